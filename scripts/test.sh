@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Sets up the machine, then builds and runs the whole suite three ways:
+# a plain build, AddressSanitizer with UndefinedBehaviorSanitizer, and
+# ThreadSanitizer for the tests that run threads.
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+bash scripts/setup.sh
+
+jobs=$(nproc)
+run_build() {   # dir, ctest label filter or "", cmake args...
+  local dir=$1 label=$2; shift 2
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  if [ -n "$label" ]; then
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs" -L "$label"
+  else
+    ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  fi
+}
+
+echo "=== plain build"
+run_build build/plain "" -DCMAKE_BUILD_TYPE=RelWithDebInfo
+file build/plain/qytools/qytool/app/qytool | grep -q "statically linked" || {
+  echo "qytool is not statically linked" >&2; exit 1; }
+
+echo "=== AddressSanitizer + UndefinedBehaviorSanitizer"
+ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  run_build build/asan "" -DCMAKE_BUILD_TYPE=Debug -DQY_SANITIZE=address,undefined
+
+echo "=== ThreadSanitizer (tests that run threads)"
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+  run_build build/tsan threads -DCMAKE_BUILD_TYPE=Debug -DQY_SANITIZE=thread
+
+echo "all test builds passed"
