@@ -1,0 +1,21 @@
+// Settings of the NP SDK core stand-in and the NP modules. Values marked
+// PLACEHOLDER stand in for what the real SDK application decides at start-up.
+#ifndef QY_CONFIG_NPSDK_SETTINGS_H
+#define QY_CONFIG_NPSDK_SETTINGS_H
+
+// Per-device state lives in 16 slots: device ids are masked with 0xF.
+#define NPSDK_DEV_SLOTS 16u
+#define NPSDK_DEV_ID_MASK 0xFu
+
+// PLACEHOLDER: number of devices the application brought up.
+#define NPSDK_DEFAULT_DEV_NUM 1u
+// PLACEHOLDER: device type of a fresh device (0 and 1 simulators, 2 and 3 chips).
+#define NPSDK_DEFAULT_DEV_TYPE 2u
+
+// Operation mutex types per device (OAM uses 1, PBU/ODMA 10, LPM 14).
+#define NPSDK_OPR_MUTEX_TYPES 32u
+
+// Arguments the debug shell passes to a diagnostic command at most.
+#define NPSDK_SHELL_MAX_ARGS 10u
+
+#endif

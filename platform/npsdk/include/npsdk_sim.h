@@ -1,0 +1,127 @@
+// Controls of the core stand-in for tests: the register-file model, the access
+// journal, read scripts, write side effects, fault injection, preloadable
+// memories, device settings, captured output, virtual time.
+#ifndef NPSDK_SIM_H
+#define NPSDK_SIM_H
+
+#include <functional>
+#include <type_traits>
+#include <utility>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "npsdk_core.h"
+
+namespace npsdk {
+
+// Back to a fresh core: no registers, journal, scripts, hooks, faults,
+// captured output or held mutexes; default device settings; time 0; seed 1.
+void reset();
+
+// ---- register file ----
+enum class Op { Read, Write, Vpci, Channel };
+
+struct Access {
+  Op op;
+  u32 dev;  // masked with 0xF
+  u32 reg;  // register id, or the channel address
+  u32 m;
+  u32 n;
+  std::vector<u32> fields;  // as moved (a failed read moves nothing)
+  u32 status;
+  u64 held_mutexes;  // bit t: the device's operation mutex of type t was held
+};
+
+std::vector<Access> journal();
+void journal_clear();
+// Count of journal entries of one register (any device) by operation.
+size_t count(Op op, u32 reg);
+
+// Direct model access, not journaled; fields beyond the register's count are
+// ignored, missing ones read as 0.
+void reg_poke(u32 dev, u32 reg, u32 m, u32 n, const std::vector<u32> &fields);
+std::vector<u32> reg_peek(u32 dev, u32 reg, u32 m, u32 n);
+
+// A read script answers successive reads of one register row in place of the
+// model: entry i for read i; once used up the last entry repeats.
+void reg_script(u32 dev, u32 reg, u32 m, u32 n, std::vector<std::vector<u32>> reads);
+// Field 0 reads busy_value k times, then done_value from then on.
+void reg_script_after(u32 dev, u32 reg, u32 n, u32 k, u32 busy_value, u32 done_value);
+// Field 0 always reads value.
+void reg_script_stuck(u32 dev, u32 reg, u32 n, u32 value);
+
+// Called after a successful write of the register, outside the core's locks.
+using WriteHook = std::function<void(u32 dev, u32 m, u32 n, const std::vector<u32> &fields)>;
+void on_write(u32 reg, WriteHook hook);
+
+// The k-th access from now (1 = the next) fails with code; with reg set, only
+// accesses of that register count.
+void fail_access(u64 k, u32 code, std::optional<u32> reg = std::nullopt);
+
+// Internal memories behind indirect windows, keyed by device, memory id, entry.
+void mem_preload(u32 dev, u32 mem, u32 index, const std::vector<u32> &words);
+std::vector<u32> mem_peek(u32 dev, u32 mem, u32 index);
+
+// ---- device layer ----
+void set_dev_type(u32 dev, u32 type);
+void set_dev_number(u32 number);
+void set_dev_mgr_init(u32 is_init);
+void set_pcie_read_fun(u32 dev, DPP_DEV_PCIE_READ_FUN fun);
+bool mutex_held(u32 dev, u32 type);
+enum class MutexOp { Get, Lock, Unlock };
+// The next k-th call of op fails with code. An unlock made to fail still
+// releases the mutex so that the stand-in stays usable.
+void fail_mutex(MutexOp op, u32 code, u64 k = 1);
+
+// ---- common library ----
+struct Line {
+  u32 level;            // 0 for PLIX_COMM_PRINT and the counter prints
+  std::optional<u32> dev;
+  std::string text;
+};
+// While capturing, output goes to memory instead of standard output.
+void capture_begin();
+void capture_end();
+std::vector<Line> captured();
+std::string captured_text();
+// Lower levels than this are printed to standard output (error only by default).
+void set_trace_level(u32 level);
+
+void fail_alloc(u64 k);  // the k-th allocation from now returns null
+u64 alloc_count();
+u64 free_count();        // frees that went through ic_comm_free_record
+void set_free_hook(void (*hook)(void *));
+u64 now_us();
+void random_seed(u32 seed);
+void set_big_endian(std::optional<bool> big);  // nullopt: the host's own
+
+// ---- debug shell ----
+// Commands take up to NPSDK_SHELL_MAX_ARGS u32 arguments, the device id first.
+using ShellFn = std::function<u32(const std::vector<u32> &args)>;
+void shell_register_raw(const std::string &name, unsigned arity, ShellFn fn);
+
+template <typename R, typename... A>
+void shell_register(const std::string &name, R (*fn)(A...)) {
+  static_assert(sizeof...(A) <= 10, "too many arguments for the debug shell");
+  shell_register_raw(name, sizeof...(A), [fn](const std::vector<u32> &args) -> u32 {
+    return [&]<size_t... I>(std::index_sequence<I...>) -> u32 {
+      if constexpr (std::is_void_v<R>) {
+        fn(static_cast<A>(args[I])...);
+        return 0;
+      } else {
+        return static_cast<u32>(fn(static_cast<A>(args[I])...));
+      }
+    }(std::index_sequence_for<A...>{});
+  });
+}
+
+// Missing arguments are passed as 0; more than the command takes are refused.
+// Returns 0 and the command's status in *result, or a shell error code.
+u32 shell_call(const std::string &name, const std::vector<u32> &args, u32 *result);
+// One line: a name, then decimal or 0x-prefixed hexadecimal numbers.
+u32 shell_run(const std::string &line, u32 *result);
+
+}  // namespace npsdk
+
+#endif

@@ -1,0 +1,53 @@
+// State of the core stand-in shared by its source files.
+#ifndef NPSDK_CORE_STATE_H
+#define NPSDK_CORE_STATE_H
+
+#include <compare>
+#include <map>
+#include <mutex>
+#include <tuple>
+
+#include "npsdk_settings.h"
+#include "npsdk_sim.h"
+
+namespace npsdk::detail {
+
+struct RegKey {
+  u32 dev, reg, m, n;
+  auto operator<=>(const RegKey &) const = default;
+};
+
+struct Script {
+  std::vector<std::vector<u32>> reads;
+  size_t next = 0;
+};
+
+struct Fault {
+  u64 remaining;
+  u32 code;
+  std::optional<u32> reg;
+};
+
+struct RegState {
+  std::mutex mu;
+  std::map<RegKey, std::vector<u32>> regs;
+  std::map<RegKey, Script> scripts;
+  std::map<u32, WriteHook> hooks;
+  std::vector<Fault> faults;
+  std::vector<Access> journal;
+  std::map<std::tuple<u32, u32, u32>, std::vector<u32>> mems;
+};
+
+RegState &reg_state();
+inline u32 dev_slot(u32 dev) { return dev & NPSDK_DEV_ID_MASK; }
+// Operation mutex types of a device held right now, as a bit mask.
+u64 held_mask(u32 dev);
+
+void reset_regs();
+void reset_dev();
+void reset_comm();
+void reset_shell();
+
+}  // namespace npsdk::detail
+
+#endif

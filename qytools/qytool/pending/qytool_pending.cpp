@@ -1,0 +1,68 @@
+// Rows of the command and event tables whose areas are not in this program
+// yet. Each area removes its lines here when it lands.
+#include "qytool_cmds.h"
+#include "qytool_event.h"
+#include "qytool_msg.h"
+
+#include <cstdio>
+
+#define QYTOOL_PENDING_CMD(fn, name) \
+    int fn(qytool_cmd_ctx *) { qytool_cmd_not_available(name); }
+
+QYTOOL_PENDING_CMD(qyts_do_bl1, "bl1")
+QYTOOL_PENDING_CMD(do_fw_update, "fwupdate")
+QYTOOL_PENDING_CMD(do_fw_repair, "repair")
+QYTOOL_PENDING_CMD(qytool_log_get, "log")
+QYTOOL_PENDING_CMD(do_mts_diag, "diag")
+QYTOOL_PENDING_CMD(do_mts_dpu_stat, "stat")
+QYTOOL_PENDING_CMD(qytool_do_gregs, "regsdump")
+QYTOOL_PENDING_CMD(qytool_do_regsmem, "regsmem")
+QYTOOL_PENDING_CMD(qytool_do_hwread, "hwread")
+QYTOOL_PENDING_CMD(qytool_sn_mac_addr_send, "eeupdate")
+QYTOOL_PENDING_CMD(qytool_mac_addr_get, "mac_info")
+QYTOOL_PENDING_CMD(qytool_qyvara_reset_process, "reset")
+QYTOOL_PENDING_CMD(qyts_do_fput, "fput")
+QYTOOL_PENDING_CMD(qytool_ras_einj, "einj")
+QYTOOL_PENDING_CMD(qytool_linkInfo_get, "link")
+QYTOOL_PENDING_CMD(qytool_print_riscv_bb, "prt_rv_bb")
+QYTOOL_PENDING_CMD(qytool_show_os_status, "show_os_status")
+QYTOOL_PENDING_CMD(qyts_do_flash, "flash")
+QYTOOL_PENDING_CMD(qytool_set_vf_status, "set_vf_status")
+QYTOOL_PENDING_CMD(qytool_sn_get, "sn_info")
+QYTOOL_PENDING_CMD(qynvme_process_cmd, "nvme")
+QYTOOL_PENDING_CMD(qytool_temp_get, "temp_info")
+QYTOOL_PENDING_CMD(qytool_rdmacfg, "rdmacfg")
+QYTOOL_PENDING_CMD(qytool_bar_test, "bar_test")
+
+// Events whose handlers are not in this program are reported and dropped.
+static int qytool_event_not_available(const uint8_t *data, uint16_t len)
+{
+    uint32_t op = 0;
+    if (len >= 4)
+        __builtin_memcpy(&op, data, 4);
+    printf("qytools_err: [%s][%d] the handler of op code %u is not available in this build!\n", __func__,
+           __LINE__, op);
+    return -1;
+}
+
+int qytool_recv_cb(const uint8_t *data, uint16_t len)
+{
+    uint32_t op = 0;
+    if (len >= 4)
+        __builtin_memcpy(&op, data, 4);
+    if (op == QYTOOL_EV_5)
+        return 0;
+    return qytool_event_not_available(data, len);
+}
+
+int qytool_log_async_recv_process(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
+int qytool_log_get_finish_process(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
+
+// The PCI road.
+int qytool_bc_init(qytool_cmd_ctx *)
+{
+    printf("qytools_err: [%s][%d] the PCI road is not available in this build!\n", __func__, __LINE__);
+    return -1;
+}
+
+int qytool_barch_send_sync(uint32_t, const void *, uint16_t, void *, uint16_t *) { return -1; }

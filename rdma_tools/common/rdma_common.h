@@ -1,0 +1,53 @@
+// Helpers shared by the RDMA tools: device lookup, the attribute query, the
+// provider-buffer mapping and the 512-bit dump line.
+#ifndef RDMA_TOOLS_RDMA_COMMON_H
+#define RDMA_TOOLS_RDMA_COMMON_H
+
+#include <infiniband/verbs.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+namespace rdma {
+
+// The last path component, without copying or changing the path.
+const char *base_name(const char *path);
+
+// The listed device whose name equals name exactly, or nullptr.
+ibv_device *find_device(ibv_device **list, const char *name);
+
+// libibverbs' extended attribute query into a zeroed area; the library
+// itself falls back to the basic query when the extended call is missing or
+// answers 95 or 38. Returns 0 or the query's code.
+int query_device_attrs(ibv_context *ctx);
+
+// A provider buffer mapped read and write, shared, on the context's cmd_fd.
+// Unmapped when the object goes, or earlier by unmap().
+class Mapping {
+public:
+	Mapping(ibv_context *ctx, uint64_t offset, size_t len);
+	~Mapping();
+	Mapping(const Mapping &) = delete;
+	Mapping &operator=(const Mapping &) = delete;
+	bool ok() const { return addr_ != nullptr; }
+	const uint8_t *data() const { return static_cast<const uint8_t *>(addr_); }
+	size_t size() const { return len_; }
+	void unmap();
+
+private:
+	void *addr_ = nullptr;
+	size_t len_ = 0;
+};
+
+// Sixteen groups "[hi:lo]%08x" for the 32-bit little-endian words 15 down to
+// 0 of a 64-byte line, without separators or line end.
+int print_512bit_groups(FILE *out, const uint8_t *line);
+
+// A program result as a process exit status: the low eight bits, except that
+// a failure whose low bits are zero still exits non-zero.
+int exit_status(int result);
+
+} // namespace rdma
+
+#endif

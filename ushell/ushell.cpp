@@ -1,0 +1,3 @@
+#include "ushell.h"
+
+int ushell_main(int, char **) { return 0; }
