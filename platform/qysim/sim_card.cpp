@@ -138,6 +138,15 @@ void append_attr(std::vector<uint8_t> &b, uint16_t type, const void *data, size_
     std::memcpy(&b[at + 4], data, len);
 }
 
+// A card event as the driver sends it: a message of the tools family with
+// the generic-netlink header and one attribute holding the event.
+std::vector<uint8_t> event_message_locked(const void *data, size_t len)
+{
+    std::vector<uint8_t> body = {1, 1, 0, 0};
+    append_attr(body, 1, data, len);
+    return nl_message(S().script.family_id, 0, S().registered_pid, body);
+}
+
 // The generic-netlink controller's answer to CTRL_CMD_GETFAMILY.
 void controller_request_locked(sim_fd &f, const uint8_t *msg, size_t len)
 {
@@ -165,7 +174,7 @@ void controller_request_locked(sim_fd &f, const uint8_t *msg, size_t len)
         std::memcpy(&err[4], msg, 16);
         auto m = nl_message(NLMSG_ERROR, 0, f.bound_port, err);
         wr32(&m[8], seq);
-        queue_locked(f, std::move(m), 0, 0);
+        queue_locked(f, std::move(m), 0, sc.controller_delay_us);
         return;
     }
     std::vector<uint8_t> body = {1 /* CTRL_CMD_NEWFAMILY */, 2, 0, 0};
@@ -176,7 +185,11 @@ void controller_request_locked(sim_fd &f, const uint8_t *msg, size_t len)
         append_attr(body, 3, "\x01\x00\x00\x00", 4);   // CTRL_ATTR_VERSION instead
     auto m = nl_message(16, 0, f.bound_port, body);
     wr32(&m[8], seq);
-    queue_locked(f, std::move(m), 0, 0);
+    queue_locked(f, std::move(m), 0, sc.controller_delay_us);
+    if (name == "tools_family")
+        for (const sim_scripted_msg &sm : sc.after_ready)
+            queue_locked(f, sm.raw ? sm.bytes : event_message_locked(sm.bytes.data(), sm.bytes.size()),
+                         sm.sender, sc.controller_delay_us + sm.delay_us);
 }
 
 // ---- platform ops --------------------------------------------------------
@@ -436,21 +449,12 @@ void sim_push_netlink(const void *msg, size_t len, uint32_t sender_port, uint64_
     queue_locked(*f, std::vector<uint8_t>(p, p + len), sender_port, delay_us);
 }
 
-// A card event travels to the registered tool as a message of the tools
-// family: generic-netlink header, then one attribute holding the event.
 void sim_push_event(const void *data, size_t len, uint64_t delay_us)
 {
-    std::vector<uint8_t> body = {1, 1, 0, 0};
-    append_attr(body, 1, data, len);
-    uint16_t family;
-    uint32_t port;
-    {
-        std::lock_guard<std::mutex> g(vclock::lock());
-        family = S().script.family_id;
-        port = S().registered_pid;
-    }
-    auto m = nl_message(family, 0, port, body);
-    sim_push_netlink(m.data(), m.size(), 0, delay_us);
+    std::lock_guard<std::mutex> g(vclock::lock());
+    sim_fd *f = genl_fd_locked();
+    if (f)
+        queue_locked(*f, event_message_locked(data, len), 0, delay_us);
 }
 
 const sim_fw_handler_row *sim_fw_table(size_t *rows)

@@ -36,6 +36,15 @@ enum class sim_family_mode {
     error,    // the controller answers with a netlink error
 };
 
+// A netlink message the card or another process sends once the tool has
+// resolved the tools family (so its receive thread is up).
+struct sim_scripted_msg {
+    std::vector<uint8_t> bytes;   // an event's data, or a whole netlink message when raw
+    bool raw = false;
+    uint32_t sender = 0;          // netlink port of the sender (0: the kernel)
+    uint64_t delay_us = 0;
+};
+
 // Per-test script of the simulated card. Reset with sim_card_reset().
 struct sim_card_script {
     std::vector<std::string> ifaces{"eth0"};  // interfaces of the simulated driver
@@ -53,6 +62,10 @@ struct sim_card_script {
     // Generic netlink
     sim_family_mode family_mode = sim_family_mode::normal;
     uint16_t family_id = 0x1e;
+    // The controller answers after this much virtual time, as a real kernel
+    // takes some: the tool's ready wait then always sleeps its first second.
+    uint64_t controller_delay_us = 1000;
+    std::vector<sim_scripted_msg> after_ready;  // delivered after the family lookup
 
     // OS-type query (payload type 0)
     uint16_t os_status = 0;
