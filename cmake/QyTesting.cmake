@@ -20,10 +20,11 @@ function(qy_add_test name)
   cmake_parse_arguments(T "THREADS" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest_main GTest::gmock)
-  set(labels unit)
+  # One label a test: a list would be split into separate properties here.
+  set(label unit)
   if(T_THREADS)
-    list(APPEND labels threads)
+    set(label threads)
   endif()
-  gtest_discover_tests(${name} PROPERTIES LABELS "${labels}" TIMEOUT 120
+  gtest_discover_tests(${name} PROPERTIES LABELS ${label} TIMEOUT 120
                        DISCOVERY_TIMEOUT 60)
 endfunction()

@@ -47,7 +47,8 @@ static void wr16(uint8_t *p, uint16_t v) { memcpy(p, &v, 2); }
 int jvqy_genl_send_msg(int fd, uint16_t type, uint32_t port, uint8_t cmd, uint8_t version, uint16_t attr_type,
                        const void *data, int len)
 {
-    if (type == 0 || len < 0 || size_t(len) + 24 > QYTOOL_GENL_BUF_LEN)
+    // The attribute is padded to 4 bytes; the whole message must fit the buffer.
+    if (type == 0 || len < 0 || 20u + ((size_t(len) + 5u + 3u) & ~size_t(3)) > QYTOOL_GENL_BUF_LEN)
         return -1;
     std::vector<uint8_t> buf(QYTOOL_GENL_BUF_LEN, 0);
     uint16_t attr_len = uint16_t(len + 5);

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# Sets up the machine, builds qytool, and runs its main job against the
+# built-in simulated card (host driver and card firmware simulated in-process).
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top"
+bash scripts/setup.sh
+cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build/plain --target qytool qytool_sim >/dev/null
+
+qy="$top/build/plain/qytools/qytool/app/qytool_sim"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export TMPDIR="$work"
+cd "$work"
+
+step() { printf '\n\033[1m$ %s\033[m\n' "$*"; }
+run() {   # the shell's input comes from the here-strings below
+  local rc=0
+  "$@" || rc=$?
+  printf '[exit status %d]\n' "$rc"
+}
+
+step "qytool -v"
+run "$qy" -v
+step "qytool diag -h"
+run "$qy" diag -h
+step "qytool shell eth0   (registration, OS-type query, event thread, then the shell)"
+run "$qy" shell eth0 <<'IN'
+help
+   /not a command
+NoSuchCommand 1 2
+exit
+IN
+step "cat history.txt"
+cat history.txt
+step "qytool diag 0000:81:00.0 all   (a PCI address is for the firmware commands only)"
+run "$qy" diag 0000:81:00.0 all
