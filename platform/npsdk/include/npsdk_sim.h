@@ -20,6 +20,9 @@ namespace npsdk {
 void reset();
 
 // ---- register file ----
+// Every row of the project-wide register table, in table order.
+std::vector<DPP_REG_INFO_T> reg_table();
+
 enum class Op { Read, Write, Vpci, Channel };
 
 struct Access {

@@ -1,0 +1,50 @@
+// Shapes shared by the NP modules: the range, null-pointer and call-failure
+// traces, and one operation-mutex transaction.
+#ifndef DPP_MODULE_COMM_H
+#define DPP_MODULE_COMM_H
+
+#include "npsdk_core.h"
+
+namespace dpp_comm {
+
+// Checks one argument; on failure traces the range message and returns the code.
+inline u32 check_dev_index(const char *path, int line, const char *func, u32 dev_id, u32 value, u32 min,
+                           u32 max) {
+  const u32 rc = plix_comm_dev_index_check(dev_id, value, min, max);
+  if (rc != 0) PLIX_COMM_TRACE_DEV_ERROR(dev_id, PLIX_COMM_RANGE_FMT, path, line, value, min, max, func);
+  return rc;
+}
+
+inline u32 null_point(const char *path, int line, const char *func, u32 dev_id) {
+  PLIX_COMM_TRACE_DEV_ERROR(dev_id, PLIX_COMM_NULL_FMT, path, line, func);
+  return PLIX_PAR_CHK_POINT_NULL;
+}
+
+// Traces the call-failure banner and hands the callee's code back unchanged.
+inline u32 call_fail(const char *path, int line, const char *func, const char *callee, u32 dev_id, u32 rc) {
+  PLIX_COMM_TRACE_DEV_ERROR(dev_id, PLIX_COMM_CALL_FAIL_FMT, path, line, rc, func, callee);
+  return rc;
+}
+
+// Runs body (returning a status) with the device's operation mutex of a type
+// held, and always releases it. The body's failure wins over a failing unlock.
+template <typename Body>
+u32 with_opr_mutex(const char *path, int line, const char *func, u32 dev_id, u32 type, Body &&body) {
+  PLIX_COMM_MUTEX_T *mutex = nullptr;
+  u32 rc = dpp_dev_opr_mutex_get(dev_id, type, &mutex);
+  if (rc != 0) return call_fail(path, line, func, "dpp_dev_opr_mutex_get", dev_id, rc);
+  rc = plix_comm_mutex_lock(mutex);
+  if (rc != 0) return call_fail(path, line, func, "plix_comm_mutex_lock", dev_id, rc);
+  rc = body();
+  const u32 unlock_rc = plix_comm_mutex_unlock(mutex);
+  if (rc != 0) {
+    if (unlock_rc != 0) PLIX_COMM_TRACE_ERROR(PLIX_COMM_UNLOCK_FAIL_FMT, path, func, static_cast<unsigned>(line));
+    return rc;
+  }
+  if (unlock_rc != 0) return call_fail(path, line, func, "plix_comm_mutex_unlock", dev_id, unlock_rc);
+  return 0;
+}
+
+}  // namespace dpp_comm
+
+#endif

@@ -1,0 +1,162 @@
+// Device layer: per-device settings in 16 slots and the operation mutexes.
+#include <array>
+#include <atomic>
+#include <thread>
+
+#include "core_state.h"
+
+struct plix_comm_mutex {
+  std::mutex mu;
+  std::atomic<bool> held{false};
+  std::atomic<std::thread::id> owner{};
+  u32 dev = 0;
+  u32 type = 0;
+};
+
+namespace npsdk::detail {
+namespace {
+
+struct Mutexes {
+  std::array<std::array<plix_comm_mutex, NPSDK_OPR_MUTEX_TYPES>, NPSDK_DEV_SLOTS> m;
+  Mutexes() {
+    for (u32 d = 0; d < NPSDK_DEV_SLOTS; ++d)
+      for (u32 t = 0; t < NPSDK_OPR_MUTEX_TYPES; ++t) {
+        m[d][t].dev = d;
+        m[d][t].type = t;
+      }
+  }
+};
+
+Mutexes &mutexes() {
+  static Mutexes m;
+  return m;
+}
+
+struct MutexFault {
+  u64 remaining = 0;
+  u32 code = 0;
+};
+
+struct DevState {
+  std::array<std::atomic<u32>, NPSDK_DEV_SLOTS> dev_type{};
+  std::array<std::atomic<u32>, NPSDK_DEV_SLOTS> init_flag{};
+  std::array<std::atomic<DPP_DEV_PCIE_READ_FUN>, NPSDK_DEV_SLOTS> pcie{};
+  std::mutex fault_mu;
+  std::array<MutexFault, 3> faults{};
+  DPP_DEV_MGR_T mgr{NPSDK_DEFAULT_DEV_NUM, 1};
+};
+
+DevState &dev_state() {
+  static DevState s;
+  static std::once_flag once;
+  std::call_once(once, [] {
+    for (auto &t : s.dev_type) t = NPSDK_DEFAULT_DEV_TYPE;
+  });
+  return s;
+}
+
+// A pending fault of this operation that this call completes, else 0.
+u32 take_mutex_fault(MutexOp op) {
+  DevState &s = dev_state();
+  std::lock_guard lk(s.fault_mu);
+  MutexFault &f = s.faults[static_cast<size_t>(op)];
+  if (f.remaining == 0) return 0;
+  return --f.remaining == 0 ? f.code : 0;
+}
+
+}  // namespace
+
+u64 held_mask(u32 dev) {
+  u64 mask = 0;
+  const auto &row = mutexes().m[dev_slot(dev)];
+  for (u32 t = 0; t < NPSDK_OPR_MUTEX_TYPES; ++t)
+    if (row[t].held.load()) mask |= u64{1} << t;
+  return mask;
+}
+
+void reset_dev() {
+  DevState &s = dev_state();
+  for (u32 d = 0; d < NPSDK_DEV_SLOTS; ++d) {
+    s.dev_type[d] = NPSDK_DEFAULT_DEV_TYPE;
+    s.init_flag[d] = 0;
+    s.pcie[d] = nullptr;
+  }
+  std::lock_guard lk(s.fault_mu);
+  s.faults = {};
+  s.mgr = DPP_DEV_MGR_T{NPSDK_DEFAULT_DEV_NUM, 1};
+}
+
+}  // namespace npsdk::detail
+
+using namespace npsdk;
+using namespace npsdk::detail;
+
+extern "C" u32 dpp_dev_get_dev_type(u32 dev_id) { return dev_state().dev_type[dev_slot(dev_id)]; }
+
+extern "C" u32 dpp_dev_number_get(void) { return dev_state().mgr.dev_num; }
+
+extern "C" DPP_DEV_MGR_T *dpp_dev_mgr_get(void) { return &dev_state().mgr; }
+
+extern "C" u32 dpp_dev_init_flag_get(u32 dev_id, u32 index, u32 *flag) {
+  if (flag == nullptr) return PLIX_PAR_CHK_POINT_NULL;
+  if (index != 0) return PLIX_PAR_CHK_INVALID_INDEX_UPPER;
+  *flag = dev_state().init_flag[dev_slot(dev_id)];
+  return 0;
+}
+
+extern "C" u32 dpp_dev_init_flag_set(u32 dev_id, u32 index, u32 flag) {
+  if (index != 0) return PLIX_PAR_CHK_INVALID_INDEX_UPPER;
+  dev_state().init_flag[dev_slot(dev_id)] = flag;
+  return 0;
+}
+
+extern "C" u32 dpp_dev_opr_mutex_get(u32 dev_id, u32 type, PLIX_COMM_MUTEX_T **mutex) {
+  if (mutex == nullptr) return PLIX_PAR_CHK_POINT_NULL;
+  if (type >= NPSDK_OPR_MUTEX_TYPES) return DPP_ERR_DEV_MUTEX_TYPE;
+  if (u32 rc = take_mutex_fault(MutexOp::Get)) return rc;
+  *mutex = &mutexes().m[dev_slot(dev_id)][type];
+  return 0;
+}
+
+extern "C" DPP_DEV_PCIE_READ_FUN dpp_dev_get_pcie_read_fun(u32 dev_id) {
+  return dev_state().pcie[dev_slot(dev_id)];
+}
+
+extern "C" u32 plix_comm_mutex_lock(PLIX_COMM_MUTEX_T *mutex) {
+  if (mutex == nullptr) return PLIX_PAR_CHK_POINT_NULL;
+  if (u32 rc = take_mutex_fault(MutexOp::Lock)) return rc;
+  mutex->mu.lock();
+  mutex->owner = std::this_thread::get_id();
+  mutex->held = true;
+  return 0;
+}
+
+extern "C" u32 plix_comm_mutex_unlock(PLIX_COMM_MUTEX_T *mutex) {
+  if (mutex == nullptr) return PLIX_PAR_CHK_POINT_NULL;
+  // Only the holder may release; anything else is a caller's fault, reported.
+  if (!mutex->held || mutex->owner.load() != std::this_thread::get_id()) return PLIX_ERR_MUTEX_NOT_HELD;
+  const u32 rc = take_mutex_fault(MutexOp::Unlock);
+  mutex->held = false;
+  mutex->owner = std::thread::id{};
+  mutex->mu.unlock();
+  return rc;
+}
+
+namespace npsdk {
+
+void set_dev_type(u32 dev, u32 type) { dev_state().dev_type[dev_slot(dev)] = type; }
+void set_dev_number(u32 number) { dev_state().mgr.dev_num = number; }
+void set_dev_mgr_init(u32 is_init) { dev_state().mgr.is_init = is_init; }
+void set_pcie_read_fun(u32 dev, DPP_DEV_PCIE_READ_FUN fun) { dev_state().pcie[dev_slot(dev)] = fun; }
+
+bool mutex_held(u32 dev, u32 type) {
+  return type < NPSDK_OPR_MUTEX_TYPES && mutexes().m[dev_slot(dev)][type].held.load();
+}
+
+void fail_mutex(MutexOp op, u32 code, u64 k) {
+  DevState &s = dev_state();
+  std::lock_guard lk(s.fault_mu);
+  s.faults[static_cast<size_t>(op)] = MutexFault{k, code};
+}
+
+}  // namespace npsdk

@@ -1,0 +1,329 @@
+// The parts of the core stand-in that module tests rely on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "npsdk_settings.h"
+#include "npsdk_sim.h"
+
+namespace {
+
+class CoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    npsdk::reset();
+    npsdk::capture_begin();
+  }
+  void TearDown() override { npsdk::reset(); }
+};
+
+// ---- register model ----
+
+TEST_F(CoreTest, RegisterTableHasOneRowPerId) {
+  std::set<u32> ids;
+  for (const DPP_REG_INFO_T &r : npsdk::reg_table()) {
+    EXPECT_TRUE(ids.insert(r.reg_id).second) << "register " << r.reg_id << " listed twice";
+    EXPECT_GT(r.field_num, 0u);
+    EXPECT_EQ(dpp_reg_info_get(r.reg_id), dpp_reg_info_get(r.reg_id));
+    EXPECT_EQ(dpp_reg_info_get(r.reg_id)->reg_id, r.reg_id);
+  }
+  EXPECT_EQ(dpp_reg_info_get(0xFFFFFFF0u), nullptr);
+}
+
+TEST_F(CoreTest, AccessOutsideTheTableIsRefusedWithoutTouchingFields) {
+  struct Case {
+    u32 reg, m, n, code;
+  } cases[] = {
+      {1990, 0, 10, DPP_ERR_REG_OFFSET_INVALID},  // ten rows: 0..9
+      {1990, 1, 0, DPP_ERR_REG_OFFSET_INVALID},
+      {1850, 0, 1, DPP_ERR_REG_OFFSET_INVALID},
+      {7, 0, 0, DPP_ERR_REG_ID_INVALID},
+  };
+  for (const Case &c : cases) {
+    u32 fields[2] = {0xAAAA5555u, 0x12345678u};
+    EXPECT_EQ(dpp_reg_read(0, c.reg, c.m, c.n, fields), c.code) << c.reg;
+    EXPECT_EQ(fields[0], 0xAAAA5555u);
+    EXPECT_EQ(dpp_reg_write(0, c.reg, c.m, c.n, fields), c.code) << c.reg;
+  }
+  EXPECT_EQ(npsdk::reg_peek(0, 1990, 0, 9), std::vector<u32>{0});
+  u32 f = 1;
+  EXPECT_EQ(dpp_reg_write(0, 1990, 0, 9, &f), 0u);
+  EXPECT_EQ(dpp_reg_read(0, 1990, 0, 9, nullptr), PLIX_PAR_CHK_POINT_NULL);
+}
+
+TEST_F(CoreTest, RegistersAreKeyedByDeviceSlotAndRow) {
+  const u32 cmd[4] = {1, 2, 3, 4};
+  ASSERT_EQ(dpp_reg_write(0x13, 1843, 0, 0, cmd), 0u);
+  EXPECT_EQ(npsdk::reg_peek(3, 1843, 0, 0), (std::vector<u32>{1, 2, 3, 4}));
+  EXPECT_EQ(npsdk::reg_peek(0, 1843, 0, 0), (std::vector<u32>{0, 0, 0, 0}));
+  npsdk::reg_poke(2, 1884, 0, 3, {0x33});
+  u32 v = 0;
+  ASSERT_EQ(dpp_reg_read(2, 1884, 0, 3, &v), 0u);
+  EXPECT_EQ(v, 0x33u);
+  ASSERT_EQ(dpp_reg_read(2, 1884, 0, 2, &v), 0u);
+  EXPECT_EQ(v, 0u);
+}
+
+TEST_F(CoreTest, JournalRecordsAccessesInOrderWithHeldMutexes) {
+  PLIX_COMM_MUTEX_T *m = nullptr;
+  ASSERT_EQ(dpp_dev_opr_mutex_get(1, 10, &m), 0u);
+  u32 v = 5;
+  ASSERT_EQ(dpp_reg_write(1, 1850, 0, 0, &v), 0u);
+  ASSERT_EQ(plix_comm_mutex_lock(m), 0u);
+  EXPECT_TRUE(npsdk::mutex_held(1, 10));
+  ASSERT_EQ(dpp_reg_read(1, 1850, 0, 0, &v), 0u);
+  ASSERT_EQ(plix_comm_mutex_unlock(m), 0u);
+  EXPECT_FALSE(npsdk::mutex_held(1, 10));
+  EXPECT_EQ(plix_comm_mutex_unlock(m), PLIX_ERR_MUTEX_NOT_HELD);
+
+  const auto j = npsdk::journal();
+  ASSERT_EQ(j.size(), 2u);
+  EXPECT_EQ(j[0].op, npsdk::Op::Write);
+  EXPECT_EQ(j[0].held_mutexes, 0u);
+  EXPECT_EQ(j[1].op, npsdk::Op::Read);
+  EXPECT_EQ(j[1].fields, std::vector<u32>{5});
+  EXPECT_EQ(j[1].held_mutexes, u64{1} << 10);
+  EXPECT_EQ(dpp_dev_opr_mutex_get(1, NPSDK_OPR_MUTEX_TYPES, &m), DPP_ERR_DEV_MUTEX_TYPE);
+}
+
+// ---- scripts, hooks and faults ----
+
+TEST_F(CoreTest, ReadScriptAnswersInOrderThenRepeatsItsLastValue) {
+  npsdk::reg_script_after(0, 1842, 0, 2, 0, 1);
+  std::vector<u32> seen;
+  for (int i = 0; i < 4; ++i) {
+    u32 v = 99;
+    ASSERT_EQ(dpp_reg_read(0, 1842, 0, 0, &v), 0u);
+    seen.push_back(v);
+  }
+  EXPECT_EQ(seen, (std::vector<u32>{0, 0, 1, 1}));
+}
+
+TEST_F(CoreTest, WriteHookSeesTheWrittenFields) {
+  std::vector<u32> got;
+  npsdk::on_write(1843, [&](u32 dev, u32, u32, const std::vector<u32> &f) {
+    got = f;
+    npsdk::reg_poke(dev, 1842, 0, 0, {1});
+  });
+  const u32 cmd[4] = {1, 0, 6, 42};
+  ASSERT_EQ(dpp_reg_write(4, 1843, 0, 0, cmd), 0u);
+  EXPECT_EQ(got, (std::vector<u32>{1, 0, 6, 42}));
+  EXPECT_EQ(npsdk::reg_peek(4, 1842, 0, 0), std::vector<u32>{1});
+}
+
+TEST_F(CoreTest, FaultHitsExactlyTheKthAccessAndChangesNothing) {
+  npsdk::reg_poke(0, 1850, 0, 0, {7});
+  npsdk::fail_access(2, 0xE1);
+  u32 v = 0;
+  EXPECT_EQ(dpp_reg_read(0, 1850, 0, 0, &v), 0u);
+  v = 0xDEAD;
+  EXPECT_EQ(dpp_reg_read(0, 1850, 0, 0, &v), 0xE1u);
+  EXPECT_EQ(v, 0xDEADu);
+  EXPECT_EQ(dpp_reg_read(0, 1850, 0, 0, &v), 0u);
+  EXPECT_EQ(v, 7u);
+
+  npsdk::fail_access(1, 0xE2, 1851u);  // only accesses of 1851 count
+  u32 w = 9;
+  EXPECT_EQ(dpp_reg_write(0, 1850, 0, 0, &w), 0u);
+  EXPECT_EQ(dpp_reg_write(0, 1851, 0, 0, &w), 0xE2u);
+  EXPECT_EQ(npsdk::reg_peek(0, 1851, 0, 0), std::vector<u32>{0});
+  EXPECT_EQ(npsdk::journal().back().status, 0xE2u);
+}
+
+TEST_F(CoreTest, MutexFaultsAndAllocationFaults) {
+  PLIX_COMM_MUTEX_T *m = nullptr;
+  npsdk::fail_mutex(npsdk::MutexOp::Lock, 0x51);
+  ASSERT_EQ(dpp_dev_opr_mutex_get(0, 1, &m), 0u);
+  EXPECT_EQ(plix_comm_mutex_lock(m), 0x51u);
+  EXPECT_FALSE(npsdk::mutex_held(0, 1));
+  npsdk::fail_mutex(npsdk::MutexOp::Unlock, 0x52);
+  ASSERT_EQ(plix_comm_mutex_lock(m), 0u);
+  EXPECT_EQ(plix_comm_mutex_unlock(m), 0x52u);
+  EXPECT_FALSE(npsdk::mutex_held(0, 1));
+
+  npsdk::fail_alloc(2);
+  void *a = ic_comm_malloc_memory(8);
+  EXPECT_NE(a, nullptr);
+  EXPECT_EQ(ic_comm_malloc_memory(8), nullptr);
+  ic_comm_free_memory(a);
+  EXPECT_EQ(npsdk::free_count(), 1u);
+}
+
+// ---- containers ----
+
+TEST_F(CoreTest, RedBlackTreeCodesAndAscendingElementList) {
+  PLIX_COMM_RB_CFG tree;
+  ASSERT_EQ(plix_comm_rb_init(&tree, 0, 4, nullptr), 0u);
+  npsdk::random_seed(7);
+  std::vector<u32> keys(200);
+  std::vector<PLIX_COMM_RB_NODE> nodes(keys.size());
+  std::set<u32> expected;
+  for (size_t i = 0; i < keys.size(); ++i) {
+    keys[i] = plix_comm_random() % 1000;
+    nodes[i] = PLIX_COMM_RB_NODE{};
+    nodes[i].p_key = &keys[i];
+    PLIX_COMM_RB_NODE *found = nullptr;
+    const u32 rc = plix_comm_rb_insert(&tree, &nodes[i], &found);
+    if (expected.insert(keys[i]).second) {
+      EXPECT_EQ(rc, 0u);
+    } else {
+      EXPECT_EQ(rc, PLIX_ERR_RB_KEY_EXIST);
+      EXPECT_EQ(*static_cast<u32 *>(found->p_key), keys[i]);
+    }
+  }
+  for (u32 k = 0; k < 1000; k += 3) {
+    PLIX_COMM_RB_NODE *removed = nullptr;
+    const u32 rc = plix_comm_rb_delete(&tree, &k, &removed);
+    EXPECT_EQ(rc, expected.erase(k) ? 0u : PLIX_ERR_RB_KEY_NOT_EXIST) << k;
+  }
+  std::vector<u32> walked;
+  for (PLIX_COMM_DLINK_NODE *n = tree.list.first; n; n = n->next)
+    walked.push_back(*static_cast<u32 *>(static_cast<PLIX_COMM_RB_NODE *>(n->data)->p_key));
+  EXPECT_EQ(walked, std::vector<u32>(expected.begin(), expected.end()));
+  EXPECT_EQ(tree.list.count, expected.size());
+  for (u32 k : expected) {
+    PLIX_COMM_RB_NODE *out = nullptr;
+    EXPECT_EQ(plix_comm_rb_search(&tree, &k, &out), 0u);
+  }
+}
+
+TEST_F(CoreTest, AvlTreeOrdersByItsCompareAndRefusesDuplicates) {
+  struct Rec {
+    u32 usage, number;
+  };
+  auto cmp = [](const void *a, const void *b, u32) -> s32 {
+    const Rec *x = static_cast<const Rec *>(a), *y = static_cast<const Rec *>(b);
+    if (x->usage != y->usage) return x->usage < y->usage ? -1 : 1;
+    return x->number < y->number ? -1 : (x->number > y->number ? 1 : 0);
+  };
+  PLIX_COMM_AVL_CFG tree;
+  ASSERT_EQ(plix_comm_avl_init(&tree, 3, sizeof(Rec), cmp), 0u);
+  Rec recs[4] = {{5, 1}, {2, 9}, {5, 0}, {1, 1}};
+  PLIX_COMM_AVL_NODE nodes[4] = {};
+  for (int i = 0; i < 3; ++i) {
+    nodes[i].p_key = &recs[i];
+    ASSERT_EQ(plix_comm_avl_insert(&tree, &nodes[i]), 0u);
+  }
+  nodes[3].p_key = &recs[3];
+  EXPECT_EQ(plix_comm_avl_insert(&tree, &nodes[3]), PLIX_ERR_AVL_FULL);
+  EXPECT_EQ(plix_comm_avl_insert(&tree, &nodes[0]), PLIX_ERR_AVL_KEY_EXIST);
+  std::vector<const Rec *> order;
+  for (auto *n = plix_comm_avl_first(&tree); n; n = plix_comm_avl_next(n)) order.push_back(static_cast<Rec *>(n->p_key));
+  EXPECT_EQ(order, (std::vector<const Rec *>{&recs[1], &recs[2], &recs[0]}));
+  Rec absent{9, 9};
+  EXPECT_EQ(plix_comm_avl_delete(&tree, &absent, nullptr), PLIX_ERR_AVL_KEY_NOT_EXIST);
+}
+
+TEST_F(CoreTest, DoublyLinkedListMaximumOrderAndRelease) {
+  PLIX_COMM_DLINK_HEAD head;
+  ASSERT_EQ(plix_comm_double_link_init(3, &head), 0u);
+  static int freed = 0;
+  freed = 0;
+  for (u32 pc : {30u, 10u, 20u}) {
+    auto *rec = static_cast<u32 *>(ic_comm_malloc_memory(sizeof(u32)));
+    *rec = pc;
+    auto *node = static_cast<PLIX_COMM_DLINK_NODE *>(ic_comm_malloc_memory(sizeof(PLIX_COMM_DLINK_NODE)));
+    *node = PLIX_COMM_DLINK_NODE{rec, nullptr, nullptr};
+    ASSERT_EQ(plix_comm_double_link_insert_sort(node, &head, nullptr, nullptr), 0u);
+  }
+  PLIX_COMM_DLINK_NODE extra{nullptr, nullptr, nullptr};
+  EXPECT_EQ(plix_comm_double_link_insert_last(&extra, &head), PLIX_ERR_DLINK_FULL);
+  std::vector<u32> order;
+  for (auto *n = head.first; n; n = n->next) order.push_back(*static_cast<u32 *>(n->data));
+  EXPECT_EQ(order, (std::vector<u32>{10, 20, 30}));
+
+  u32 key = 20, exists = 0;
+  ASSERT_EQ(plix_comm_double_link_insert_cmp(&head, &key, &exists), 0u);
+  EXPECT_EQ(exists, 1u);
+  auto free_rec = [](void *p) {
+    ++freed;
+    ic_comm_free_memory(p);
+  };
+  EXPECT_EQ(plix_comm_double_link_del_pos(&head, &key, free_rec), 0u);
+  EXPECT_EQ(plix_comm_double_link_del_pos(&head, &key, free_rec), PLIX_ERR_DLINK_NOT_FOUND);
+  EXPECT_EQ(head.count, 2u);
+  EXPECT_EQ(plix_comm_dlink_release(&head, free_rec), 0u);
+  EXPECT_EQ(freed, 3);
+  EXPECT_EQ(head.count, 0u);
+  EXPECT_EQ(npsdk::free_count(), npsdk::alloc_count());
+}
+
+TEST_F(CoreTest, IndexStackRunsEmptyWith0x1804) {
+  PLIX_COMM_LISTSTACK_T *s = nullptr;
+  ASSERT_EQ(plix_comm_liststack_create(3, &s), 0u);
+  u32 idx[3];
+  for (u32 &i : idx) ASSERT_EQ(plix_comm_liststack_alloc(s, &i), 0u);
+  EXPECT_EQ(idx[0], 0u);
+  EXPECT_EQ(idx[2], 2u);
+  u32 more = 0;
+  EXPECT_EQ(plix_comm_liststack_alloc(s, &more), 0x1804u);
+  EXPECT_EQ(plix_comm_liststack_free(s, 1), 0u);
+  EXPECT_EQ(plix_comm_liststack_free(s, 1), PLIX_ERR_LISTSTACK_INDEX);
+  EXPECT_EQ(plix_comm_liststack_free(s, 3), PLIX_ERR_LISTSTACK_INDEX);
+  EXPECT_EQ(plix_comm_liststack_alloc(s, &more), 0u);
+  EXPECT_EQ(more, 1u);
+  EXPECT_EQ(plix_comm_liststack_destroy(s), 0u);
+
+  npsdk::fail_alloc(2);
+  EXPECT_EQ(plix_comm_liststack_create(3, &s), PLIX_ERR_LISTSTACK_ALLOC);
+  EXPECT_EQ(npsdk::free_count(), npsdk::alloc_count());
+}
+
+// ---- byte, bit and CRC helpers, against published check values ----
+
+TEST_F(CoreTest, CrcCheckValues) {
+  const u8 check[] = {'1', '2', '3', '4', '5', '6', '7', '8', '9'};
+  EXPECT_EQ(dpp_crc16_calc(check, 9, 0x1021), 0x31C3);      // CRC-16/XMODEM
+  EXPECT_EQ(dpp_crc16_calc(check, 9, 0x8005), 0xFEE8);      // CRC-16/UMTS
+  EXPECT_EQ(dpp_crc32_calc(check, 9, 0x04C11DB7), ~0x765E7680u);  // CRC-32/CKSUM without its final xor
+}
+
+TEST_F(CoreTest, SwapAndBitReader) {
+  u8 buf[8] = {0x11, 0x22, 0x33, 0x44, 0x55, 0x66, 0x77, 0x88};
+  plix_comm_swap(buf, 8);
+  EXPECT_EQ(std::vector<u8>(buf, buf + 8), (std::vector<u8>{0x44, 0x33, 0x22, 0x11, 0x88, 0x77, 0x66, 0x55}));
+  u8 two[2] = {0xAB, 0xCD};
+  plix_comm_swap(two, 2);
+  EXPECT_EQ(two[0], 0xCD);
+
+  // 32-bit buffer 0x80 0x0F 0xF0 0x01: bit 31 set, bits 19..12 = 0xFF, bit 0 set.
+  const u8 bits[4] = {0x80, 0x0F, 0xF0, 0x01};
+  u32 v = 0;
+  ASSERT_EQ(plix_comm_read_bits_ex(bits, 32, &v, 31, 1), 0u);
+  EXPECT_EQ(v, 1u);
+  ASSERT_EQ(plix_comm_read_bits(bits, 32, &v, 19, 8), 0u);
+  EXPECT_EQ(v, 0xFFu);
+  ASSERT_EQ(plix_comm_read_bits_ex(bits, 32, &v, 31, 32), 0u);
+  EXPECT_EQ(v, 0x800FF001u);
+  EXPECT_EQ(plix_comm_read_bits_ex(bits, 32, &v, 32, 1), PLIX_PAR_CHK_INVALID_INDEX_UPPER);
+  EXPECT_EQ(plix_comm_read_bits_ex(bits, 32, &v, 3, 5), PLIX_PAR_CHK_INVALID_INDEX_LOW);
+  EXPECT_EQ(PLIX_COMM_COUNTER64_BUILD(0x1, 0x2), 0x100000002ull);
+  EXPECT_EQ(PLIX_COMM_GET_MASK_VALUE(32, 4), 0xF0000000u);
+}
+
+// ---- debug shell ----
+
+u32 g_shell_args[3];
+u32 diag_probe(u32 dev_id, u32 a, u32 b) {
+  g_shell_args[0] = dev_id;
+  g_shell_args[1] = a;
+  g_shell_args[2] = b;
+  return 0x77;
+}
+
+TEST_F(CoreTest, ShellCallsByNameWithIntegerArguments) {
+  npsdk::shell_register("diag_probe", diag_probe);
+  u32 result = 0;
+  ASSERT_EQ(npsdk::shell_run("diag_probe 1 0x10", &result), 0u);
+  EXPECT_EQ(result, 0x77u);
+  EXPECT_EQ(g_shell_args[0], 1u);
+  EXPECT_EQ(g_shell_args[1], 16u);
+  EXPECT_EQ(g_shell_args[2], 0u);
+  EXPECT_EQ(npsdk::shell_run("diag_probe 1 2 3 4", &result), NPSDK_SHELL_ERR_ARGS);
+  EXPECT_EQ(npsdk::shell_run("diag_probe 1 x2", &result), NPSDK_SHELL_ERR_ARGS);
+  EXPECT_EQ(npsdk::shell_run("diag_probe 4294967296", &result), NPSDK_SHELL_ERR_ARGS);
+  EXPECT_EQ(npsdk::shell_run("diag_nothing 0", &result), NPSDK_SHELL_ERR_NOT_FOUND);
+}
+
+}  // namespace
