@@ -1,0 +1,22 @@
+// The shell's command table. Rows are read in this order for lookup,
+// completion and the help list, so a new row goes at its place in the order:
+//   help, -h, SerdesLaneCfgValid, RdlMacLaneValidInfoSet, HalPcsLaneValidInfoSet,
+//   dbg_spm_port_valid_set, CmdkMacShow, CmdkPcsInfoShow, CmdkMacCntShowAll,
+//   CmdkMacCntClrAll, spm_port_mac_stats_get_tiny, spm_port_flow_ctrl_get_tiny,
+//   RdlMacIntStatusShow, CmdkPcsLaneSdsStatusShow, HalPcsEthLaneSerdesFreqShow,
+//   SdsDbgLaneShowAllStat, SdsDbgLaneHistRate, SdsDbgLaneHistBer,
+//   SdsDbgLaneRegDump, SdsDbgLaneTxFreqMeter, SdsDbgLaneRxFreqMeter,
+//   CmdkPcsEthLaneDebugInfoShow.
+// A port-library row is one line, {"Name", qyspm_call<Target>}: the target's
+// parameter list gives the word count and the widths (ushell_call.h).
+#include <iterator>
+
+#include "ushell.h"
+#include "ushell_call.h"
+
+const spm_command spm_command_array[] = {
+    {"help", print_help_info},
+    {"-h", print_help_info},
+};
+
+const std::size_t spm_command_array_len = std::size(spm_command_array);
