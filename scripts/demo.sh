@@ -34,5 +34,15 @@ exit
 IN
 step "cat history.txt"
 cat history.txt
+step "qytool diag eth0 all   (answers arrive as card events; the 5-second silence ends the run)"
+run "$qy" diag eth0 all </dev/null
+step "qytool stat eth0 pcsmac"
+run "$qy" stat eth0 pcsmac </dev/null
+step "qytool regsmem eth0 pcsmac addr 0x100000 0x1234   (write one card register)"
+run "$qy" regsmem eth0 pcsmac addr 0x100000 0x1234 </dev/null
+step "qytool devmem eth0 pcsmac addr 0x100000   (read it back)"
+run "$qy" devmem eth0 pcsmac addr 0x100000 </dev/null
 step "qytool diag 0000:81:00.0 all   (a PCI address is for the firmware commands only)"
 run "$qy" diag 0000:81:00.0 all
+step "qytool fwupdate 0000:81:00.0 pkg.bin   (the PCI road: BAR 0 message channel, OS-type query, then the command's row)"
+run "$qy" fwupdate 0000:81:00.0 pkg.bin </dev/null

@@ -1,8 +1,11 @@
 #include "sim_card.h"
 
 #include "qy_platform.h"
+#include "sim_mts.h"
+#include "sim_regs.h"
 #include "vclock.h"
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -75,6 +78,9 @@ void fw_os_type(const sim_request &req, sim_fw_answer &ans)
 
 const sim_fw_handler_row fw_table[] = {
     {0, fw_os_type},
+    {2, sim_fw_mts},
+    {3, sim_fw_mts},
+    {5, sim_fw_regsmem},
 };
 
 void journal_append(const sim_request &req)
@@ -357,7 +363,16 @@ int sim_run_program(const char *const argv[], std::string *out)
     return fn ? fn(words, out) : -1;
 }
 
-void sim_sleep_us(uint64_t us) { vclock::sleep_for_us(us); }
+// Simulated hardware that the toolkit polls through memory acts here, while
+// the toolkit waits.
+std::atomic<sim_sleep_hook_fn> g_sleep_hook{nullptr};
+
+void sim_sleep_us(uint64_t us)
+{
+    if (sim_sleep_hook_fn hook = g_sleep_hook.load())
+        hook();
+    vclock::sleep_for_us(us);
+}
 uint64_t sim_now_ns() { return vclock::now_ns(); }
 
 struct thread_arg {
@@ -417,12 +432,22 @@ void sim_card_reset()
     s.overrides.clear();
     s.programs.clear();
     s.program_fns.clear();
+    g_sleep_hook.store(nullptr);
 }
 
 void sim_platform_install()
 {
     vclock::participant_enter();
     qyp_set_ops(&sim_ops);
+}
+
+void sim_sleep_hook_set(sim_sleep_hook_fn fn) { g_sleep_hook.store(fn); }
+
+void sim_journal_record(const sim_request &req)
+{
+    std::lock_guard<std::mutex> g(vclock::lock());
+    S().journal.push_back(req);
+    journal_append(req);
 }
 
 std::vector<sim_request> sim_journal()

@@ -92,6 +92,13 @@ void sim_platform_install();
 
 // Requests the firmware received so far.
 std::vector<sim_request> sim_journal();
+// Records a request that reached the firmware by another road (the PCI road's card).
+void sim_journal_record(const sim_request &req);
+
+// Called at the start of every simulated sleep: simulated hardware that the
+// toolkit polls through memory acts there. One hook; null removes it.
+typedef void (*sim_sleep_hook_fn)(void);
+void sim_sleep_hook_set(sim_sleep_hook_fn fn);
 
 // Card events: queued to the registered tool after delay_us of virtual time.
 void sim_push_event(const void *data, size_t len, uint64_t delay_us = 0);

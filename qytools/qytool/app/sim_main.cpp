@@ -1,10 +1,16 @@
 // qytool against the simulated card: same code, simulated platform.
 #include "qytool.h"
+#include "sim_bar.h"
 #include "sim_card.h"
+#include "sim_regs.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+
+// setpci of the simulation: the card's command register takes any value.
+static int sim_setpci(const std::vector<std::string> &, std::string *) { return 0; }
 
 int main(int argc, char **argv)
 {
@@ -15,6 +21,19 @@ int main(int argc, char **argv)
     mkdir(base.c_str(), 0700);
     sc.sys_root = base + "/root";
     sc.log_dir = base + "/log";
+    // Registers outlive one run, so a write is seen by the next read.
+    sim_regs_persist(base + "/regs");
     sim_platform_install();
+
+    // A PCI address on the command line: the card is reached through its BAR 0.
+    for (int i = 2; i < argc && i < 3; ++i) {
+        std::string w = argv[i];
+        if (std::count(w.begin(), w.end(), ':') == 2 && std::count(w.begin(), w.end(), '.') == 1) {
+            sim_bar_card_script card;
+            card.fn.bdf = w;
+            sim_program_set("setpci", sim_setpci);
+            sim_bar_card_create(card);
+        }
+    }
     return qytool_main(argc, argv);
 }

@@ -3,6 +3,7 @@
 #include "qytool_cmds.h"
 #include "qytool_event.h"
 #include "qytool_msg.h"
+#include "qytool_mts.h"
 
 #include <cstdio>
 
@@ -13,10 +14,7 @@ QYTOOL_PENDING_CMD(qyts_do_bl1, "bl1")
 QYTOOL_PENDING_CMD(do_fw_update, "fwupdate")
 QYTOOL_PENDING_CMD(do_fw_repair, "repair")
 QYTOOL_PENDING_CMD(qytool_log_get, "log")
-QYTOOL_PENDING_CMD(do_mts_diag, "diag")
-QYTOOL_PENDING_CMD(do_mts_dpu_stat, "stat")
 QYTOOL_PENDING_CMD(qytool_do_gregs, "regsdump")
-QYTOOL_PENDING_CMD(qytool_do_regsmem, "regsmem")
 QYTOOL_PENDING_CMD(qytool_do_hwread, "hwread")
 QYTOOL_PENDING_CMD(qytool_sn_mac_addr_send, "eeupdate")
 QYTOOL_PENDING_CMD(qytool_mac_addr_get, "mac_info")
@@ -45,24 +43,12 @@ static int qytool_event_not_available(const uint8_t *data, uint16_t len)
     return -1;
 }
 
-int qytool_recv_cb(const uint8_t *data, uint16_t len)
-{
-    uint32_t op = 0;
-    if (len >= 4)
-        __builtin_memcpy(&op, data, 4);
-    if (op == QYTOOL_EV_5)
-        return 0;
-    return qytool_event_not_available(data, len);
-}
+// Handlers that qytool_recv_cb calls for events of commands not built yet.
+int qytool_regsdump_recv(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
+int mts_fwupdate_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
+int mts_fput_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
+int mts_fput_fs_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
+int mts_fput_flash_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
 
 int qytool_log_async_recv_process(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
 int qytool_log_get_finish_process(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
-
-// The PCI road.
-int qytool_bc_init(qytool_cmd_ctx *)
-{
-    printf("qytools_err: [%s][%d] the PCI road is not available in this build!\n", __func__, __LINE__);
-    return -1;
-}
-
-int qytool_barch_send_sync(uint32_t, const void *, uint16_t, void *, uint16_t *) { return -1; }

@@ -96,12 +96,13 @@ TEST_F(CapturingPlatform, ControllerAnswersAreReadByTheirSecondAttribute)
 TEST_F(CapturingPlatform, GenericSendRefusesTypeZeroAndOversizedData)
 {
     // 20 bytes of headers and the attribute (4 + data + 1, padded to 4) fill at most 14020.
-    std::vector<uint8_t> big(13995);
+    std::vector<uint8_t> big(13996);
     EXPECT_EQ(jvqy_genl_send_msg(3, 0, 0, 1, 1, 1, "x", 1), -1);
-    EXPECT_EQ(jvqy_genl_send_msg(3, 20, 0, 1, 1, 1, big.data(), 13992), -1);
-    EXPECT_EQ(jvqy_genl_send_msg(3, 20, 0, 1, 1, 1, big.data(), 13995), -1);
+    EXPECT_EQ(jvqy_genl_send_msg(3, 20, 0, 1, 1, 1, big.data(), 13996), -1);
     EXPECT_TRUE(g_sent.empty());
     EXPECT_EQ(jvqy_genl_send_msg(3, 20, 0, 1, 1, 1, big.data(), 13991), 0);
+    EXPECT_EQ(g_sent.size(), 14016u);
+    EXPECT_EQ(jvqy_genl_send_msg(3, 20, 0, 1, 1, 1, big.data(), 13995), 0);
     EXPECT_EQ(g_sent.size(), 14020u);
 }
 

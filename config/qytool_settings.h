@@ -1,0 +1,30 @@
+// Settings of qytool's PCI road: the ids by which the card's PCI functions
+// are recognised. Values marked PLACEHOLDER stand in for the card maker's
+// real ids, which are not known here; replace them for a real card.
+#ifndef QY_CONFIG_QYTOOL_SETTINGS_H
+#define QY_CONFIG_QYTOOL_SETTINGS_H
+
+#include <stdint.h>
+
+// PLACEHOLDER: the card maker's PCI vendor id.
+#define QYTOOL_MAKER_VENDOR_ID 0x1e2bu
+// The second vendor id under which the card's functions appear.
+#define QYTOOL_ALT_VENDOR_ID 0x16c3u
+
+// PLACEHOLDER: device-id range of the card's functions (both vendors).
+#define QYTOOL_CARD_DEVICE_ID_LOW 0x8040u
+#define QYTOOL_CARD_DEVICE_ID_HIGH 0x805fu
+
+// PLACEHOLDER: the device ids whose BAR 0 resource line the channel accepts
+// (inclusive; inside the range above).
+#define QYTOOL_BAR_RESOURCE_DEVICE_ID_LOW 0x8040u
+#define QYTOOL_BAR_RESOURCE_DEVICE_ID_HIGH 0x805fu
+
+// PLACEHOLDER: the one device id whose resource0 the bus-wide scan maps.
+#define QYTOOL_BAR_SCAN_MAP_DEVICE_ID 0x8041u
+
+// The card's bootrom as the repair scan finds it (fixed by the bootrom).
+#define QYTOOL_BOOTROM_VENDOR_ID 0xabcdu
+#define QYTOOL_BOOTROM_DEVICE_ID 0x8030u
+
+#endif

@@ -1,0 +1,125 @@
+#include "sim_mts.h"
+
+#include <cstring>
+#include <map>
+#include <mutex>
+
+namespace {
+
+constexpr uint32_t kPcsmac = 0, kNp = 1, kDtp = 2, kVqm = 3, kAll = 10;
+constexpr uint64_t kEventGapUs = 1000;
+
+std::mutex &mts_lock()
+{
+    static std::mutex *m = new std::mutex;
+    return *m;
+}
+
+std::map<std::pair<uint32_t, uint32_t>, std::vector<std::vector<uint8_t>>> &scripted()
+{
+    static auto *s = new std::map<std::pair<uint32_t, uint32_t>, std::vector<std::vector<uint8_t>>>;
+    return *s;
+}
+
+// Diag bodies the card sends by default: pcsmac port records (port 0 up,
+// port 1 down, port 2 absent), a passing dtp loopback, clean vqm counters.
+std::vector<uint8_t> default_diag_body(uint32_t module)
+{
+    std::vector<uint8_t> b;
+    switch (module) {
+    case kPcsmac:
+        b.assign(48, 0);
+        b[0] = 1;
+        b[14] = 1;
+        b[16] = 1;
+        break;
+    case kDtp: {
+        b.assign(24, 0);
+        sim_put_u32(b, 0, 0);
+        sim_put_u32(b, 4, 4);
+        std::memcpy(&b[8], "dxge", 4);
+        const char msg[] = "dxge loopback pass";
+        b.insert(b.end(), msg, msg + sizeof msg);
+        break;
+    }
+    case kVqm:
+        b.assign(16, 0);
+        break;
+    default:
+        break;
+    }
+    return b;
+}
+
+// One statistics row: module, peer, phy port, rx and tx packets, 20 bytes,
+// rx and tx errors, rx and tx drops.
+std::vector<uint8_t> default_stat_body(uint32_t module)
+{
+    static const std::map<uint32_t, uint32_t> peer = {{kPcsmac, kNp}, {kDtp, kVqm}, {kVqm, kDtp}};
+    std::vector<uint8_t> b(56, 0);
+    sim_put_u32(b, 0, module);
+    sim_put_u32(b, 4, peer.at(module));
+    sim_put_u32(b, 8, module);
+    sim_put_u32(b, 12, 1000 + module);
+    sim_put_u32(b, 16, 2000 + module);
+    sim_put_u32(b, 40, module);
+    sim_put_u32(b, 48, 7);
+    return b;
+}
+
+std::vector<std::vector<uint8_t>> default_events(uint32_t type, uint32_t module)
+{
+    std::vector<uint32_t> modules;
+    if (module == kAll)
+        modules = {kPcsmac, kDtp, kVqm};
+    else if (module == kPcsmac || module == kDtp || module == kVqm)
+        modules = {module};
+    std::vector<std::vector<uint8_t>> events;
+    for (uint32_t m : modules)
+        events.push_back(sim_mts_event(type, m, type == 2 ? default_diag_body(m) : default_stat_body(m)));
+    return events;
+}
+
+} // namespace
+
+void sim_mts_reset()
+{
+    std::lock_guard<std::mutex> g(mts_lock());
+    scripted().clear();
+}
+
+void sim_mts_set_events(uint32_t type, uint32_t module, std::vector<std::vector<uint8_t>> events)
+{
+    std::lock_guard<std::mutex> g(mts_lock());
+    scripted()[{type, module}] = std::move(events);
+}
+
+std::vector<uint8_t> sim_mts_event(uint32_t op, uint32_t module, const std::vector<uint8_t> &body)
+{
+    std::vector<uint8_t> e(12, 0);
+    sim_put_u32(e, 0, op);
+    sim_put_u32(e, 4, module);
+    sim_put_u16(e, 10, uint16_t(body.size()));
+    e.insert(e.end(), body.begin(), body.end());
+    return e;
+}
+
+// Request: head {type, module, 0, 1} and one byte (1 diag, 0 stat) in 140 bytes.
+void sim_fw_mts(const sim_request &req, sim_fw_answer &ans)
+{
+    uint32_t type = sim_get_u32(req.payload, 0);
+    uint32_t module = sim_get_u32(req.payload, 4);
+    ans.reply.assign(16, 0);
+    sim_put_u32(ans.reply, 0, type);
+    sim_put_u32(ans.reply, 4, module);
+
+    std::vector<std::vector<uint8_t>> events;
+    {
+        std::lock_guard<std::mutex> g(mts_lock());
+        auto it = scripted().find({type, module});
+        events = it != scripted().end() ? it->second : default_events(type, module);
+    }
+    uint64_t delay = 0;
+    for (const auto &e : events)
+        sim_push_event(e.data(), e.size(), delay += kEventGapUs);
+}
