@@ -38,3 +38,14 @@ if(QY_SANITIZE)
 else()
   set(QY_STATIC_QYTOOL ON)
 endif()
+
+# Adds every direct subfolder of the current folder that has a CMakeLists.txt,
+# so a new area or test folder needs no edit of its parent.
+macro(qy_add_subdirs)
+  file(GLOB _qy_subdirs LIST_DIRECTORIES true ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  foreach(_qy_d ${_qy_subdirs})
+    if(IS_DIRECTORY ${_qy_d} AND EXISTS ${_qy_d}/CMakeLists.txt)
+      add_subdirectory(${_qy_d})
+    endif()
+  endforeach()
+endmacro()

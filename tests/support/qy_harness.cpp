@@ -79,8 +79,8 @@ static std::vector<qy_sent_request> parse_journal(const std::string &text)
     return reqs;
 }
 
-qy_run_result qy_run_qytool(const std::vector<std::string> &args, const std::string &stdin_text,
-                            const std::string &dir, const std::function<void()> &setup)
+qy_run_result qy_run_in_child(const std::string &dir, const std::string &stdin_text,
+                              const std::function<void()> &setup, const std::function<int()> &body)
 {
     const std::string in_path = dir + "/.stdin", out_path = dir + "/.stdout", err_path = dir + "/.stderr",
                       journal = dir + "/.journal";
@@ -112,15 +112,7 @@ qy_run_result qy_run_qytool(const std::vector<std::string> &args, const std::str
         if (setup)
             setup();
         sim_platform_install();
-
-        std::vector<std::string> words = {"qytool"};
-        words.insert(words.end(), args.begin(), args.end());
-        std::vector<char *> argv;
-        for (auto &w : words)
-            argv.push_back(w.data());
-        argv.push_back(nullptr);
-        int rc = qytool_main(int(argv.size() - 1), argv.data());
-        exit(rc);
+        exit(body());
     }
 
     qy_run_result r;
@@ -132,4 +124,18 @@ qy_run_result qy_run_qytool(const std::vector<std::string> &args, const std::str
     r.err = qy_read_file(err_path);
     r.requests = parse_journal(qy_read_file(journal));
     return r;
+}
+
+qy_run_result qy_run_qytool(const std::vector<std::string> &args, const std::string &stdin_text,
+                            const std::string &dir, const std::function<void()> &setup)
+{
+    return qy_run_in_child(dir, stdin_text, setup, [&args] {
+        std::vector<std::string> words = {"qytool"};
+        words.insert(words.end(), args.begin(), args.end());
+        std::vector<char *> argv;
+        for (auto &w : words)
+            argv.push_back(w.data());
+        argv.push_back(nullptr);
+        return qytool_main(int(argv.size() - 1), argv.data());
+    });
 }

@@ -40,6 +40,11 @@ private:
 qy_run_result qy_run_qytool(const std::vector<std::string> &args, const std::string &stdin_text,
                             const std::string &dir, const std::function<void()> &setup = {});
 
+// The same for any body run on the simulated platform in place of qytool's
+// entry (its result is the child's exit status).
+qy_run_result qy_run_in_child(const std::string &dir, const std::string &stdin_text,
+                              const std::function<void()> &setup, const std::function<int()> &body);
+
 std::vector<uint8_t> qy_hex(const std::string &hex);   // "01 02 ff" -> bytes
 std::string qy_read_file(const std::string &path);
 void qy_write_file(const std::string &path, const std::string &data);

@@ -33,44 +33,6 @@ void fw_echo(const sim_request &req, sim_fw_answer &ans)
     ans.reply.insert(ans.reply.end(), req.payload.begin() + 4, req.payload.end());
 }
 
-struct child_result {
-    int status = -1;
-    std::string out;
-};
-
-// Runs body in a child process on the simulated platform; its standard
-// output is returned. setup scripts the card before the platform is installed.
-child_result run_child(const qy_temp_dir &dir, const std::function<void()> &setup, const std::function<int()> &body)
-{
-    const std::string out_path = dir / ".child_out";
-    mkdir((dir / "root").c_str(), 0700);
-    fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
-        int fd = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-        if (fd < 0)
-            _exit(126);
-        dup2(fd, 1);
-        close(fd);
-        alarm(60);
-        sim_card_reset();
-        sim_script().sys_root = dir / "root";
-        sim_script().log_dir = dir / "log";
-        setup();
-        sim_platform_install();
-        int rc = body();
-        fflush(stdout);
-        _exit(rc);
-    }
-    child_result r;
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    r.out = qy_read_file(out_path);
-    return r;
-}
-
 class PciRoad : public testing::Test {
 protected:
     qy_temp_dir dir;
@@ -176,7 +138,7 @@ TEST_F(PciRoad, ToolsMessagesAndCardMessagesTravelTheChannel)
             printf("request module=%u bytes=%zu\n", r.module, r.payload.size());
         return 0;
     };
-    child_result r = run_child(dir, setup, body);
+    qy_run_result r = qy_run_in_child(dir.path(), "", setup, body);
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("init=0 os_type=1 window=0xf0f000\n"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("send=0 reply=okhi\n"), std::string::npos) << r.out;
@@ -213,7 +175,7 @@ TEST_F(PciRoad, ChipByte2PutsTheWindowAt0xFF000)
                bar[0xF0F000 + 4095], bar[0xFF000 + 4095], sim_bar_requests_served());
         return 0;
     };
-    child_result r = run_child(dir, setup, body);
+    qy_run_result r = qy_run_in_child(dir.path(), "", setup, body);
     EXPECT_EQ(r.status, 0);
     EXPECT_NE(r.out.find("init=0 os_type=1 low=aaaa high_tail=00 served=1\n"), std::string::npos) << r.out;
 }
@@ -250,7 +212,7 @@ TEST_F(PciRoad, ChannelFaultsReachTheSenderAsNegatedCodes)
             printf("init=%d os_type=%u send=%d first=%02x\n", ret, ctx->os_type, sent, reply[0]);
             return 0;
         };
-        child_result r = run_child(dir, setup, body);
+        qy_run_result r = qy_run_in_child(dir.path(), "", setup, body);
         EXPECT_EQ(r.status, 0) << c.what;
         EXPECT_NE(r.out.find(c.printed), std::string::npos) << c.what << ": " << r.out;
     }
