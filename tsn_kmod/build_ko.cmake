@@ -34,10 +34,13 @@ else()
   message(FATAL_ERROR "ARCH must be amd64 or arm64, not '${ARCH}'")
 endif()
 
+# Releases sort by version (6.1.0-10 after 6.1.0-9): the last one is the newest,
+# the same tree the arm64 headers were fetched to match.
+list(SORT kdirs COMPARE NATURAL)
 set(kdir "")
 foreach(d IN LISTS kdirs)
   if(EXISTS ${d}/Makefile)
-    set(kdir ${d})  # the glob is sorted; the last one is the newest release
+    set(kdir ${d})
   endif()
 endforeach()
 if(NOT kdir)
