@@ -21,6 +21,8 @@ run() {   # the shell's input comes from the here-strings below
   printf '[exit status %d]\n' "$rc"
 }
 
+step "qytool -h   (first lines of the full help)"
+"$qy" -h | head -n 24
 step "qytool -v"
 run "$qy" -v
 step "qytool diag -h"

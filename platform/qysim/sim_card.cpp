@@ -104,10 +104,14 @@ void journal_append(const sim_request &req)
 
 // ---- netlink -------------------------------------------------------------
 
-sim_fd *genl_fd_locked()
+// The driver sends card events to the port id the tool registered; like
+// netlink unicast, nothing arrives when no socket is bound to it.
+sim_fd *registered_port_fd_locked()
 {
+    if (!S().registered)
+        return nullptr;
     for (auto &[fd, f] : S().fds)
-        if (f.kind == fd_kind::genl)
+        if (f.kind == fd_kind::genl && f.bound_port == S().registered_pid)
             return &f;
     return nullptr;
 }
@@ -192,9 +196,10 @@ void controller_request_locked(sim_fd &f, const uint8_t *msg, size_t len)
     auto m = nl_message(16, 0, f.bound_port, body);
     wr32(&m[8], seq);
     queue_locked(f, std::move(m), 0, sc.controller_delay_us);
-    if (name == "tools_family")
+    sim_fd *to = registered_port_fd_locked();
+    if (name == "tools_family" && to)
         for (const sim_scripted_msg &sm : sc.after_ready)
-            queue_locked(f, sm.raw ? sm.bytes : event_message_locked(sm.bytes.data(), sm.bytes.size()),
+            queue_locked(*to, sm.raw ? sm.bytes : event_message_locked(sm.bytes.data(), sm.bytes.size()),
                          sm.sender, sc.controller_delay_us + sm.delay_us);
 }
 
@@ -467,7 +472,7 @@ bool sim_driver_registered(uint32_t *pid)
 void sim_push_netlink(const void *msg, size_t len, uint32_t sender_port, uint64_t delay_us)
 {
     std::lock_guard<std::mutex> g(vclock::lock());
-    sim_fd *f = genl_fd_locked();
+    sim_fd *f = registered_port_fd_locked();
     if (!f)
         return;
     const auto *p = static_cast<const uint8_t *>(msg);
@@ -477,7 +482,7 @@ void sim_push_netlink(const void *msg, size_t len, uint32_t sender_port, uint64_
 void sim_push_event(const void *data, size_t len, uint64_t delay_us)
 {
     std::lock_guard<std::mutex> g(vclock::lock());
-    sim_fd *f = genl_fd_locked();
+    sim_fd *f = registered_port_fd_locked();
     if (f)
         queue_locked(*f, event_message_locked(data, len), 0, delay_us);
 }

@@ -2,7 +2,7 @@
 // simulated card's registers.
 #include "sds_reg.h"
 #include "sim_regs.h"
-#include "sim_road.h"
+#include "qy_sim_road.h"
 
 #include <cstring>
 #include <gtest/gtest.h>

@@ -5,9 +5,13 @@
 #include "sim_regs.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // setpci of the simulation: the card's command register takes any value.
 static int sim_setpci(const std::vector<std::string> &, std::string *) { return 0; }
@@ -18,7 +22,15 @@ int main(int argc, char **argv)
     sim_card_script &sc = sim_script();
     const char *tmp = getenv("TMPDIR");
     std::string base = std::string(tmp && *tmp ? tmp : "/tmp") + "/qytool_sim";
-    mkdir(base.c_str(), 0700);
+    // The simulated card keeps its files here between runs, and we may run as
+    // root: use the folder only when it is a real folder of ours, closed to others.
+    struct stat st;
+    if ((mkdir(base.c_str(), 0700) != 0 && errno != EEXIST) || lstat(base.c_str(), &st) != 0 ||
+        !S_ISDIR(st.st_mode) || st.st_uid != geteuid() || (st.st_mode & 077) != 0) {
+        fprintf(stderr, "qytool_sim: %s is not a private folder of this user; set TMPDIR to one\n",
+                base.c_str());
+        return 1;
+    }
     sc.sys_root = base + "/root";
     sc.log_dir = base + "/log";
     // Registers outlive one run, so a write is seen by the next read.

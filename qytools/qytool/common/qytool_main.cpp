@@ -119,41 +119,6 @@ int qytool_show_version(qytool_cmd_ctx *)
 
 int qytool_shell(qytool_cmd_ctx *) { return 0; }
 
-// The driver road: sockets, registration with the OS-type query, the event
-// receive thread and its ready wait.
-static void qytool_nic_road_open(const qytool_cmd_option &row)
-{
-    int ret = jvqy_tools_socket_init(&ctx, uint8_t(row.no_device & 0xff));
-    if (ret != 0) {
-        printf("qytools_err: [%s][%d] jvqy_tools_socket_init failed, ret=%d!\n", __func__, __LINE__, ret);
-        qytool_release_fd_lock();
-        exit(1);
-    }
-    ctx.pid = uint32_t(getpid());
-    ret = jvqy_tools_event_info_register(&ctx);
-    if (ret != 0) {
-        printf("qytools_err: [%s][%d] jvqy_tools_event_info_register failed, ret=%d!\n", __func__, __LINE__,
-               ret);
-        qytool_release_fd_lock();
-        exit(1);
-    }
-    if (qyp_thread_start(jvqy_tools_netlink_recv_msg, &ctx) != 0) {
-        printf("mts_err: [%s][%d]Error creating recv msg thread !\n", __func__, __LINE__);
-        qytool_release_fd_lock();
-        exit(1);
-    }
-    int wait_recv_ready_time = 0;
-    while (gdw_recv_ready.load() == 0) {
-        qyp_sleep_s(1);
-        if (++wait_recv_ready_time > 20) {
-            printf("mts_err: [%s][%d]wait_recv_ready_time = %d\n", __func__, __LINE__, wait_recv_ready_time);
-            qytool_release_fd_lock();
-            // Without the receive thread no answer can arrive: a failure.
-            exit(1);
-        }
-    }
-}
-
 int qytool_init(int argc, char **argv)
 {
     fw_get_build_info();
@@ -221,7 +186,35 @@ int qytool_init(int argc, char **argv)
     if (kind != QYTOOL_DEV_NIC)
         exit_bad_args();
 
-    qytool_nic_road_open(row);
+    int ret = jvqy_tools_socket_init(&ctx, uint8_t(row.no_device & 0xff));
+    if (ret != 0) {
+        printf("qytools_err: [%s][%d] jvqy_tools_socket_init failed, ret=%d!\n", __func__, __LINE__, ret);
+        qytool_release_fd_lock();
+        exit(1);
+    }
+    ctx.pid = uint32_t(getpid());
+    ret = jvqy_tools_event_info_register(&ctx);
+    if (ret != 0) {
+        printf("qytools_err: [%s][%d] jvqy_tools_event_info_register failed, ret=%d!\n", __func__, __LINE__,
+               ret);
+        qytool_release_fd_lock();
+        exit(1);
+    }
+    if (qyp_thread_start(jvqy_tools_netlink_recv_msg, &ctx) != 0) {
+        printf("mts_err: [%s][%d]Error creating recv msg thread !\n", __func__, __LINE__);
+        qytool_release_fd_lock();
+        exit(1);
+    }
+    int wait_recv_ready_time = 0;
+    while (gdw_recv_ready.load() == 0) {
+        qyp_sleep_s(1);
+        if (++wait_recv_ready_time > 20) {
+            printf("mts_err: [%s][%d]wait_recv_ready_time = %d\n", __func__, __LINE__, wait_recv_ready_time);
+            qytool_release_fd_lock();
+            // Without the receive thread no card answer can arrive: a failure.
+            exit(1);
+        }
+    }
     row.handler(&ctx);
     return 0;
 }

@@ -169,7 +169,7 @@ TEST_F(QytoolCli, ReadyWaitRunningOutIsAFailureAfterTwentyOneSeconds)
     for (auto mode : {sim_family_mode::silent, sim_family_mode::error}) {
         auto r = run({"shell", "eth0"}, [mode] { sim_script().family_mode = mode; });
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.out.find("mts_err: [qytool_nic_road_open]["), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("mts_err: [qytool_init]["), std::string::npos) << r.out;
         EXPECT_NE(r.out.find("]wait_recv_ready_time = 21\n"), std::string::npos) << r.out;
     }
 }

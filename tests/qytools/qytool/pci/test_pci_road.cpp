@@ -10,6 +10,7 @@
 #include "qytool_msg.h"
 #include "sim_bar.h"
 #include "sim_card.h"
+#include "sim_mts.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +156,35 @@ TEST_F(PciRoad, ToolsMessagesAndCardMessagesTravelTheChannel)
                          "request module=39 bytes=6\n"),
               std::string::npos)
         << r.out;
+}
+
+TEST_F(PciRoad, CardDiagEventReachesTheDiagHandler)
+{
+    auto setup = [] {
+        sim_bar_card_script s;
+        const char msg[] = "dxge loopback pass";
+        std::vector<uint8_t> body(24 + sizeof msg, 0);
+        body[4] = 4;
+        memcpy(&body[8], "dxge", 4);
+        memcpy(&body[24], msg, sizeof msg);
+        sim_bar_push p;
+        p.payload = sim_mts_event(2, 2 /* dtp */, body);
+        p.after_requests = 1;   // once the OS type was answered
+        s.pushes = {p};
+        card(s);
+    };
+    auto body = [] {
+        int ret;
+        open_road(&ret);
+        qyp_sleep_us(200000);
+        printf("init=%d\n", ret);
+        return 0;
+    };
+    qy_run_result r = qy_run_in_child(dir.path(), "", setup, body);
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("init=0\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("==================dtp===================\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("  DTP       Ok"), std::string::npos) << r.out;
 }
 
 TEST_F(PciRoad, ChipByte2PutsTheWindowAt0xFF000)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cstring>
 #include <string>
 #include <sys/mman.h>
@@ -371,7 +373,7 @@ TEST_F(PciScan, RepairScanTakesTheFirstMemoryLineAsBar0)
 TEST_F(PciScan, ConfigSpaceFallsBackToTheDomainPath)
 {
     std::string proc = g_root + "/proc/bus/pci/0001:84";
-    ASSERT_EQ(system(("mkdir -p '" + proc + "'").c_str()), 0);
+    std::filesystem::create_directories(proc);
     qy_write_file(proc + "/00.1", std::string(256, '\0'));
     DpuPciDev d{};
     d.domain = 1;

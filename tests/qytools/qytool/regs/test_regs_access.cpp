@@ -2,7 +2,7 @@
 #include "qytool_regs.h"
 #include "sim_card.h"
 #include "sim_regs.h"
-#include "sim_road.h"
+#include "qy_sim_road.h"
 
 #include <gtest/gtest.h>
 #include <string>

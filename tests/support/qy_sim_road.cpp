@@ -1,4 +1,4 @@
-#include "sim_road.h"
+#include "qy_sim_road.h"
 
 #include "qytool.h"
 #include "qytool_event.h"
