@@ -63,8 +63,50 @@ void on_write(u32 reg, WriteHook hook);
 void fail_access(u64 k, u32 code, std::optional<u32> reg = std::nullopt);
 
 // Internal memories behind indirect windows, keyed by device, memory id, entry.
+// An entry never written reads as zeros through its window.
 void mem_preload(u32 dev, u32 mem, u32 index, const std::vector<u32> &words);
 std::vector<u32> mem_peek(u32 dev, u32 mem, u32 index);
+
+// ---- indirect windows ----
+// A block reaches its internal memories through a command register naming the
+// operation, the table and the entry, a status register and data registers.
+// Writing a read command copies the entry into the data registers; after a write
+// command each data register written stores its word into the entry (the blocks
+// write the command first and the data after it). Every command makes the status
+// read done; a read script on the status register still answers first, and an
+// idle window's status reads done.
+struct IndField {  // bits [shift, shift + width) of one command field
+  u32 field;
+  u32 shift = 0;
+  u32 width = 32;
+};
+struct IndReg {
+  u32 reg;
+  u32 m = 0;
+  u32 n = 0;
+};
+struct IndTable {
+  u32 table;
+  u32 words;  // words of one entry
+};
+// Forward: entry word i sits at window position i; Reversed: at words - 1 - i.
+enum class IndOrder { Forward, Reversed };
+struct IndWindow {
+  u32 cmd_reg;
+  IndField op, table, index;
+  u32 op_read, op_write;
+  IndReg status;
+  u32 status_done;
+  std::vector<IndReg> data;  // window position 0 first
+  IndOrder order;
+  std::vector<IndTable> tables;  // a table not listed moves no data
+  u32 mem_base;                  // table t is memory mem_base + t
+};
+// Blocks declare their windows next to their register rows; a test may add one,
+// or replace the one with the same command register, until reset.
+void ind_window(IndWindow window);
+// The windows in force: the test's own first, then the blocks'.
+std::vector<IndWindow> ind_windows();
 
 // ---- device layer ----
 void set_dev_type(u32 dev, u32 type);

@@ -34,6 +34,13 @@ u32 plix_comm_double_link_insert_last(PLIX_COMM_DLINK_NODE *node, PLIX_COMM_DLIN
 // Equal keys go after the ones already there.
 u32 plix_comm_double_link_insert_sort(PLIX_COMM_DLINK_NODE *node, PLIX_COMM_DLINK_HEAD *head,
                                       PLIX_COMM_DLINK_CMP cmp, void *arg);
+// Queues node's data at most once: links node unless a node holding the same
+// data pointer is already in the list, at the end for a non-zero flag and first
+// for 0. *linked := 1 when node was linked, 0 when it was not (the data is
+// already queued or the list is full; the node stays the caller's to free). A
+// full list refuses only a node it would link (PLIX_ERR_DLINK_FULL).
+u32 plix_comm_double_link_insert_merge(PLIX_COMM_DLINK_NODE *node, PLIX_COMM_DLINK_HEAD *head, u32 flag,
+                                       u32 *linked);
 // *exists := 1 when a node's data begins with *key.
 u32 plix_comm_double_link_insert_cmp(PLIX_COMM_DLINK_HEAD *head, const u32 *key, u32 *exists);
 // Unlinks a node; its storage stays the caller's.

@@ -248,6 +248,18 @@ u32 plix_comm_double_link_insert_sort(PLIX_COMM_DLINK_NODE *node, PLIX_COMM_DLIN
   return 0;
 }
 
+u32 plix_comm_double_link_insert_merge(PLIX_COMM_DLINK_NODE *node, PLIX_COMM_DLINK_HEAD *head, u32 flag,
+                                       u32 *linked) {
+  if (!node || !head || !linked) return PLIX_PAR_CHK_POINT_NULL;
+  *linked = 0;
+  for (const DNode *n = head->first; n; n = n->next)
+    if (n->data == node->data) return 0;
+  if (list_full(head)) return PLIX_ERR_DLINK_FULL;
+  link_before(head, node, flag != 0 ? nullptr : head->first);
+  *linked = 1;
+  return 0;
+}
+
 u32 plix_comm_double_link_insert_cmp(PLIX_COMM_DLINK_HEAD *head, const u32 *key, u32 *exists) {
   if (!head || !key || !exists) return PLIX_PAR_CHK_POINT_NULL;
   *exists = find_key(head, *key) ? 1u : 0u;

@@ -6,6 +6,7 @@
 #include <map>
 #include <mutex>
 #include <tuple>
+#include <utility>
 
 #include "npsdk_settings.h"
 #include "npsdk_sim.h"
@@ -28,6 +29,13 @@ struct Fault {
   std::optional<u32> reg;
 };
 
+// A write command whose entry the following data-register writes fill.
+struct PendingWrite {
+  u32 mem;
+  u32 index;
+  u32 words;
+};
+
 struct RegState {
   std::mutex mu;
   std::map<RegKey, std::vector<u32>> regs;
@@ -36,9 +44,13 @@ struct RegState {
   std::vector<Fault> faults;
   std::vector<Access> journal;
   std::map<std::tuple<u32, u32, u32>, std::vector<u32>> mems;
+  std::vector<IndWindow> windows;                          // declared by tests
+  std::map<std::pair<u32, u32>, PendingWrite> pending;     // (device, command register)
 };
 
 RegState &reg_state();
+// The windows the blocks declare next to their register rows.
+const std::vector<IndWindow> &builtin_windows();
 inline u32 dev_slot(u32 dev) { return dev & NPSDK_DEV_ID_MASK; }
 // Operation mutex types of a device held right now, as a bit mask.
 u64 held_mask(u32 dev);

@@ -19,6 +19,8 @@ void reset_regs() {
   s.faults.clear();
   s.journal.clear();
   s.mems.clear();
+  s.windows.clear();
+  s.pending.clear();
 }
 
 namespace {
@@ -53,6 +55,93 @@ std::vector<u32> stored(RegState &s, const RegKey &key, u32 field_num) {
   auto it = s.regs.find(key);
   if (it != s.regs.end()) std::copy_n(it->second.begin(), std::min<size_t>(field_num, it->second.size()), v.begin());
   return v;
+}
+
+// ---- indirect windows (caller holds s.mu) ----
+
+std::vector<const IndWindow *> windows_in_force(const RegState &s) {
+  std::vector<const IndWindow *> v;
+  for (const IndWindow &w : s.windows) v.push_back(&w);
+  for (const IndWindow &w : builtin_windows())
+    if (std::none_of(s.windows.begin(), s.windows.end(), [&](const IndWindow &t) { return t.cmd_reg == w.cmd_reg; }))
+      v.push_back(&w);
+  return v;
+}
+
+u32 command_field(const std::vector<u32> &fields, const IndField &f) {
+  if (f.field >= fields.size() || f.shift >= 32) return 0;
+  const u32 v = fields[f.field] >> f.shift;
+  return f.width >= 32 ? v : v & ((u32{1} << f.width) - 1);
+}
+
+// Words of one entry of the table, never more than the window holds; 0 when the
+// window has no such table.
+u32 table_words(const IndWindow &w, u32 table) {
+  for (const IndTable &t : w.tables)
+    if (t.table == table) return std::min<u32>(t.words, static_cast<u32>(w.data.size()));
+  return 0;
+}
+
+// The entry word at window position pos, or words when the position is unused.
+u32 word_at(const IndWindow &w, u32 words, u32 pos) {
+  if (pos >= words) return words;
+  return w.order == IndOrder::Forward ? pos : words - 1 - pos;
+}
+
+void store_field0(RegState &s, u32 dev, const IndReg &r, u32 value) {
+  const DPP_REG_INFO_T *info = dpp_reg_info_get(r.reg);
+  if (check_row(info, r.m, r.n) != 0) return;
+  std::vector<u32> v = stored(s, RegKey{dev, r.reg, r.m, r.n}, info->field_num);
+  v[0] = value;
+  s.regs[RegKey{dev, r.reg, r.m, r.n}] = std::move(v);
+}
+
+void run_command(RegState &s, const IndWindow &w, u32 dev, const std::vector<u32> &fields) {
+  const u32 op = command_field(fields, w.op);
+  const u32 table = command_field(fields, w.table);
+  const u32 index = command_field(fields, w.index);
+  const u32 words = table_words(w, table);
+  const u32 mem = w.mem_base + table;
+  s.pending.erase({dev, w.cmd_reg});
+  if (op == w.op_read && words != 0) {
+    auto it = s.mems.find({dev, mem, index});
+    for (u32 pos = 0; pos < words; ++pos) {
+      const u32 i = word_at(w, words, pos);
+      const bool have = it != s.mems.end() && i < it->second.size();
+      store_field0(s, dev, w.data[pos], have ? it->second[i] : 0);
+    }
+  } else if (op == w.op_write && words != 0) {
+    s.pending[{dev, w.cmd_reg}] = PendingWrite{mem, index, words};
+  }
+  store_field0(s, dev, w.status, w.status_done);
+}
+
+void window_effects(RegState &s, u32 dev, u32 reg, u32 m, u32 n, const std::vector<u32> &fields) {
+  for (const IndWindow *w : windows_in_force(s)) {
+    if (reg == w->cmd_reg) {
+      run_command(s, *w, dev, fields);
+      continue;
+    }
+    auto p = s.pending.find({dev, w->cmd_reg});
+    if (p == s.pending.end()) continue;
+    for (u32 pos = 0; pos < w->data.size(); ++pos) {
+      const IndReg &r = w->data[pos];
+      if (r.reg != reg || r.m != m || r.n != n) continue;
+      const u32 i = word_at(*w, p->second.words, pos);
+      if (i >= p->second.words || fields.empty()) continue;
+      std::vector<u32> &entry = s.mems[{dev, p->second.mem, p->second.index}];
+      if (entry.size() < p->second.words) entry.resize(p->second.words, 0);
+      entry[i] = fields[0];
+    }
+  }
+}
+
+// An idle engine is ready: a window's status register never written reads done.
+std::optional<u32> idle_status(const RegState &s, const RegKey &key) {
+  if (s.regs.count(key) != 0) return std::nullopt;
+  for (const IndWindow *w : windows_in_force(s))
+    if (w->status.reg == key.reg && w->status.m == key.m && w->status.n == key.n) return w->status_done;
+  return std::nullopt;
 }
 
 u32 channel_write(Op op, u32 dev_id, u32 addr, u32 count, const u32 *words) {
@@ -92,6 +181,7 @@ extern "C" u32 dpp_reg_read(u32 dev_id, u32 reg_no, u32 m_offset, u32 n_offset, 
       a.fields.resize(info->field_num, 0);
     } else {
       a.fields = stored(s, key, info->field_num);
+      if (auto done = idle_status(s, key)) a.fields[0] = *done;
     }
     std::copy(a.fields.begin(), a.fields.end(), fields);
   }
@@ -113,6 +203,7 @@ extern "C" u32 dpp_reg_write(u32 dev_id, u32 reg_no, u32 m_offset, u32 n_offset,
     if (a.status == 0) {
       a.fields.assign(fields, fields + info->field_num);
       s.regs[RegKey{dev, reg_no, m_offset, n_offset}] = a.fields;
+      window_effects(s, dev, reg_no, m_offset, n_offset, a.fields);
       auto h = s.hooks.find(reg_no);
       if (h != s.hooks.end()) hook = h->second;
     }
@@ -218,6 +309,22 @@ std::vector<u32> mem_peek(u32 dev, u32 mem, u32 index) {
   std::lock_guard lk(s.mu);
   auto it = s.mems.find({dev_slot(dev), mem, index});
   return it == s.mems.end() ? std::vector<u32>{} : it->second;
+}
+
+void ind_window(IndWindow window) {
+  RegState &s = reg_state();
+  std::lock_guard lk(s.mu);
+  std::erase_if(s.windows, [&](const IndWindow &w) { return w.cmd_reg == window.cmd_reg; });
+  std::erase_if(s.pending, [&](const auto &p) { return p.first.second == window.cmd_reg; });
+  s.windows.push_back(std::move(window));
+}
+
+std::vector<IndWindow> ind_windows() {
+  RegState &s = reg_state();
+  std::lock_guard lk(s.mu);
+  std::vector<IndWindow> v;
+  for (const IndWindow *w : windows_in_force(s)) v.push_back(*w);
+  return v;
 }
 
 void reset() {

@@ -1,15 +1,18 @@
-// The one register table of the project. Each block keeps its rows in its own
-// file under regs/; add the file to the list below.
+// The one register table of the project and the blocks' indirect windows. Each
+// block keeps its rows and windows in its own file under regs/; add the file to
+// both lists below.
 #include <algorithm>
 #include <vector>
 
-#include "npsdk_sim.h"
+#include "core_state.h"
 
 namespace {
 
 constexpr DPP_REG_INFO_T kRegRows[] = {
 #define DPP_REG_ROW(id, name, fields, m_rows, n_rows) {id, name, fields, m_rows, n_rows},
+#define DPP_IND_WINDOW(...)
 #include "../regs/oam.inc"
+#undef DPP_IND_WINDOW
 #undef DPP_REG_ROW
 };
 
@@ -31,6 +34,18 @@ extern "C" const DPP_REG_INFO_T *dpp_reg_info_get(u32 reg_id) {
   auto it = std::lower_bound(rows.begin(), rows.end(), reg_id,
                              [](const DPP_REG_INFO_T *r, u32 id) { return r->reg_id < id; });
   return (it != rows.end() && (*it)->reg_id == reg_id) ? *it : nullptr;
+}
+
+const std::vector<npsdk::IndWindow> &npsdk::detail::builtin_windows() {
+  using npsdk::IndOrder;
+  static const std::vector<npsdk::IndWindow> windows = {
+#define DPP_REG_ROW(id, name, fields, m_rows, n_rows)
+#define DPP_IND_WINDOW(...) npsdk::IndWindow __VA_ARGS__,
+#include "../regs/oam.inc"
+#undef DPP_IND_WINDOW
+#undef DPP_REG_ROW
+  };
+  return windows;
 }
 
 std::vector<DPP_REG_INFO_T> npsdk::reg_table() {

@@ -37,23 +37,24 @@ const Order kOrders[] = {
 
 class OamIndTest : public NpModuleTest {
  protected:
-  void SetUp() override {
-    NpModuleTest::SetUp();
-    npsdk::reg_script_stuck(0, kStatus, 0, 1);  // engine done unless a test says otherwise
-  }
-  // Window register r holds 0xD000 + r.
-  static void preload_window() {
-    for (u32 r : k16) npsdk::reg_poke(0, r, 0, 0, {0xD000 + r});
+  // Entry index of table type t holds 0xD000 + 0x100 t + word number, 16 words.
+  static void preload_entries(u32 index) {
+    for (u32 t = 0; t < 12; ++t) {
+      std::vector<u32> words;
+      for (u32 i = 0; i < 16; ++i) words.push_back(0xD000 + 0x100 * t + i);
+      npsdk::mem_preload(0, t, index, words);
+    }
   }
 };
 
 TEST_F(OamIndTest, ReadTakesEachWordFromItsWindowRegister) {
-  preload_window();
+  preload_entries(0x123);
   for (const Order &o : kOrders) {
     npsdk::journal_clear();
     std::vector<u32> data(17, 0xEEEEEEEE);
     ASSERT_EQ(dpp_oam_read(0, 0x123, 0x4, o.tbl_type, data.data()), 0u) << o.tbl_type;
-    for (size_t i = 0; i < o.regs.size(); ++i) EXPECT_EQ(data[i], 0xD000 + o.regs[i]) << o.tbl_type << " word " << i;
+    for (size_t i = 0; i < o.regs.size(); ++i)
+      EXPECT_EQ(data[i], 0xD000 + 0x100 * o.tbl_type + i) << o.tbl_type << " word " << i;
     EXPECT_EQ(data[o.regs.size()], 0xEEEEEEEEu) << "read past the entry of type " << o.tbl_type;
 
     const auto j = npsdk::journal();
@@ -90,7 +91,33 @@ TEST_F(OamIndTest, WritePutsCommandThenWordsThenPolls) {
     EXPECT_EQ(j.back().op, Op::Read);
     EXPECT_EQ(j.back().reg, kStatus);
     for (const auto &a : j) EXPECT_EQ(a.held_mutexes, kOamMutex);
+    EXPECT_EQ(npsdk::mem_peek(0, o.tbl_type, 7), std::vector<u32>(data.begin(), data.begin() + o.regs.size()))
+        << o.tbl_type;
   }
+}
+
+TEST_F(OamIndTest, EntryWrittenIsReadBackAndOtherEntriesStayApart) {
+  const u32 ma[5] = {0x11, 0x22, 0x33, 0x44, 0x55};
+  ASSERT_EQ(dpp_oam_write(0, 9, 0, DPP_OAM_TBL_MA_CHK, ma), 0u);
+  u32 back[5] = {};
+  ASSERT_EQ(dpp_oam_read(0, 9, 0, DPP_OAM_TBL_MA_CHK, back), 0u);
+  EXPECT_EQ(std::vector<u32>(back, back + 5), std::vector<u32>(ma, ma + 5));
+  // Same index, another table; another index; another device: never written.
+  u32 tx[2] = {7, 7}, next[5] = {7, 7, 7, 7, 7};
+  ASSERT_EQ(dpp_oam_read(0, 9, 0, DPP_OAM_TBL_TX, tx), 0u);
+  ASSERT_EQ(dpp_oam_read(0, 10, 0, DPP_OAM_TBL_MA_CHK, next), 0u);
+  EXPECT_EQ(std::vector<u32>(tx, tx + 2), (std::vector<u32>{0, 0}));
+  EXPECT_EQ(std::vector<u32>(next, next + 5), (std::vector<u32>{0, 0, 0, 0, 0}));
+  EXPECT_TRUE(npsdk::mem_peek(1, DPP_OAM_TBL_MA_CHK, 9).empty());
+}
+
+TEST_F(OamIndTest, FailedWriteLeavesTheWordsWrittenSoFar) {
+  npsdk::mem_preload(0, DPP_OAM_TBL_TST_PKT, 3, {0xA, 0xB, 0xC, 0xD});
+  npsdk::fail_access(3, 0x77);  // command, word 0, then word 1 fails
+  const u32 row[4] = {1, 2, 3, 4};
+  EXPECT_EQ(dpp_oam_write(0, 3, 0, DPP_OAM_TBL_TST_PKT, row), 0x77u);
+  EXPECT_EQ(npsdk::mem_peek(0, DPP_OAM_TBL_TST_PKT, 3), (std::vector<u32>{1, 0xB, 0xC, 0xD}));
+  EXPECT_FALSE(npsdk::mutex_held(0, 1));
 }
 
 TEST_F(OamIndTest, TableTypeBeyondTheTablesMovesNoData) {
@@ -176,7 +203,7 @@ TEST_F(OamIndTest, MutexFailuresBeforeTheTransactionAreReturned) {
 }
 
 TEST_F(OamIndTest, FailureAfterTheLockReleasesTheMutexAndKeepsItsCode) {
-  preload_window();
+  preload_entries(0);
   struct Case {
     u64 failing_access;  // 1 command, 2 status, 3.. window
     bool unlock_fails;

@@ -87,6 +87,117 @@ TEST_F(CoreTest, JournalRecordsAccessesInOrderWithHeldMutexes) {
   EXPECT_EQ(dpp_dev_opr_mutex_get(1, NPSDK_OPR_MUTEX_TYPES, &m), DPP_ERR_DEV_MUTEX_TYPE);
 }
 
+// ---- indirect windows ----
+
+TEST_F(CoreTest, WindowsUseRegistersOfTheTableAndMemoriesOfTheirOwn) {
+  std::set<u32> mems;
+  for (const npsdk::IndWindow &w : npsdk::ind_windows()) {
+    const DPP_REG_INFO_T *cmd = dpp_reg_info_get(w.cmd_reg);
+    ASSERT_NE(cmd, nullptr) << w.cmd_reg;
+    for (const npsdk::IndField &f : {w.op, w.table, w.index}) EXPECT_LT(f.field, cmd->field_num) << w.cmd_reg;
+    std::vector<npsdk::IndReg> regs = w.data;
+    regs.push_back(w.status);
+    for (const npsdk::IndReg &r : regs) {
+      const DPP_REG_INFO_T *info = dpp_reg_info_get(r.reg);
+      ASSERT_NE(info, nullptr) << r.reg;
+      EXPECT_TRUE(r.m < info->m_size && r.n < info->n_size) << r.reg;
+    }
+    for (const npsdk::IndTable &t : w.tables) {
+      EXPECT_LE(t.words, w.data.size()) << w.cmd_reg << " table " << t.table;
+      EXPECT_TRUE(mems.insert(w.mem_base + t.table).second) << "memory " << w.mem_base + t.table << " shared";
+    }
+  }
+}
+
+// The OAM window, driven by raw register accesses: entry word i of an n-word
+// entry sits in window position n - 1 - i.
+TEST_F(CoreTest, OamWindowMovesEntryWordsThroughItsRegisters) {
+  npsdk::mem_preload(2, 6, 40, {0x60, 0x61, 0x62, 0x63, 0x64});
+  const u32 read_cmd[4] = {1, 0, 6, 40};
+  ASSERT_EQ(dpp_reg_write(2, 1843, 0, 0, read_cmd), 0u);
+  const std::pair<u32, u32> expected[] = {{1934, 0x60}, {1847, 0x61}, {1846, 0x62}, {1845, 0x63}, {1844, 0x64}};
+  for (auto [reg, word] : expected) EXPECT_EQ(npsdk::reg_peek(2, reg, 0, 0), std::vector<u32>{word}) << reg;
+  EXPECT_EQ(npsdk::reg_peek(2, 1935, 0, 0), std::vector<u32>{0}) << "beyond the entry";
+  EXPECT_EQ(npsdk::reg_peek(2, 1842, 0, 0), std::vector<u32>{1});
+
+  const u32 write_cmd[4] = {0, 0, 1, 41};  // two words: word 0 in 1845, word 1 in 1844
+  ASSERT_EQ(dpp_reg_write(2, 1843, 0, 0, write_cmd), 0u);
+  const u32 w0 = 0xA0, w1 = 0xA1, other = 0xFF;
+  ASSERT_EQ(dpp_reg_write(2, 1844, 0, 0, &w1), 0u);
+  EXPECT_EQ(npsdk::mem_peek(2, 1, 41), (std::vector<u32>{0, 0xA1}));
+  ASSERT_EQ(dpp_reg_write(2, 1845, 0, 0, &w0), 0u);
+  ASSERT_EQ(dpp_reg_write(2, 1846, 0, 0, &other), 0u);  // not a position of this entry
+  EXPECT_EQ(npsdk::mem_peek(2, 1, 41), (std::vector<u32>{0xA0, 0xA1}));
+  EXPECT_TRUE(npsdk::mem_peek(3, 1, 41).empty()) << "memories are per device";
+
+  // After a read command, data writes no longer reach the memory.
+  ASSERT_EQ(dpp_reg_write(2, 1843, 0, 0, read_cmd), 0u);
+  ASSERT_EQ(dpp_reg_write(2, 1845, 0, 0, &other), 0u);
+  EXPECT_EQ(npsdk::mem_peek(2, 1, 41), (std::vector<u32>{0xA0, 0xA1}));
+}
+
+TEST_F(CoreTest, WindowStatusIsDoneUnlessScriptedBusy) {
+  u32 v = 7;
+  ASSERT_EQ(dpp_reg_read(0, 1842, 0, 0, &v), 0u);
+  EXPECT_EQ(v, 1u) << "an idle engine is ready";
+  npsdk::reg_poke(0, 1842, 0, 0, {0});
+  ASSERT_EQ(dpp_reg_read(0, 1842, 0, 0, &v), 0u);
+  EXPECT_EQ(v, 0u);
+  const u32 cmd[4] = {1, 0, 0, 0};
+  ASSERT_EQ(dpp_reg_write(0, 1843, 0, 0, cmd), 0u);
+  ASSERT_EQ(dpp_reg_read(0, 1842, 0, 0, &v), 0u);
+  EXPECT_EQ(v, 1u) << "a command completes";
+  npsdk::reg_script_stuck(0, 1842, 0, 0);
+  ASSERT_EQ(dpp_reg_write(0, 1843, 0, 0, cmd), 0u);
+  ASSERT_EQ(dpp_reg_read(0, 1842, 0, 0, &v), 0u);
+  EXPECT_EQ(v, 0u) << "the script keeps it busy";
+  npsdk::fail_access(1, 0x31);
+  const u32 write_cmd[4] = {0, 0, 0, 5};
+  EXPECT_EQ(dpp_reg_write(0, 1843, 0, 0, write_cmd), 0x31u);
+  const u32 word = 9;
+  ASSERT_EQ(dpp_reg_write(0, 1844, 0, 0, &word), 0u);
+  EXPECT_TRUE(npsdk::mem_peek(0, 0, 5).empty()) << "a failed command starts nothing";
+}
+
+// A window declared by a test: one packed command word, data in the rows of a
+// register array taken in order, and a table wider than the window.
+TEST_F(CoreTest, DeclaredWindowDecodesItsCommandWord) {
+  npsdk::ind_window({
+      .cmd_reg = 1849,
+      .op = {0, 31, 1},
+      .table = {0, 24, 4},
+      .index = {0, 0, 16},
+      .op_read = 1,
+      .op_write = 0,
+      .status = {1850},
+      .status_done = 0x80,
+      .data = {{1990, 0, 0}, {1990, 0, 1}, {1990, 0, 2}},
+      .order = npsdk::IndOrder::Forward,
+      .tables = {{2, 2}, {5, 8}},
+      .mem_base = 0x500,
+  });
+  npsdk::mem_preload(0, 0x505, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8});
+  npsdk::reg_poke(0, 1850, 0, 0, {0});
+  const u32 read_cmd = 0x8505'1234u;  // read, table 5, entry 0x1234; bits 16..23 belong to no field
+  ASSERT_EQ(dpp_reg_write(0, 1849, 0, 0, &read_cmd), 0u);
+  for (u32 k = 0; k < 3; ++k) EXPECT_EQ(npsdk::reg_peek(0, 1990, 0, k), std::vector<u32>{k + 1}) << k;
+  EXPECT_EQ(npsdk::reg_peek(0, 1850, 0, 0), std::vector<u32>{0x80});
+
+  const u32 write_cmd = 0x0200'0007u;  // write, table 2, entry 7
+  ASSERT_EQ(dpp_reg_write(0, 1849, 0, 0, &write_cmd), 0u);
+  const u32 a = 0xAA, b = 0xBB;
+  ASSERT_EQ(dpp_reg_write(0, 1990, 0, 1, &b), 0u);
+  ASSERT_EQ(dpp_reg_write(0, 1990, 0, 0, &a), 0u);
+  EXPECT_EQ(npsdk::mem_peek(0, 0x502, 7), (std::vector<u32>{0xAA, 0xBB}));
+
+  const u32 unknown_table = 0x8300'0007u;  // table 3 is not behind this window
+  ASSERT_EQ(dpp_reg_write(0, 1849, 0, 0, &unknown_table), 0u);
+  EXPECT_EQ(npsdk::reg_peek(0, 1990, 0, 0), std::vector<u32>{0xAA});
+  EXPECT_EQ(npsdk::ind_windows().size(), 2u);
+  npsdk::reset();
+  EXPECT_EQ(npsdk::ind_windows().size(), 1u);
+}
+
 // ---- scripts, hooks and faults ----
 
 TEST_F(CoreTest, ReadScriptAnswersInOrderThenRepeatsItsLastValue) {
@@ -247,6 +358,43 @@ TEST_F(CoreTest, DoublyLinkedListMaximumOrderAndRelease) {
   EXPECT_EQ(freed, 3);
   EXPECT_EQ(head.count, 0u);
   EXPECT_EQ(npsdk::free_count(), npsdk::alloc_count());
+}
+
+TEST_F(CoreTest, MergeInsertQueuesDataOnceAndRespectsTheMaximum) {
+  PLIX_COMM_DLINK_HEAD head;
+  ASSERT_EQ(plix_comm_double_link_init(2, &head), 0u);
+  u32 item_a = 1, item_b = 1, item_c = 3;  // a and b equal in value, distinct items
+  PLIX_COMM_DLINK_NODE n1{&item_a, nullptr, nullptr}, n2{&item_a, nullptr, nullptr};
+  PLIX_COMM_DLINK_NODE n3{&item_b, nullptr, nullptr}, n4{&item_c, nullptr, nullptr};
+  auto order = [&] {
+    std::vector<const void *> v;
+    for (auto *n = head.first; n; n = n->next) v.push_back(n->data);
+    return v;
+  };
+  u32 linked = 9;
+  ASSERT_EQ(plix_comm_double_link_insert_merge(&n1, &head, 1, &linked), 0u);
+  EXPECT_EQ(linked, 1u);
+  ASSERT_EQ(plix_comm_double_link_insert_merge(&n2, &head, 1, &linked), 0u);
+  EXPECT_EQ(linked, 0u) << "item a queued twice";
+  EXPECT_EQ(n2.prev, nullptr);
+  EXPECT_EQ(n2.next, nullptr);
+  ASSERT_EQ(plix_comm_double_link_insert_merge(&n3, &head, 0, &linked), 0u);
+  EXPECT_EQ(linked, 1u) << "another item with equal contents is another item";
+  EXPECT_EQ(order(), (std::vector<const void *>{&item_b, &item_a}));
+  EXPECT_EQ(head.count, 2u);
+
+  // Full: a new item is refused with the list's code, a queued one still merges.
+  linked = 9;
+  EXPECT_EQ(plix_comm_double_link_insert_merge(&n4, &head, 1, &linked), PLIX_ERR_DLINK_FULL);
+  EXPECT_EQ(linked, 0u);
+  EXPECT_EQ(plix_comm_double_link_insert_merge(&n2, &head, 1, &linked), 0u);
+  EXPECT_EQ(linked, 0u);
+  EXPECT_EQ(plix_comm_double_link_insert_merge(&n1, &head, 1, &linked), 0u) << "a node already linked";
+  EXPECT_EQ(head.count, 2u);
+  EXPECT_EQ(order(), (std::vector<const void *>{&item_b, &item_a}));
+
+  EXPECT_EQ(plix_comm_double_link_insert_merge(nullptr, &head, 1, &linked), PLIX_PAR_CHK_POINT_NULL);
+  EXPECT_EQ(plix_comm_double_link_insert_merge(&n4, &head, 1, nullptr), PLIX_PAR_CHK_POINT_NULL);
 }
 
 TEST_F(CoreTest, IndexStackRunsEmptyWith0x1804) {
