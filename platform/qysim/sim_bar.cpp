@@ -83,8 +83,11 @@ uint8_t *window_locked(card_state &c)
     return off + 4096 <= c.bar_len ? c.bar + off : nullptr;
 }
 
+// A length beyond the sub-channel is read as far as the sub-channel goes.
 std::vector<uint8_t> read_payload(uint8_t *sub, uint32_t len)
 {
+    if (len > kPayloadMax)
+        len = kPayloadMax;
     std::vector<uint8_t> out(len);
     for (uint32_t i = 0; i < len; i += 4) {
         uint32_t w = rd(sub + kHdr + i);
@@ -117,12 +120,12 @@ void serve_requests_locked(card_state &c, uint8_t *win, uint64_t now)
     if (!c.request_seen) {
         c.request_seen = true;
         c.request_seen_ns = now;
-        sim_journal_record(sim_request{event, read_payload(win, len > kPayloadMax ? kPayloadMax : len)});
+        sim_journal_record(sim_request{event, read_payload(win, len)});
     }
     const sim_bar_card_script &sc = c.script;
     if (sc.never_answer || now - c.request_seen_ns < sc.answer_delay_us * 1000u)
         return;
-    sim_request req{event, read_payload(win, len > kPayloadMax ? kPayloadMax : len)};
+    sim_request req{event, read_payload(win, len)};
     sim_fw_answer ans;
     sim_fw_dispatch(req, ans);
     if (ans.reply.size() > kPayloadMax)
@@ -141,7 +144,7 @@ void record_answer_locked(card_state &c, uint8_t *sub, uint32_t offset)
     uint32_t w0 = rd(sub), w1 = rd(sub + 4);
     uint16_t len = uint16_t(w1);
     c.answers.push_back({uint8_t(w0), uint16_t(w0 >> 16), len, uint16_t(w1 >> 16), offset,
-                         read_payload(sub, len > kPayloadMax ? kPayloadMax : len)});
+                         read_payload(sub, len)});
 }
 
 void pushes_locked(card_state &c, uint8_t *win, uint64_t now)

@@ -408,10 +408,8 @@ int sim_thread_start(void *(*fn)(void *), void *arg)
 
 void sim_wait_forever()
 {
-    std::unique_lock<std::mutex> l(vclock::lock());
-    static const std::function<bool()> never = [] { return false; };
     for (;;)
-        vclock::wait(l, never, UINT64_MAX);
+        vclock::sleep_until(UINT64_MAX);
 }
 
 const qy_platform_ops sim_ops = {

@@ -194,9 +194,6 @@ static int mts_pub_reply_take(jvqy_tools_msg *msg)
     if (msg->reply_len == 0) {
         printf("mts_err: [%s][%d]invalid resplen %d\n", __func__, __LINE__, int(msg->reply_len));
         ret = -1;
-    } else {
-        std::unique_ptr<uint8_t[]> scratch(new uint8_t[msg->reply_len]);
-        memcpy(scratch.get(), msg->reply, msg->reply_len);
     }
     free(msg->reply);
     msg->reply = nullptr;
@@ -208,24 +205,19 @@ int mts_dpu_stat_reply_cb(jvqy_tools_msg *msg) { return mts_pub_reply_take(msg);
 
 int mts_ioctl_send(qytool_cmd_ctx *ctx, mts_req_fn req, mts_reply_fn reply)
 {
-    jvqy_tools_msg *msg = jvqy_tools_alloc_msg(MTS_PUB_MSG_PAYLOAD_LEN);
+    jvqy_tools_msg_ptr msg(jvqy_tools_alloc_msg(MTS_PUB_MSG_PAYLOAD_LEN));
     if (!msg)
         return -1;
-    memset(msg, 0, JVQY_TOOLS_MSG_HDR_LEN);
-    if (req(msg) != 0) {
-        jvqy_tools_free_msg(msg);
+    memset(msg.get(), 0, JVQY_TOOLS_MSG_HDR_LEN);
+    if (req(msg.get()) != 0)
         return -1;
-    }
-    int ret = jvqy_tools_send_msg(ctx, msg);
+    int ret = jvqy_tools_send_msg(ctx, msg.get());
     if (ret != 0) {
         printf("mts_err: [%s][%d]****ret = %d ****\n", __func__, __LINE__, ret);
         free(msg->reply);
-        jvqy_tools_free_msg(msg);
         return -1;
     }
-    ret = reply(msg);
-    jvqy_tools_free_msg(msg);
-    return ret;
+    return reply(msg.get());
 }
 
 // The silence callback's argument is the command's exit status: a request

@@ -8,7 +8,6 @@
 #include "qy_platform.h"
 
 #include <cstdio>
-#include <cstring>
 
 #define QYTOOL_BAR_CHIP_BYTE 0x1001u
 #define QYTOOL_BAR_WINDOW_LOW 0xF0F000u
@@ -29,10 +28,7 @@ int qytool_bc_rx_cb(const void *payload, uint16_t len, void *, uint16_t *)
     const auto *data = static_cast<const uint8_t *>(payload);
     if (qytool_event_dispatch(data, len) == 0)
         return 0;
-    uint32_t op = 0;
-    if (len >= 4)
-        memcpy(&op, data, 4);
-    printf("op_code %d was not found!\n", int(op));
+    printf("op_code %d was not found!\n", int(qytool_event_op(data, len)));
     return -1;
 }
 

@@ -35,11 +35,8 @@ QYTOOL_PENDING_CMD(qytool_bar_test, "bar_test")
 // Events whose handlers are not in this program are reported and dropped.
 static int qytool_event_not_available(const uint8_t *data, uint16_t len)
 {
-    uint32_t op = 0;
-    if (len >= 4)
-        __builtin_memcpy(&op, data, 4);
     printf("qytools_err: [%s][%d] the handler of op code %u is not available in this build!\n", __func__,
-           __LINE__, op);
+           __LINE__, qytool_event_op(data, len));
     return -1;
 }
 

@@ -18,18 +18,13 @@ struct free_deleter {
 };
 template <typename T> using c_ptr = std::unique_ptr<T, free_deleter>;
 
-struct msg_deleter {
-    void operator()(jvqy_tools_msg *m) const { jvqy_tools_free_msg(m); }
-};
-using msg_ptr = std::unique_ptr<jvqy_tools_msg, msg_deleter>;
-
 template <typename T> c_ptr<T> zalloc() { return c_ptr<T>(static_cast<T *>(calloc(1, sizeof(T)))); }
 
 // Wraps the request in a tools message and waits for the answer.
 // 0 answered; 3 no tools message; 4 the send failed; 5 the answer was short.
 int regsmem_exchange(qytool_cmd_ctx *ctx, const regsmem_info *req, regsmem_reps *reps)
 {
-    msg_ptr msg(jvqy_tools_alloc_msg(REGSMEM_BODY_LEN + sizeof(mts_msg_head)));
+    jvqy_tools_msg_ptr msg(jvqy_tools_alloc_msg(REGSMEM_BODY_LEN + sizeof(mts_msg_head)));
     if (!msg) {
         printf("qytools_err: [%s][%d] Failed to malloc regsmem req!\n", __func__, __LINE__);
         return QYTOOL_REG_NO_MSG;

@@ -25,11 +25,17 @@ const qytool_event_op_row event_op_code_callback[QYTOOL_EVENT_OP_ROWS] = {
 
 int qytool_event_op_code_num_get(void) { return QYTOOL_EVENT_OP_ROWS; }
 
-int qytool_event_dispatch(const uint8_t *data, uint16_t len)
+uint32_t qytool_event_op(const uint8_t *data, uint16_t len)
 {
     uint32_t op = 0;
-    if (len >= 4)
+    if (data && len >= 4)
         memcpy(&op, data, 4);
+    return op;
+}
+
+int qytool_event_dispatch(const uint8_t *data, uint16_t len)
+{
+    uint32_t op = qytool_event_op(data, len);
     for (const auto &row : event_op_code_callback) {
         if (row.op_code == op && row.handler) {
             row.handler(data, len);
@@ -47,12 +53,15 @@ static void wr16(uint8_t *p, uint16_t v) { memcpy(p, &v, 2); }
 int jvqy_genl_send_msg(int fd, uint16_t type, uint32_t port, uint8_t cmd, uint8_t version, uint16_t attr_type,
                        const void *data, int len)
 {
-    // The attribute is padded to 4 bytes; the whole message must fit the buffer.
-    if (type == 0 || len < 0 || 20u + ((size_t(len) + 5u + 3u) & ~size_t(3)) > QYTOOL_GENL_BUF_LEN)
+    if (type == 0 || len < 0)
         return -1;
-    std::vector<uint8_t> buf(QYTOOL_GENL_BUF_LEN, 0);
+    // The attribute is padded to 4 bytes; the whole message must fit the buffer.
+    const size_t total = 20u + ((size_t(len) + 5u + 3u) & ~size_t(3));
+    if (total > QYTOOL_GENL_BUF_LEN)
+        return -1;
+    std::vector<uint8_t> buf(total, 0);
     uint16_t attr_len = uint16_t(len + 5);
-    wr32(&buf[0], 20u + ((attr_len + 3u) & ~3u));
+    wr32(&buf[0], uint32_t(total));
     wr16(&buf[4], type);
     wr16(&buf[6], 1);   // NLM_F_REQUEST
     wr32(&buf[8], 0);
@@ -63,7 +72,7 @@ int jvqy_genl_send_msg(int fd, uint16_t type, uint32_t port, uint8_t cmd, uint8_
     wr16(&buf[22], attr_type);
     if (len)
         memcpy(&buf[24], data, size_t(len));
-    ssize_t n = qyp_nl_send(fd, buf.data(), rd32(&buf[0]));
+    ssize_t n = qyp_nl_send(fd, buf.data(), total);
     return n < 0 ? -1 : 0;
 }
 
@@ -159,11 +168,9 @@ void *jvqy_tools_netlink_recv_msg(void *arg)
             continue;
         const uint8_t *event = &buf[24];
         uint16_t event_len = uint16_t(attr_len - 4);
-        if (qytool_event_dispatch(event, event_len) != 0) {
-            uint32_t op = event_len >= 4 ? rd32(event) : 0;
+        if (qytool_event_dispatch(event, event_len) != 0)
             printf("qytools_err: [%s][%d] No information of corresponding op code %d !\n", __func__, __LINE__,
-                   int(op));
-        }
+                   int(qytool_event_op(event, event_len)));
     }
     return nullptr;
 }

@@ -33,6 +33,8 @@ struct qytool_event_op_row {
 #define QYTOOL_EVENT_OP_ROWS 10
 extern const qytool_event_op_row event_op_code_callback[QYTOOL_EVENT_OP_ROWS];
 int qytool_event_op_code_num_get(void);
+// An event's op code: its first word, or 0 when it is shorter than a word.
+uint32_t qytool_event_op(const uint8_t *data, uint16_t len);
 // Hands one event to the handler of the first row with its op code; -1 when no row has it.
 int qytool_event_dispatch(const uint8_t *data, uint16_t len);
 

@@ -41,6 +41,14 @@ int mts_ioctl_para_chk(jvqy_tools_msg *msg)
     return 0;
 }
 
+// One private ioctl with msg in the context's interface request, under the send lock.
+static int tools_ioctl(qytool_cmd_ctx *ctx, jvqy_tools_msg *msg)
+{
+    std::lock_guard<std::mutex> serialise(g_tools_send_lock);
+    ctx->ifr.ifr_data = reinterpret_cast<char *>(msg);
+    return qyp_ioctl(ctx->ioctl_fd, QYTOOL_PRIV_IOCTL, &ctx->ifr);
+}
+
 int jvqy_tools_send_msg(qytool_cmd_ctx *ctx, jvqy_tools_msg *msg)
 {
     if (ctx->dev_kind != QYTOOL_DEV_NIC) {
@@ -48,29 +56,25 @@ int jvqy_tools_send_msg(qytool_cmd_ctx *ctx, jvqy_tools_msg *msg)
         return qytool_barch_send_sync(JVQY_TOOLS_MODULE, msg->payload, msg->payload_len, msg->reply, &size);
     }
 
-    std::lock_guard<std::mutex> serialise(g_tools_send_lock);
     jvqy_tools_result result;
     memset(&result, 0, sizeof result);
     msg->op = JVQY_TOOLS_OP_MSG;
     msg->result = &result;
     msg->pid = ctx->pid;
-    ctx->ifr.ifr_data = reinterpret_cast<char *>(msg);
-    int ret = qyp_ioctl(ctx->ioctl_fd, QYTOOL_PRIV_IOCTL, &ctx->ifr);
+    int ret = tools_ioctl(ctx, msg);
+    msg->result = nullptr;   // the local record does not outlive the call
     if (ret < 0) {
         printf("qytools_err: [%s][%d] ioctl error,ret=%d!\n", __func__, __LINE__, ret);
-        msg->result = nullptr;
         return 1;
     }
     if (result.done != 1) {
         printf("qytools_err: [%s][%d] the user message ioctl to kernel failed!\n", __func__, __LINE__);
-        msg->result = nullptr;
         return 1;
     }
     int code = result.code;
     if (code == 6 || code == -8)
         printf("qytools_err: [%s][%d] BAR MSG OR VQ MSG ERR: time out, bar_or_vq_chan_ret = %d!\n", __func__,
                __LINE__, code);
-    msg->result = nullptr;
     return code;
 }
 
@@ -102,7 +106,7 @@ int jvqy_tools_socket_init(qytool_cmd_ctx *ctx, uint8_t no_device)
 
 int jvqy_tools_event_info_register(qytool_cmd_ctx *ctx)
 {
-    jvqy_tools_msg *msg = jvqy_tools_alloc_msg(0);
+    jvqy_tools_msg_ptr msg(jvqy_tools_alloc_msg(0));
     if (!msg) {
         printf("qytools_err: [%s][%d] malloc event_info failed!\n", __func__, __LINE__);
         return 1;
@@ -110,7 +114,7 @@ int jvqy_tools_event_info_register(qytool_cmd_ctx *ctx)
     jvqy_tools_result result;
     memset(&result, 0, sizeof result);
     uint32_t pcie_id = 0;
-    memset(msg, 0, JVQY_TOOLS_MSG_HDR_LEN);
+    memset(msg.get(), 0, JVQY_TOOLS_MSG_HDR_LEN);
     msg->op = JVQY_TOOLS_OP_EVENT_REG;
     msg->module = JVQY_TOOLS_MODULE;
     msg->pid = ctx->pid;
@@ -118,12 +122,7 @@ int jvqy_tools_event_info_register(qytool_cmd_ctx *ctx)
     msg->reply = &pcie_id;
     msg->reply_len = sizeof pcie_id;
 
-    int ret;
-    {
-        std::lock_guard<std::mutex> serialise(g_tools_send_lock);
-        ctx->ifr.ifr_data = reinterpret_cast<char *>(msg);
-        ret = qyp_ioctl(ctx->ioctl_fd, QYTOOL_PRIV_IOCTL, &ctx->ifr);
-    }
+    int ret = tools_ioctl(ctx, msg.get());
     if (ret < 0) {
         int err = errno;
         printf("qytools_err: [%s][%d] ioctl error, first, check if the driver of %s is qyvarane, ret=%d, "
@@ -131,46 +130,38 @@ int jvqy_tools_event_info_register(qytool_cmd_ctx *ctx)
                __func__, __LINE__, ctx->dev, ret, err);
         printf("qytools_err: [%s][%d] if so, check if qytool with the %s is running, not allowed another!\n",
                __func__, __LINE__, ctx->dev);
-        jvqy_tools_free_msg(msg);
         return 1;
     }
     if (result.done != 1) {
         printf("qytools_err: [%s][%d] the event_pid %d  of event_id %d ioctl to kernel failed!\n", __func__,
                __LINE__, int(ctx->pid), JVQY_TOOLS_MODULE);
-        jvqy_tools_free_msg(msg);
         return 1;
     }
     qytool_dev_pcieid = pcie_id;
-    ret = qytool_pcieid_send_ostype_get(ctx, pcie_id);
-    jvqy_tools_free_msg(msg);
-    return ret;
+    return qytool_pcieid_send_ostype_get(ctx, pcie_id);
 }
 
 int qytool_pcieid_send_ostype_get(qytool_cmd_ctx *ctx, uint32_t pcie_id)
 {
     gt_chl_txrx_stat.tx.fetch_add(1);
-    jvqy_tools_msg *msg = jvqy_tools_alloc_msg(8);
+    jvqy_tools_msg_ptr msg(jvqy_tools_alloc_msg(8));
     if (!msg) {
         printf("qytools_err: [%s][%d] malloc msg failed!\n", __func__, __LINE__);
         return 1;
     }
     uint8_t answer[8] = {};
-    memset(msg, 0, JVQY_TOOLS_MSG_HDR_LEN);
-    msg->module = JVQY_TOOLS_MODULE;
-    msg->fixed3 = 3;
-    msg->zero22 = 0;
-    msg->zero34 = 0;
+    memset(msg.get(), 0, JVQY_TOOLS_MSG_HDR_LEN);
+    mts_ioctl_para_chk(msg.get());
     msg->reply = answer;
     msg->reply_len = sizeof answer;
     msg->payload_len = 8;
     uint32_t req[2] = {0, pcie_id};
     memcpy(msg->payload, req, sizeof req);
 
-    int ret = jvqy_tools_send_msg(ctx, msg);
+    int ret = jvqy_tools_send_msg(ctx, msg.get());
     if (ret != 0) {
         if (ctx->dev_kind != QYTOOL_DEV_BDF)
             printf("qytools_err: [%s][%d] jvqy_tools_send_msg failed, ret=%d!\n", __func__, __LINE__, ret);
-        jvqy_tools_free_msg(msg);
         return 1;
     }
     uint16_t status, os_type;
@@ -180,10 +171,8 @@ int qytool_pcieid_send_ostype_get(qytool_cmd_ctx *ctx, uint32_t pcie_id)
     memcpy(&echoed, answer + 4, 4);
     if (status == 0 && echoed == qytool_dev_pcieid) {
         qytool_qy_os_type.store(os_type);
-        jvqy_tools_free_msg(msg);
         return 0;
     }
     printf("qytools_info: [%s][%d] dev_pcieid send to riscv failed or check error!\n", __func__, __LINE__);
-    jvqy_tools_free_msg(msg);
     return 1;
 }

@@ -5,6 +5,7 @@
 #include "qytool.h"
 
 #include <cstdint>
+#include <memory>
 
 #define QYTOOL_PRIV_IOCTL 0x89FD      // SIOCDEVPRIVATE + 13
 #define JVQY_TOOLS_MSG_HDR_LEN 40
@@ -58,6 +59,11 @@ enum qy_os_type : uint16_t {
 
 jvqy_tools_msg *jvqy_tools_alloc_msg(uint32_t payload_len);
 void jvqy_tools_free_msg(jvqy_tools_msg *msg);
+// A tools message released with jvqy_tools_free_msg on every path.
+struct jvqy_tools_msg_free {
+    void operator()(jvqy_tools_msg *msg) const { jvqy_tools_free_msg(msg); }
+};
+using jvqy_tools_msg_ptr = std::unique_ptr<jvqy_tools_msg, jvqy_tools_msg_free>;
 int mts_ioctl_para_chk(jvqy_tools_msg *msg);
 int jvqy_tools_send_msg(qytool_cmd_ctx *ctx, jvqy_tools_msg *msg);
 int jvqy_tools_socket_init(qytool_cmd_ctx *ctx, uint8_t no_device);

@@ -2,26 +2,13 @@
 #include "qytool_regs.h"
 #include "sim_card.h"
 #include "sim_regs.h"
+#include "qy_harness.h"
 #include "qy_sim_road.h"
 
 #include <gtest/gtest.h>
 #include <string>
 
 namespace {
-
-std::vector<uint8_t> hex(const std::string &text)
-{
-    std::vector<uint8_t> out;
-    for (size_t i = 0; i + 1 < text.size();) {
-        if (text[i] == ' ') {
-            ++i;
-            continue;
-        }
-        out.push_back(uint8_t(std::stoul(text.substr(i, 2), nullptr, 16)));
-        i += 2;
-    }
-    return out;
-}
 
 std::vector<uint8_t> zeros(size_t n) { return std::vector<uint8_t>(n, 0); }
 
@@ -43,11 +30,11 @@ TEST_F(RegAccess, WriteRequestBytes)
     EXPECT_EQ(req.module, 39u);
     // head {5, module 8, 0, 224}; op 1; 0; mode 1 (address); 0; the address
     // in the first 8 of 200 target bytes; the value; 0.
-    std::vector<uint8_t> want = hex("05000000 08000000 0000 e000 01000000 00000000 01000000 00000000"
+    std::vector<uint8_t> want = qy_hex("05000000 08000000 0000 e000 01000000 00000000 01000000 00000000"
                                     "0001400005000000");
     auto pad = zeros(192);
     want.insert(want.end(), pad.begin(), pad.end());
-    auto tail = hex("78563412 00000000");
+    auto tail = qy_hex("78563412 00000000");
     want.insert(want.end(), tail.begin(), tail.end());
     ASSERT_EQ(want.size(), 236u);
     EXPECT_EQ(req.payload, want);
@@ -60,7 +47,7 @@ TEST_F(RegAccess, ReadRequestBytesAndValue)
     uint32_t v = 0;
     ASSERT_EQ(qytool_read_reg(0, 0x2000, &v), 0);
     EXPECT_EQ(v, 0xCAFEF00Du);
-    std::vector<uint8_t> want = hex("05000000 00000000 0000 e000 00000000 00000000 01000000 00000000"
+    std::vector<uint8_t> want = qy_hex("05000000 00000000 0000 e000 00000000 00000000 01000000 00000000"
                                     "0020000000000000");
     auto pad = zeros(200);
     want.insert(want.end(), pad.begin(), pad.end());
@@ -88,12 +75,21 @@ struct failure_case {
 
 void PrintTo(const failure_case &c, std::ostream *os) { *os << c.what; }
 
-class RegAccessFailure : public RegAccess, public testing::WithParamInterface<failure_case> {};
+// Register 0x40 of module 0 holds 0x1234, and the next access to it fails.
+class RegAccessFailure : public RegAccess, public testing::WithParamInterface<failure_case> {
+protected:
+    void SetUp() override
+    {
+        RegAccess::SetUp();
+        if (HasFatalFailure())
+            return;
+        sim_regs_set(0, 0x40, 0x1234);
+        sim_regs_fail(GetParam().fault);
+    }
+};
 
 TEST_P(RegAccessFailure, ReadKeepsValueAndReportsResult)
 {
-    sim_regs_set(0, 0x40, 0x1234);
-    sim_regs_fail(GetParam().fault);
     uint32_t v = 0x1FFFFFFF;
     testing::internal::CaptureStdout();
     int ret = qytool_read_reg(0, 0x40, &v);
@@ -105,8 +101,6 @@ TEST_P(RegAccessFailure, ReadKeepsValueAndReportsResult)
 
 TEST_P(RegAccessFailure, WriteReportsResultAndChangesNothing)
 {
-    sim_regs_set(0, 0x40, 0x1234);
-    sim_regs_fail(GetParam().fault);
     uint32_t v = 0x9999;
     testing::internal::CaptureStdout();
     int ret = qytool_write_reg(0, 0x40, &v);

@@ -152,7 +152,9 @@ TEST(ToolsMessage, FixedWordsOfAToolsRequest)
     EXPECT_EQ(msg.zero34, 0);
     testing::internal::CaptureStdout();
     EXPECT_EQ(mts_ioctl_para_chk(nullptr), -1);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "mts_info:[mts_ioctl_para_chk][34]invalid pointer\n");
+    std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.rfind("mts_info:[mts_ioctl_para_chk][", 0), 0u) << out;
+    EXPECT_NE(out.find("]invalid pointer\n"), std::string::npos) << out;
 }
 
 TEST(DeviceWord, KindsByTheirColonsAndDots)
