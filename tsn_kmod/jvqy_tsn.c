@@ -224,14 +224,11 @@ int jvqy_tsn_qbv_base_time_cal(struct jvqy_tsn_private *tsn,
 	oc = tsn_qbv_conf_oper->admin.cycle_time;
 
 	/* On the admin grid, at least the minimum lead after now. */
-	if (ab <= t) {
-		ab += ac * (tsn_div(t - ab, ac) + 1);
+	if (ab <= t || ab - t < TSN_LEAD_NS) {
+		if (ab <= t)
+			ab += ac * (tsn_div(t - ab, ac) + 1);
 		if (ab - t < TSN_LEAD_NS)
 			ab += tsn_lead_cycles(ac) * ac;
-		tsn_info("tsn port id %u admin_base_time change to %llu real_tod_time %llu diff %llu.",
-			 tsn_port(tsn), ab, t, ab - t);
-	} else if (ab - t < TSN_LEAD_NS) {
-		ab += tsn_lead_cycles(ac) * ac;
 		tsn_info("tsn port id %u admin_base_time change to %llu real_tod_time %llu diff %llu.",
 			 tsn_port(tsn), ab, t, ab - t);
 	}
@@ -323,10 +320,7 @@ int jvqy_tsn_qbv_cycle_time_extension_set(struct jvqy_tsn_private *tsn,
 		tsn_err_null();
 		return -EINVAL;
 	}
-	if (ram_n_idle > TSN_RAM_MAX) {
-		tsn_err_max(ram_n_idle, TSN_RAM_MAX);
-		return -EINVAL;
-	}
+	TSN_CHECK_MAX(ram_n_idle, TSN_RAM_MAX);
 	TSN_TRY(tsn_port_real_tod_time_get(tsn, &tod));
 	*conf = tsn->tsn_qbv_conf[ram_n_idle ^ 1];
 	w = &conf->admin;

@@ -40,10 +40,7 @@ int jvqy_tsn_port_id_set(struct jvqy_tsn_private *tsn, struct jvqy_tsn_msg *msg)
 	u64 base;
 
 	TSN_MSG_LEN_CHECK(msg, sizeof(*id));
-	if (id->port_id > JVQY_TSN_PORT_MAX) {
-		tsn_err_max(id->port_id, JVQY_TSN_PORT_MAX);
-		return -EINVAL;
-	}
+	TSN_CHECK_MAX(id->port_id, JVQY_TSN_PORT_MAX);
 	/* Leave the old port quiet and unassigned before taking the new one. */
 	if (tsn_base_addr_valid(tsn->tsn_reg_base_addr)) {
 		TSN_TRY(tsn_port_disable_set(tsn));
@@ -72,10 +69,7 @@ int jvqy_tsn_timer_id_set(struct jvqy_tsn_private *tsn, struct jvqy_tsn_msg *msg
 	const struct jvqy_tsn_timer_id *id = (const struct jvqy_tsn_timer_id *)msg->data;
 
 	TSN_MSG_LEN_CHECK(msg, sizeof(*id));
-	if (id->timer_id > JVQY_TSN_TIMER_MAX) {
-		tsn_err_max(id->timer_id, JVQY_TSN_TIMER_MAX);
-		return -EINVAL;
-	}
+	TSN_CHECK_MAX(id->timer_id, JVQY_TSN_TIMER_MAX);
 	TSN_TRY(tsn_port_timer_id_set(tsn, id->timer_id));
 	tsn_info("tsn port id %u is bound to timer id %u.", tsn->tsn_port_id.port_id, id->timer_id);
 	return 0;

@@ -114,40 +114,28 @@ TSN_PORT_FIELD_SET(cycle_time_l, TSN_PORT_CYCLE_TIME_L)
 
 int tsn_port_guard_band_time_set(struct jvqy_tsn_private *tsn, u32 cos, u32 band_time)
 {
-	if (cos > TSN_COS_MAX) {
-		tsn_err_max(cos, TSN_COS_MAX);
-		return -EINVAL;
-	}
+	TSN_CHECK_MAX(cos, TSN_COS_MAX);
 	TSN_TRY(tsn_reg_write(tsn, TSN_PORT_GUARD_BAND(cos), band_time));
 	return 0;
 }
 
 int tsn_port_guard_band_time_get(struct jvqy_tsn_private *tsn, u32 cos, u32 *p_band_time)
 {
-	if (cos > TSN_COS_MAX) {
-		tsn_err_max(cos, TSN_COS_MAX);
-		return -EINVAL;
-	}
+	TSN_CHECK_MAX(cos, TSN_COS_MAX);
 	TSN_TRY(tsn_reg_read(tsn, TSN_PORT_GUARD_BAND(cos), p_band_time));
 	return 0;
 }
 
 int tsn_port_gcl_num_set(struct jvqy_tsn_private *tsn, u32 ram_n, u32 gcl_num)
 {
-	if (ram_n > TSN_RAM_MAX) {
-		tsn_err_max(ram_n, TSN_RAM_MAX);
-		return -EINVAL;
-	}
+	TSN_CHECK_MAX(ram_n, TSN_RAM_MAX);
 	TSN_TRY(tsn_reg_write(tsn, TSN_PORT_GCL_NUM(ram_n), gcl_num));
 	return 0;
 }
 
 int tsn_port_gcl_num_get(struct jvqy_tsn_private *tsn, u32 ram_n, u32 *p_gcl_num)
 {
-	if (ram_n > TSN_RAM_MAX) {
-		tsn_err_max(ram_n, TSN_RAM_MAX);
-		return -EINVAL;
-	}
+	TSN_CHECK_MAX(ram_n, TSN_RAM_MAX);
 	TSN_TRY(tsn_reg_read(tsn, TSN_PORT_GCL_NUM(ram_n), p_gcl_num));
 	return 0;
 }
@@ -159,14 +147,8 @@ int tsn_port_gcl_num_get(struct jvqy_tsn_private *tsn, u32 ram_n, u32 *p_gcl_num
 int tsn_port_gcl_control_set(struct jvqy_tsn_private *tsn, u32 ram_n, u32 index,
 			     u32 gate_state, u32 internal)
 {
-	if (ram_n > TSN_RAM_MAX) {
-		tsn_err_max(ram_n, TSN_RAM_MAX);
-		return -EINVAL;
-	}
-	if (index > TSN_GCL_INDEX_MAX) {
-		tsn_err_max(index, TSN_GCL_INDEX_MAX);
-		return -EINVAL;
-	}
+	TSN_CHECK_MAX(ram_n, TSN_RAM_MAX);
+	TSN_CHECK_MAX(index, TSN_GCL_INDEX_MAX);
 	TSN_TRY(tsn_reg_write(tsn, TSN_PORT_GCL_RAM(ram_n, index), internal | gate_state << 24));
 	return 0;
 }
@@ -246,10 +228,7 @@ int tsn_port_real_tod_time_get(struct jvqy_tsn_private *tsn, u64 *p_tod_time)
 		return -EINVAL;
 	}
 	TSN_TRY(tsn_port_timer_id_get(tsn, &timer_id));
-	if (timer_id > JVQY_TSN_TIMER_MAX) {
-		tsn_err_max(timer_id, JVQY_TSN_TIMER_MAX);
-		return -EINVAL;
-	}
+	TSN_CHECK_MAX(timer_id, JVQY_TSN_TIMER_MAX);
 	tod_base = tsn->pci_ioremap_addr + TSN_TOD_BASE;
 	TSN_TRY(tsn_read(tod_base, TSN_TOD_SEC_H(timer_id), &sec_h));
 	TSN_TRY(tsn_read(tod_base, TSN_TOD_SEC_L(timer_id), &sec_l));

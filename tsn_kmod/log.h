@@ -34,4 +34,13 @@
 		}                              \
 	} while (0)
 
+/* Refuses a value above max: logged here, -EINVAL to the caller. */
+#define TSN_CHECK_MAX(val, max)                        \
+	do {                                           \
+		if ((val) > (max)) {                   \
+			tsn_err_max((val), (max));     \
+			return -EINVAL;                \
+		}                                      \
+	} while (0)
+
 #endif /* JVQY_TSN_LOG_H */

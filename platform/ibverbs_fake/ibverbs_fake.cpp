@@ -10,6 +10,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -36,6 +37,21 @@ struct State {
 
 std::mutex g_lock;
 State g_state;
+
+// One field of the state, read or set under the lock.
+template <typename T>
+T get_locked(T State::*field)
+{
+	std::lock_guard<std::mutex> guard(g_lock);
+	return g_state.*field;
+}
+
+template <typename T>
+void set_locked(T State::*field, T value)
+{
+	std::lock_guard<std::mutex> guard(g_lock);
+	g_state.*field = std::move(value);
+}
 
 } // namespace
 
@@ -162,50 +178,16 @@ void ibv_fake_fail_device_list(int err)
 
 void ibv_fake_fail_open(const char *name)
 {
-	std::lock_guard<std::mutex> guard(g_lock);
-	g_state.failing_open = name != nullptr ? name : "";
+	set_locked(&State::failing_open, std::string(name != nullptr ? name : ""));
 }
 
-void ibv_fake_set_close_result(int code)
-{
-	std::lock_guard<std::mutex> guard(g_lock);
-	g_state.close_result = code;
-}
+void ibv_fake_set_close_result(int code) { set_locked(&State::close_result, code); }
+void ibv_fake_set_query_result(int code) { set_locked(&State::query_result, code); }
 
-void ibv_fake_set_query_result(int code)
-{
-	std::lock_guard<std::mutex> guard(g_lock);
-	g_state.query_result = code;
-}
-
-unsigned ibv_fake_list_calls(void)
-{
-	std::lock_guard<std::mutex> guard(g_lock);
-	return g_state.list_calls;
-}
-
-unsigned ibv_fake_open_calls(void)
-{
-	std::lock_guard<std::mutex> guard(g_lock);
-	return g_state.open_calls;
-}
-
-unsigned ibv_fake_query_calls(void)
-{
-	std::lock_guard<std::mutex> guard(g_lock);
-	return g_state.query_calls;
-}
-
-int ibv_fake_lists_outstanding(void)
-{
-	std::lock_guard<std::mutex> guard(g_lock);
-	return g_state.lists;
-}
-
-int ibv_fake_contexts_outstanding(void)
-{
-	std::lock_guard<std::mutex> guard(g_lock);
-	return g_state.contexts;
-}
+unsigned ibv_fake_list_calls(void) { return get_locked(&State::list_calls); }
+unsigned ibv_fake_open_calls(void) { return get_locked(&State::open_calls); }
+unsigned ibv_fake_query_calls(void) { return get_locked(&State::query_calls); }
+int ibv_fake_lists_outstanding(void) { return get_locked(&State::lists); }
+int ibv_fake_contexts_outstanding(void) { return get_locked(&State::contexts); }
 
 } // extern "C"

@@ -81,6 +81,15 @@ uint64_t round_page(uint64_t n)
 	return (n + page - 1) / page * page;
 }
 
+// Writes at most buf_len bytes of content at off in the file behind fd.
+int write_content(int fd, const std::vector<uint8_t> &content, uint64_t buf_len, uint64_t off)
+{
+	const size_t n = static_cast<size_t>(std::min<uint64_t>(content.size(), buf_len));
+	if (n > 0 && pwrite(fd, content.data(), n, static_cast<off_t>(off)) != static_cast<ssize_t>(n))
+		return EIO;
+	return 0;
+}
+
 // Gives a buffer of buf_len bytes its own page-aligned place in the memory
 // file behind fd, content first and zeros after it.
 int place_buffer(int fd, const std::vector<uint8_t> &content, uint64_t buf_len, uint64_t *offset)
@@ -91,11 +100,17 @@ int place_buffer(int fd, const std::vector<uint8_t> &content, uint64_t buf_len, 
 	const uint64_t off = round_page(static_cast<uint64_t>(st.st_size));
 	if (ftruncate(fd, static_cast<off_t>(off + round_page(buf_len))) != 0)
 		return ENOMEM;
-	const size_t n = static_cast<size_t>(std::min<uint64_t>(content.size(), buf_len));
-	if (n > 0 && pwrite(fd, content.data(), n, static_cast<off_t>(off)) != static_cast<ssize_t>(n))
+	if (write_content(fd, content, buf_len, off) != 0)
 		return EIO;
 	*offset = off;
 	return 0;
+}
+
+// A test's bytes; none for a null pointer.
+std::vector<uint8_t> bytes_of(const void *bytes, size_t len)
+{
+	auto *p = static_cast<const uint8_t *>(bytes);
+	return p != nullptr ? std::vector<uint8_t>(p, p + len) : std::vector<uint8_t>{};
 }
 
 int fill_registers(const jvqy_health_check_req *req, jvqy_health_check_resp *resp, uint8_t mode)
@@ -280,11 +295,7 @@ int jvqy_mp_get_data(ibv_context *ctx, int arg)
 		return kFault;
 	if (g_state.mp_fd != ctx->cmd_fd || g_state.mp_fd < 0)
 		return kInvalid;
-	const size_t n = std::min<size_t>(g_state.mp_bytes.size(), JVQY_MP_BUFFER_BYTES);
-	if (n > 0 && pwrite(ctx->cmd_fd, g_state.mp_bytes.data(), n, static_cast<off_t>(g_state.mp_offset)) !=
-			     static_cast<ssize_t>(n))
-		return EIO;
-	return 0;
+	return write_content(ctx->cmd_fd, g_state.mp_bytes, JVQY_MP_BUFFER_BYTES, g_state.mp_offset);
 }
 
 int jvqy_mp_capture_clear(ibv_context *ctx, jvqy_mp_gqps *gqps)
@@ -402,8 +413,7 @@ void jrdma_test_set_cc_basic_info(const struct jvqy_cc_basic_info *info)
 void jrdma_test_set_object_data(const void *bytes, size_t len, const struct jvqy_object_data_resp *fields)
 {
 	std::lock_guard<std::mutex> guard(g_lock);
-	auto *p = static_cast<const uint8_t *>(bytes);
-	g_state.object_bytes.assign(p, p == nullptr ? p : p + len);
+	g_state.object_bytes = bytes_of(bytes, len);
 	g_state.object_fields = fields != nullptr ? *fields : jvqy_object_data_resp{};
 }
 
@@ -437,8 +447,7 @@ void jrdma_test_set_capture_node(int node, const void *bytes, size_t len)
 	std::lock_guard<std::mutex> guard(g_lock);
 	if (node < 0 || node > 1)
 		return;
-	auto *p = static_cast<const uint8_t *>(bytes);
-	g_state.node_bytes[node].assign(p, p == nullptr ? p : p + len);
+	g_state.node_bytes[node] = bytes_of(bytes, len);
 }
 
 void jrdma_test_set_capture_offset(int node, int64_t offset)
@@ -452,8 +461,7 @@ void jrdma_test_set_mp_capture(const struct jvqy_mp_capture_resp *resp, const vo
 {
 	std::lock_guard<std::mutex> guard(g_lock);
 	g_state.mp_resp = resp != nullptr ? *resp : jvqy_mp_capture_resp{};
-	auto *p = static_cast<const uint8_t *>(bytes);
-	g_state.mp_bytes.assign(p, p == nullptr ? p : p + len);
+	g_state.mp_bytes = bytes_of(bytes, len);
 }
 
 void jrdma_test_set_log_trace_switch(uint32_t on)

@@ -102,11 +102,6 @@ void tsn_shim_udelay(unsigned long usecs);
 static inline void cpu_relax(void) {}
 
 static inline u64 div64_u64(u64 dividend, u64 divisor) { return dividend / divisor; }
-static inline u64 div64_u64_rem(u64 dividend, u64 divisor, u64 *remainder)
-{
-	*remainder = dividend % divisor;
-	return dividend / divisor;
-}
 
 /* High-resolution timers, fired only when the test advances the clock. */
 enum hrtimer_restart { HRTIMER_NORESTART, HRTIMER_RESTART };

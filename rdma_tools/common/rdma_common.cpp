@@ -45,14 +45,10 @@ Mapping::Mapping(ibv_context *ctx, uint64_t offset, size_t len)
 	len_ = len;
 }
 
-Mapping::~Mapping() { unmap(); }
-
-void Mapping::unmap()
+Mapping::~Mapping()
 {
 	if (addr_ != nullptr)
 		munmap(addr_, len_);
-	addr_ = nullptr;
-	len_ = 0;
 }
 
 int print_512bit_groups(FILE *out, const uint8_t *line)

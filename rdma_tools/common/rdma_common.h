@@ -22,8 +22,8 @@ ibv_device *find_device(ibv_device **list, const char *name);
 // answers 95 or 38. Returns 0 or the query's code.
 int query_device_attrs(ibv_context *ctx);
 
-// A provider buffer mapped read and write, shared, on the context's cmd_fd.
-// Unmapped when the object goes, or earlier by unmap().
+// A provider buffer mapped read and write, shared, on the context's cmd_fd,
+// unmapped when the object goes.
 class Mapping {
 public:
 	Mapping(ibv_context *ctx, uint64_t offset, size_t len);
@@ -33,7 +33,6 @@ public:
 	bool ok() const { return addr_ != nullptr; }
 	const uint8_t *data() const { return static_cast<const uint8_t *>(addr_); }
 	size_t size() const { return len_; }
-	void unmap();
 
 private:
 	void *addr_ = nullptr;

@@ -53,17 +53,20 @@ bool read_node_keys(const cJSON *root, cap_cfg *cfg, int node)
 	std::snprintf(key, sizeof(key), "channel_open_node%d", node);
 	if (!read_hex(root, key, open))
 		return false;
-	for (int i = 0; i < CAP_COMPARE_WORDS; ++i) {
-		cap_compare_pair &en = cfg->compare_bit_en[i];
-		std::snprintf(key, sizeof(key), "compare_bit_en%d_node%d", i, node);
-		if (!read_hex(root, key, node == 0 ? &en.node0 : &en.node1))
-			return false;
-	}
-	for (int i = 0; i < CAP_COMPARE_WORDS; ++i) {
-		cap_compare_pair &data = cfg->compare_data[i];
-		std::snprintf(key, sizeof(key), "compare_data%d_node%d", i, node);
-		if (!read_hex(root, key, node == 0 ? &data.node0 : &data.node1))
-			return false;
+	const struct {
+		const char *name;
+		cap_compare_pair *pairs;
+	} compare_sets[] = {
+		{"compare_bit_en", cfg->compare_bit_en},
+		{"compare_data", cfg->compare_data},
+	};
+	for (const auto &set : compare_sets) {
+		for (int i = 0; i < CAP_COMPARE_WORDS; ++i) {
+			cap_compare_pair &pair = set.pairs[i];
+			std::snprintf(key, sizeof(key), "%s%d_node%d", set.name, i, node);
+			if (!read_hex(root, key, node == 0 ? &pair.node0 : &pair.node1))
+				return false;
+		}
 	}
 	return true;
 }

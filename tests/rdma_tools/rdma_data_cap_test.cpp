@@ -11,10 +11,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <regex>
 
 namespace {
 
@@ -114,7 +114,15 @@ protected:
 // Replaces the leading address of a dump line, which differs every run.
 std::string masked(const std::string &line)
 {
-	return std::regex_replace(line, std::regex("^0x[0-9a-f]+:"), "PTR:");
+	if (line.compare(0, 2, "0x") != 0)
+		return line;
+	size_t end = 2;
+	while (end < line.size() && (std::isdigit(static_cast<unsigned char>(line[end])) ||
+				     (line[end] >= 'a' && line[end] <= 'f')))
+		++end;
+	if (end == 2 || end == line.size() || line[end] != ':')
+		return line;
+	return "PTR:" + line.substr(end + 1);
 }
 
 const char kNode0Line0[] = "PTR:[511:480]3f3e3d3c[479:448]3b3a3938[447:416]37363534[415:384]33323130"

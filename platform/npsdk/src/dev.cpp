@@ -9,23 +9,13 @@ struct plix_comm_mutex {
   std::mutex mu;
   std::atomic<bool> held{false};
   std::atomic<std::thread::id> owner{};
-  u32 dev = 0;
-  u32 type = 0;
 };
 
 namespace npsdk::detail {
 namespace {
 
-struct Mutexes {
-  std::array<std::array<plix_comm_mutex, NPSDK_OPR_MUTEX_TYPES>, NPSDK_DEV_SLOTS> m;
-  Mutexes() {
-    for (u32 d = 0; d < NPSDK_DEV_SLOTS; ++d)
-      for (u32 t = 0; t < NPSDK_OPR_MUTEX_TYPES; ++t) {
-        m[d][t].dev = d;
-        m[d][t].type = t;
-      }
-  }
-};
+// Row by device slot, column by mutex type.
+using Mutexes = std::array<std::array<plix_comm_mutex, NPSDK_OPR_MUTEX_TYPES>, NPSDK_DEV_SLOTS>;
 
 Mutexes &mutexes() {
   static Mutexes m;
@@ -44,14 +34,13 @@ struct DevState {
   std::mutex fault_mu;
   std::array<MutexFault, 3> faults{};
   DPP_DEV_MGR_T mgr{NPSDK_DEFAULT_DEV_NUM, 1};
+  DevState() {
+    for (auto &t : dev_type) t = NPSDK_DEFAULT_DEV_TYPE;
+  }
 };
 
 DevState &dev_state() {
   static DevState s;
-  static std::once_flag once;
-  std::call_once(once, [] {
-    for (auto &t : s.dev_type) t = NPSDK_DEFAULT_DEV_TYPE;
-  });
   return s;
 }
 
@@ -68,7 +57,7 @@ u32 take_mutex_fault(MutexOp op) {
 
 u64 held_mask(u32 dev) {
   u64 mask = 0;
-  const auto &row = mutexes().m[dev_slot(dev)];
+  const auto &row = mutexes()[dev_slot(dev)];
   for (u32 t = 0; t < NPSDK_OPR_MUTEX_TYPES; ++t)
     if (row[t].held.load()) mask |= u64{1} << t;
   return mask;
@@ -114,7 +103,7 @@ extern "C" u32 dpp_dev_opr_mutex_get(u32 dev_id, u32 type, PLIX_COMM_MUTEX_T **m
   if (mutex == nullptr) return PLIX_PAR_CHK_POINT_NULL;
   if (type >= NPSDK_OPR_MUTEX_TYPES) return DPP_ERR_DEV_MUTEX_TYPE;
   if (u32 rc = take_mutex_fault(MutexOp::Get)) return rc;
-  *mutex = &mutexes().m[dev_slot(dev_id)][type];
+  *mutex = &mutexes()[dev_slot(dev_id)][type];
   return 0;
 }
 
@@ -150,7 +139,7 @@ void set_dev_mgr_init(u32 is_init) { dev_state().mgr.is_init = is_init; }
 void set_pcie_read_fun(u32 dev, DPP_DEV_PCIE_READ_FUN fun) { dev_state().pcie[dev_slot(dev)] = fun; }
 
 bool mutex_held(u32 dev, u32 type) {
-  return type < NPSDK_OPR_MUTEX_TYPES && mutexes().m[dev_slot(dev)][type].held.load();
+  return type < NPSDK_OPR_MUTEX_TYPES && mutexes()[dev_slot(dev)][type].held.load();
 }
 
 void fail_mutex(MutexOp op, u32 code, u64 k) {

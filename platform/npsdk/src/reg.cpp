@@ -255,7 +255,7 @@ size_t count(Op op, u32 reg) {
 
 void reg_poke(u32 dev, u32 reg, u32 m, u32 n, const std::vector<u32> &fields) {
   const DPP_REG_INFO_T *info = dpp_reg_info_get(reg);
-  if (info == nullptr || check_row(info, m, n) != 0) return;
+  if (check_row(info, m, n) != 0) return;
   std::vector<u32> v(fields);
   v.resize(info->field_num, 0);
   RegState &s = reg_state();

@@ -154,10 +154,7 @@ u32 reg_prt(const char *func, const char *getter_name, u32 dev_id, Getter getter
   extern "C" u32 dpp_oam_##name##_prt(u32 dev_id) {                                                 \
     return reg_prt(__func__, "dpp_oam_" #name "_get", dev_id, dpp_oam_##name##_get, label);         \
   }
-#define DPP_OAM_DEFINE_STATUS(name, reg)                                       \
-  extern "C" u32 dpp_oam_##name##_get(u32 dev_id, u32 *value) {                \
-    return reg_get(__func__, dev_id, reg, Rule::Any, 0, 0, value);             \
-  }
+#define DPP_OAM_DEFINE_STATUS(name, reg) DPP_OAM_DEFINE_GET(name, reg, Any, 0, 0)
 #define DPP_OAM_DEFINE_ROW_GET(name, reg, row_max)                                   \
   extern "C" u32 dpp_oam_##name##_get(u32 dev_id, u32 row, u32 *value) {             \
     return reg_get(__func__, dev_id, reg, Rule::Any, row, row_max, value);           \
