@@ -67,9 +67,78 @@ std::vector<uint8_t> default_stat_body(uint32_t module)
     return b;
 }
 
+std::map<uint32_t, uint32_t> &reply_status()
+{
+    static auto *s = new std::map<uint32_t, uint32_t>;
+    return *s;
+}
+
+void put64(std::vector<uint8_t> &b, size_t off, uint64_t v)
+{
+    sim_put_u32(b, off, uint32_t(v));
+    sim_put_u32(b, off + 4, uint32_t(v >> 32));
+}
+
+// Register dumps in each module's layout: four words of 0x11110000 + i.
+std::vector<uint8_t> default_dump_body(uint32_t module)
+{
+    constexpr uint32_t kWords = 4;
+    std::vector<uint8_t> b;
+    auto words_from = [&](size_t off) {
+        b.resize(off + 4 * kWords, 0);
+        for (uint32_t i = 0; i < kWords; ++i)
+            sim_put_u32(b, off + 4 * i, 0x11110000u + i);
+    };
+    switch (module) {
+    case kPcsmac:
+    case 4 /* rdma */:
+    case 7 /* pcie */:
+        b.assign(16, 0);
+        put64(b, 0, module == kPcsmac ? 0x100000 : 0x2000);
+        sim_put_u32(b, 8, 4 * kWords);
+        words_from(16);
+        break;
+    case kNp:
+        b.assign(8, 0);
+        sim_put_u32(b, 0, 0x3000);
+        sim_put_u32(b, 4, kWords);
+        words_from(8);
+        break;
+    case kVqm:
+        b.assign(12, 0);
+        sim_put_u32(b, 0, 0x4000);
+        sim_put_u32(b, 8, 4 * kWords);
+        words_from(12);
+        break;
+    case kDtp:
+        b.assign(24 * 2, 0);
+        for (uint32_t i = 0; i < 2; ++i) {
+            put64(b, 24 * i, 0x5000 + 4 * i);
+            sim_put_u32(b, 24 * i + 8, 2);
+            sim_put_u32(b, 24 * i + 16, 0xd7d70000u + i);
+        }
+        break;
+    default:
+        b = {0xde, 0xad, 0xbe, 0xef};
+        break;
+    }
+    return b;
+}
+
 std::vector<std::vector<uint8_t>> default_events(uint32_t type, uint32_t module)
 {
     std::vector<uint32_t> modules;
+    if (type == 4) {
+        std::vector<std::vector<uint8_t>> events;
+        if (module == kAll) {
+            for (uint32_t m : {kPcsmac, kNp, kDtp, kVqm, 4u, 7u})
+                events.push_back(sim_mts_event(4, m, default_dump_body(m)));
+            events.push_back(sim_mts_event(4, kAll, {}));
+        } else {
+            events.push_back(sim_mts_event(4, module, default_dump_body(module)));
+        }
+        return events;
+    }
     if (module == kAll)
         modules = {kPcsmac, kDtp, kVqm};
     else if (module == kPcsmac || module == kDtp || module == kVqm)
@@ -86,6 +155,13 @@ void sim_mts_reset()
 {
     std::lock_guard<std::mutex> g(mts_lock());
     scripted().clear();
+    reply_status().clear();
+}
+
+void sim_mts_set_reply_status(uint32_t type, uint32_t status)
+{
+    std::lock_guard<std::mutex> g(mts_lock());
+    reply_status()[type] = status;
 }
 
 void sim_mts_set_events(uint32_t type, uint32_t module, std::vector<std::vector<uint8_t>> events)
@@ -104,7 +180,8 @@ std::vector<uint8_t> sim_mts_event(uint32_t op, uint32_t module, const std::vect
     return e;
 }
 
-// Request: head {type, module, 0, 1} and one byte (1 diag, 0 stat) in 140 bytes.
+// Diag and stat: head {type, module, 0, 1} and one byte (1 diag, 0 stat) in
+// 140 bytes. Register dump: head {4, module, 0, 208} and the 208-byte body.
 void sim_fw_mts(const sim_request &req, sim_fw_answer &ans)
 {
     uint32_t type = sim_get_u32(req.payload, 0);
@@ -116,6 +193,12 @@ void sim_fw_mts(const sim_request &req, sim_fw_answer &ans)
     std::vector<std::vector<uint8_t>> events;
     {
         std::lock_guard<std::mutex> g(mts_lock());
+        auto st = reply_status().find(type);
+        if (st != reply_status().end()) {
+            sim_put_u32(ans.reply, 12, st->second);
+            if (st->second != 0)
+                return;   // a refused request sends nothing
+        }
         auto it = scripted().find({type, module});
         events = it != scripted().end() ? it->second : default_events(type, module);
     }

@@ -14,7 +14,6 @@ QYTOOL_PENDING_CMD(qyts_do_bl1, "bl1")
 QYTOOL_PENDING_CMD(do_fw_update, "fwupdate")
 QYTOOL_PENDING_CMD(do_fw_repair, "repair")
 QYTOOL_PENDING_CMD(qytool_log_get, "log")
-QYTOOL_PENDING_CMD(qytool_do_gregs, "regsdump")
 QYTOOL_PENDING_CMD(qytool_do_hwread, "hwread")
 QYTOOL_PENDING_CMD(qytool_sn_mac_addr_send, "eeupdate")
 QYTOOL_PENDING_CMD(qytool_mac_addr_get, "mac_info")
@@ -41,7 +40,6 @@ static int qytool_event_not_available(const uint8_t *data, uint16_t len)
 }
 
 // Handlers that qytool_recv_cb calls for events of commands not built yet.
-int qytool_regsdump_recv(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
 int mts_fwupdate_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
 int mts_fput_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
 int mts_fput_fs_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
