@@ -82,6 +82,7 @@ const sim_fw_handler_row fw_table[] = {
     {3, sim_fw_mts},
     {4, sim_fw_mts},
     {5, sim_fw_regsmem},
+    {16, sim_fw_datacap},
 };
 
 void journal_append(const sim_request &req)

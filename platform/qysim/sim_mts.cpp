@@ -1,5 +1,8 @@
 #include "sim_mts.h"
 
+#include "sim_regs.h"
+
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -149,6 +152,32 @@ std::vector<std::vector<uint8_t>> default_events(uint32_t type, uint32_t module)
     return events;
 }
 
+// The NVMe accelerator's dump (module 9): its register file as the register
+// model holds it, {u64 start, u32 bytes, 4 bytes, words}, 1 KiB an event.
+// "Everything" is the first 4 KiB of the window here.
+std::vector<std::vector<uint8_t>> nvme_dump_events(const sim_request &req)
+{
+    constexpr uint64_t kWindow = 0x6215000000ull;
+    uint32_t mode = sim_get_u32(req.payload, 12);
+    uint64_t start = kWindow;
+    uint32_t len = 4096;
+    if (mode == 1 && req.payload.size() >= 12 + 20) {
+        start = uint64_t(sim_get_u32(req.payload, 20)) | uint64_t(sim_get_u32(req.payload, 24)) << 32;
+        len = sim_get_u32(req.payload, 28);
+    }
+    std::vector<std::vector<uint8_t>> events;
+    for (uint32_t off = 0; off < len; off += 1024) {
+        uint32_t n = std::min<uint32_t>(1024, len - off) & ~3u;
+        std::vector<uint8_t> b(16 + n, 0);
+        put64(b, 0, start + off);
+        sim_put_u32(b, 8, n);
+        for (uint32_t i = 0; i < n; i += 4)
+            sim_put_u32(b, 16 + i, sim_regs_value(9, start + off + i));
+        events.push_back(sim_mts_event(4, 9, b));
+    }
+    return events;
+}
+
 } // namespace
 
 void sim_mts_reset()
@@ -200,9 +229,25 @@ void sim_fw_mts(const sim_request &req, sim_fw_answer &ans)
                 return;   // a refused request sends nothing
         }
         auto it = scripted().find({type, module});
-        events = it != scripted().end() ? it->second : default_events(type, module);
+        if (it != scripted().end())
+            events = it->second;
+        else if (type == 4 && module == 9)
+            events = nvme_dump_events(req);
+        else
+            events = default_events(type, module);
     }
     uint64_t delay = 0;
     for (const auto &e : events)
         sim_push_event(e.data(), e.size(), delay += kEventGapUs);
+}
+
+// The NVMe capture configuration (type 16): a 16-byte answer whose u32 at 12
+// is the status set by sim_mts_set_reply_status (0: accepted).
+void sim_fw_datacap(const sim_request &, sim_fw_answer &ans)
+{
+    ans.reply.assign(16, 0);
+    std::lock_guard<std::mutex> g(mts_lock());
+    auto st = reply_status().find(16);
+    if (st != reply_status().end())
+        sim_put_u32(ans.reply, 12, st->second);
 }

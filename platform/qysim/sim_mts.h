@@ -20,3 +20,5 @@ std::vector<uint8_t> sim_mts_event(uint32_t op, uint32_t module, const std::vect
 
 // The firmware handler of payload types 2 (diag), 3 (stat) and 4 (register dump).
 void sim_fw_mts(const sim_request &req, sim_fw_answer &ans);
+// The firmware handler of the NVMe capture configuration (type 16).
+void sim_fw_datacap(const sim_request &req, sim_fw_answer &ans);

@@ -1,6 +1,7 @@
 // Per-module decoders of the card's diag answers, and the module callback
 // records of the index (the NVMe record's slots belong to its command).
 #include "qytool_mts.h"
+#include "qytool_nvme.h"
 
 #include <cstdarg>
 #include <cstring>
@@ -12,7 +13,7 @@ const mts_mod_ops dtp_ops = {dtp_diag_data_cb, dtp_regsdump_cb, nullptr};
 const mts_mod_ops vqm_ops = {vqm_diag_data_cb, vqm_regsdump_cb, nullptr};
 const mts_mod_ops rdma_ops = {nullptr, rdma_regsdump_cb, nullptr};
 const mts_mod_ops pcie_ops = {pcie_diag_data_cb, pcie_regsdump_cb, nullptr};
-const mts_mod_ops nvme_ops = {nullptr, nullptr, nullptr};
+const mts_mod_ops nvme_ops = {nullptr, qynvme_regsdump_cb, nullptr};
 
 // Sets one result row; texts longer than their field are cut.
 static void mts_diag_row_set(mts_diag_result &row, const char *function, uint32_t level, const char *fmt, ...)
