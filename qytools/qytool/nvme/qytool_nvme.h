@@ -47,3 +47,13 @@ void fmt_print_sheet(const char *title, int n);
 // A hexadecimal number, 0x allowed, the whole word; false otherwise.
 bool qynvme_parse_hex(const char *word, uint64_t *out);
 int judge_TC_health_logic(void);
+
+// The table printers over a parsed file; false when the table is missing or
+// one of its objects is malformed (the table stops there).
+struct cJSON;
+bool parse_mod_json(const cJSON *root, const char *key, int mode);
+bool parse_nvme_json(const cJSON *root, const char *key);
+bool parse_nvme_json_all(const cJSON *root, const char *key, const char *line_name);
+bool parse_health_json(const cJSON *root, const char *key);
+// The tables' keys in their order (mod, cnt, health).
+const char *const *qynvme_table_keys(int which, size_t *n);

@@ -154,6 +154,8 @@ const cJSON *table_of(const cJSON *root, const char *key)
     return t;
 }
 
+} // namespace
+
 // ---- mod ------------------------------------------------------------------
 
 // Returns false when a register object was malformed (the table stopped).
@@ -331,6 +333,8 @@ bool parse_nvme_json_all(const cJSON *root, const char *key, const char *line_na
 
 // ---- health ---------------------------------------------------------------
 
+namespace {
+
 void health_report(const char *label, const char *key, uint64_t addr, const reg_obj &r, uint32_t actual,
                    uint32_t expect, const char *source_fmt, uint64_t from, const char *expect_meaning)
 {
@@ -428,6 +432,8 @@ bool health_check_reg(const char *label, const char *key, cJSON *o)
     return true;
 }
 
+} // namespace
+
 bool parse_health_json(const cJSON *root, const char *key)
 {
     const cJSON *table = table_of(root, key);
@@ -458,6 +464,8 @@ bool parse_health_json(const cJSON *root, const char *key)
     }
     return true;
 }
+
+namespace {
 
 // ---- shared word checks ---------------------------------------------------
 
@@ -532,6 +540,22 @@ const cmd_key *find_word(const cmd_key *t, size_t n, const char *word)
 }
 
 } // namespace
+
+const char *const *qynvme_table_keys(int which, size_t *n)
+{
+    static std::vector<const char *> keys[3];
+    if (keys[0].empty()) {
+        for (const auto &r : mod_commands)
+            keys[0].push_back(r.key);
+        for (const auto &r : cnt_commands)
+            keys[1].push_back(r.key);
+        for (const auto &r : health_commands)
+            keys[2].push_back(r.key);
+    }
+    which = which < 0 || which > 2 ? 0 : which;
+    *n = keys[which].size();
+    return keys[which].data();
+}
 
 int judge_TC_health_logic(void)
 {
