@@ -12,24 +12,27 @@ if(QY_SANITIZE)
 endif()
 
 # Static cJSON built by scripts/fetch-cjson.sh; the shared Debian library serves
-# builds that need not be static (tests, sanitizers, the RDMA tools).
-set(QY_CJSON_STATIC_DIR ${CMAKE_SOURCE_DIR}/build/deps/cjson)
-find_package(cJSON QUIET)
-if(EXISTS ${QY_CJSON_STATIC_DIR}/lib/libcjson.a)
-  add_library(qy_cjson_static STATIC IMPORTED GLOBAL)
-  set_target_properties(qy_cjson_static PROPERTIES
-    IMPORTED_LOCATION ${QY_CJSON_STATIC_DIR}/lib/libcjson.a
-    INTERFACE_INCLUDE_DIRECTORIES ${QY_CJSON_STATIC_DIR}/include)
-endif()
-add_library(qy_cjson INTERFACE)
-if(QY_SANITIZE OR NOT TARGET qy_cjson_static)
-  if(NOT cJSON_FOUND)
-    message(FATAL_ERROR "cJSON not found: run scripts/setup.sh")
+# builds that need not be static (tests, sanitizers, the RDMA tools). Only
+# x86-64 deliverables read JSON, so the AArch64 build needs none.
+if(QY_BUILD_X86_64_ONLY)
+  set(QY_CJSON_STATIC_DIR ${CMAKE_SOURCE_DIR}/build/deps/cjson)
+  find_package(cJSON QUIET)
+  if(EXISTS ${QY_CJSON_STATIC_DIR}/lib/libcjson.a)
+    add_library(qy_cjson_static STATIC IMPORTED GLOBAL)
+    set_target_properties(qy_cjson_static PROPERTIES
+      IMPORTED_LOCATION ${QY_CJSON_STATIC_DIR}/lib/libcjson.a
+      INTERFACE_INCLUDE_DIRECTORIES ${QY_CJSON_STATIC_DIR}/include)
   endif()
-  target_include_directories(qy_cjson INTERFACE ${CJSON_INCLUDE_DIRS})
-  target_link_libraries(qy_cjson INTERFACE ${CJSON_LIBRARIES})
-else()
-  target_link_libraries(qy_cjson INTERFACE qy_cjson_static)
+  add_library(qy_cjson INTERFACE)
+  if(QY_SANITIZE OR NOT TARGET qy_cjson_static)
+    if(NOT cJSON_FOUND)
+      message(FATAL_ERROR "cJSON not found: run scripts/setup.sh")
+    endif()
+    target_include_directories(qy_cjson INTERFACE ${CJSON_INCLUDE_DIRS})
+    target_link_libraries(qy_cjson INTERFACE ${CJSON_LIBRARIES})
+  else()
+    target_link_libraries(qy_cjson INTERFACE qy_cjson_static)
+  endif()
 endif()
 
 # qytool ships as one static program; sanitizer builds cannot link statically.
