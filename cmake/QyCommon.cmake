@@ -11,6 +11,12 @@ if(QY_SANITIZE)
   add_link_options(${QY_SAN_FLAGS})
 endif()
 
+if(QY_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer -g)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
 # Static cJSON built by scripts/fetch-cjson.sh; the shared Debian library serves
 # builds that need not be static (tests, sanitizers, the RDMA tools). Only
 # x86-64 deliverables read JSON, so the AArch64 build needs none.
@@ -24,7 +30,7 @@ if(QY_BUILD_X86_64_ONLY)
       INTERFACE_INCLUDE_DIRECTORIES ${QY_CJSON_STATIC_DIR}/include)
   endif()
   add_library(qy_cjson INTERFACE)
-  if(QY_SANITIZE OR NOT TARGET qy_cjson_static)
+  if(QY_SANITIZE OR QY_FUZZ OR NOT TARGET qy_cjson_static)
     if(NOT cJSON_FOUND)
       message(FATAL_ERROR "cJSON not found: run scripts/setup.sh")
     endif()
@@ -36,7 +42,7 @@ if(QY_BUILD_X86_64_ONLY)
 endif()
 
 # qytool ships as one static program; sanitizer builds cannot link statically.
-if(QY_SANITIZE)
+if(QY_SANITIZE OR QY_FUZZ)
   set(QY_STATIC_QYTOOL OFF)
 else()
   set(QY_STATIC_QYTOOL ON)
