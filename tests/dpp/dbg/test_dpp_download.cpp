@@ -225,7 +225,7 @@ class DownloadServerTest : public McodeTest {
     req.head()->msg_type = 0;
     req.head()->msg_len = static_cast<u32>(sizeof(DPP_DOWN_MSG_T) + 4 * data.size());
     *req.down() = DPP_DOWN_MSG_T{sub, 0x1000, begin, end, 0, static_cast<u32>(4 * data.size())};
-    std::memcpy(req.bytes + 44, data.data(), 4 * data.size());
+    if (!data.empty()) std::memcpy(req.bytes + 44, data.data(), 4 * data.size());
   }
   bool reply_untouched() const {
     static const Msg blank;
