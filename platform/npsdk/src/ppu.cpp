@@ -95,6 +95,19 @@ u32 regmap_width(u32 reg) {
   return 0;
 }
 
+// A table record of n words stored under its key.
+u32 store(std::map<u32, std::vector<u32>> &table, u32 key, const u32 *src, u32 n) {
+  if (src == nullptr) return PLIX_PAR_CHK_POINT_NULL;
+  table[key].assign(src, src + n);
+  return 0;
+}
+
+u32 mark(PpuDev &d, u32 pc, u32 value) {
+  if (u32 rc = range(pc, DPP_PPU_INSTR_NUM - 1)) return rc;
+  d.copy()[pc].mark = value;
+  return 0;
+}
+
 // Two instructions as one 96-bit value held in three registers, bits 0..31 first.
 void unpack96(u32 b0, u32 b1, u32 b2, u32 *out) {
   out[0] = b0;
@@ -298,16 +311,12 @@ u32 dpp_dbg_regmap_reg_write(u32 dev_id, u32 cluster_id, u32 reg, const u32 *val
 
 u32 dpp_pktrx_flowpc_table_set(u32 dev_id, u32 port, const u32 *record) {
   PPU_ENTER("dpp_pktrx_flowpc_table_set", dev_id, port);
-  if (record == nullptr) return PLIX_PAR_CHK_POINT_NULL;
-  d.flowpc[port].assign(record, record + DPP_PKTRX_FLOWPC_WORDS);
-  return 0;
+  return store(d.flowpc, port, record, DPP_PKTRX_FLOWPC_WORDS);
 }
 
 u32 dpp_pktrx_tcam_table_set(u32 dev_id, u32 index, const u32 *record) {
   PPU_ENTER("dpp_pktrx_tcam_table_set", dev_id, index);
-  if (record == nullptr) return PLIX_PAR_CHK_POINT_NULL;
-  d.tcam[index].assign(record, record + DPP_PKTRX_TCAM_FIELDS);
-  return 0;
+  return store(d.tcam, index, record, DPP_PKTRX_TCAM_FIELDS);
 }
 
 u32 dpp_pktrx_tcam_item_enable(u32 dev_id, u32 index) {
@@ -326,20 +335,19 @@ u32 dpp_pktrx_udf_table_get(u32 dev_id, u32 entry, u32 *words) {
 
 u32 dpp_pktrx_udf_table_set(u32 dev_id, u32 entry, const u32 *words) {
   PPU_ENTER("dpp_pktrx_udf_table_set", dev_id, entry);
-  if (words == nullptr) return PLIX_PAR_CHK_POINT_NULL;
-  d.udf[entry].assign(words, words + DPP_PKTRX_UDF_WORDS);
-  return 0;
+  return store(d.udf, entry, words, DPP_PKTRX_UDF_WORDS);
 }
 
+// A new image and an abandoned one both start from an empty copy.
 u32 dpp_loader_init(u32 dev_id) {
   PPU_ENTER("dpp_loader_init", dev_id);
-  d.loader.assign(DPP_PPU_INSTR_NUM, DPP_LOADER_INSTR_T{0, 0, 0});
+  d.loader.clear();
   return 0;
 }
 
 u32 dpp_loader_reset(u32 dev_id) {
   PPU_ENTER("dpp_loader_reset", dev_id);
-  d.loader.assign(DPP_PPU_INSTR_NUM, DPP_LOADER_INSTR_T{0, 0, 0});
+  d.loader.clear();
   return 0;
 }
 
@@ -386,16 +394,12 @@ u32 dpp_loader_is_bp(u32 dev_id, u32 pc) {
 
 u32 dpp_loader_bp_set(u32 dev_id, u32 pc) {
   PPU_ENTER("dpp_loader_bp_set", dev_id, pc);
-  if (u32 rc = range(pc, DPP_PPU_INSTR_NUM - 1)) return rc;
-  d.copy()[pc].mark = 1;
-  return 0;
+  return mark(d, pc, 1);
 }
 
 u32 dpp_loader_bp_clr(u32 dev_id, u32 pc) {
   PPU_ENTER("dpp_loader_bp_clr", dev_id, pc);
-  if (u32 rc = range(pc, DPP_PPU_INSTR_NUM - 1)) return rc;
-  d.copy()[pc].mark = 0;
-  return 0;
+  return mark(d, pc, 0);
 }
 
 u32 dpp_loader_bp_clr_all(u32 dev_id) {

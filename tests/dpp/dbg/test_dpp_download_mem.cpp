@@ -112,6 +112,15 @@ TEST_F(McodeMemTest, SendSequenceRepeatsOnOneMemory) {
 
 // ---------------------------------------------------------------- dump
 
+std::string dump_name(u32 mem, std::time_t when) {
+  std::tm tm{};
+  localtime_r(&when, &tm);
+  char name[64];
+  std::snprintf(name, sizeof name, "instrmem_%u_%04d-%02d-%02d_%02d-%02d-%02d.txt", mem, tm.tm_year + 1900,
+                tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
+  return name;
+}
+
 TEST_F(McodeMemTest, DumpWritesEveryPcOfOneMemory) {
   const std::time_t when = 1700000000;
   dpp_mcode::set_dump_dir(dir.string());
@@ -121,12 +130,7 @@ TEST_F(McodeMemTest, DumpWritesEveryPcOfOneMemory) {
   });
   npsdk::ppu_row_poke(0, 2, 0, {0x11, 0x22, 0x33, 0x44, 0, 0, 0, 0});
   ASSERT_EQ(dpp_download_cluster_hdw_instrmem_fprt(0, 2), 0u);
-  std::tm tm{};
-  localtime_r(&when, &tm);
-  char name[64];
-  std::snprintf(name, sizeof name, "instrmem_2_%04d-%02d-%02d_%02d-%02d-%02d.txt", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
-  std::ifstream in(dir / name);
+  std::ifstream in(dir / dump_name(2, when));
   std::stringstream ss;
   ss << in.rdbuf();
   const std::string text = ss.str();
@@ -147,14 +151,8 @@ TEST_F(McodeMemTest, DumpRefusesUnpoweredMemoriesLinksAndAMissingClock) {
     *now = 0;
     return true;
   });
-  std::tm tm{};
-  const std::time_t zero = 0;
-  localtime_r(&zero, &tm);
-  char name[64];
-  std::snprintf(name, sizeof name, "instrmem_0_%04d-%02d-%02d_%02d-%02d-%02d.txt", tm.tm_year + 1900, tm.tm_mon + 1,
-                tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec);
   write_file("victim", "keep");
-  fs::create_symlink(dir / "victim", dir / name);
+  fs::create_symlink(dir / "victim", dir / dump_name(0, 0));
   EXPECT_EQ(dpp_download_cluster_hdw_instrmem_fprt(0, 0), 0x1201u);
   std::ifstream victim(dir / "victim");
   std::string kept;

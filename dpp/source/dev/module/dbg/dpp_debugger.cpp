@@ -163,53 +163,28 @@ u32 dpp_dbg_init_single(u32 dev_id) {
 
 // ---------------------------------------------------------------- breakpoints
 
-u32 dpp_dbg_trap_instr_set(u32 dev_id, u32 pc) {
-  CHECK_DEV();
-  DPP_MCODE_CALL(P, "dpp_download_dbg_trap0_Load", dpp_download_dbg_trap0_Load(dev_id, pc, DPP_DBG_TRAP_LOW, DPP_DBG_TRAP_HIGH));
-  return 0;
-}
+// Each level of the breakpoint chain checks the device and hands on to the
+// level below, naming it when it fails.
+#define DPP_DBG_BP_LEVEL(name, params, callee, call) \
+  u32 name params {                                  \
+    CHECK_DEV();                                     \
+    DPP_MCODE_CALL(P, callee, call);                 \
+    return 0;                                        \
+  }
 
-u32 dpp_dbg_trap_instr_unset(u32 dev_id, u32 pc) {
-  CHECK_DEV();
-  DPP_MCODE_CALL(P, "dpp_download_dbg_trap0_unLoad", dpp_download_dbg_trap0_unLoad(dev_id, pc, DPP_DBG_TRAP_LOW, DPP_DBG_TRAP_HIGH));
-  return 0;
-}
-
-u32 dpp_dbg_soft_bp_set(u32 dev_id, u32 pc) {
-  CHECK_DEV();
-  DPP_MCODE_CALL(P, "dpp_dbg_trap_instr_set", dpp_dbg_trap_instr_set(dev_id, pc));
-  return 0;
-}
-
-u32 dpp_dbg_soft_bp_clr(u32 dev_id, u32 pc) {
-  CHECK_DEV();
-  DPP_MCODE_CALL(P, "dpp_dbg_trap_instr_unset", dpp_dbg_trap_instr_unset(dev_id, pc));
-  return 0;
-}
-
-u32 dpp_dbg_soft_bp_clr_all(u32 dev_id) {
-  CHECK_DEV();
-  DPP_MCODE_CALL(P, "dpp_download_dbg_trap0_unLoad_byall", dpp_download_dbg_trap0_unLoad_byall(dev_id));
-  return 0;
-}
-
-u32 dpp_dbg_break_point_set(u32 dev_id, u32 pc) {
-  CHECK_DEV();
-  DPP_MCODE_CALL(P, "dpp_dbg_soft_bp_set", dpp_dbg_soft_bp_set(dev_id, pc));
-  return 0;
-}
-
-u32 dpp_dbg_break_point_clr(u32 dev_id, u32 pc) {
-  CHECK_DEV();
-  DPP_MCODE_CALL(P, "dpp_dbg_soft_bp_clr", dpp_dbg_soft_bp_clr(dev_id, pc));
-  return 0;
-}
-
-u32 dpp_dbg_break_point_clr_all(u32 dev_id) {
-  CHECK_DEV();
-  DPP_MCODE_CALL(P, "dpp_dbg_soft_bp_clr_all", dpp_dbg_soft_bp_clr_all(dev_id));
-  return 0;
-}
+DPP_DBG_BP_LEVEL(dpp_dbg_trap_instr_set, (u32 dev_id, u32 pc), "dpp_download_dbg_trap0_Load",
+                 dpp_download_dbg_trap0_Load(dev_id, pc, DPP_DBG_TRAP_LOW, DPP_DBG_TRAP_HIGH))
+DPP_DBG_BP_LEVEL(dpp_dbg_trap_instr_unset, (u32 dev_id, u32 pc), "dpp_download_dbg_trap0_unLoad",
+                 dpp_download_dbg_trap0_unLoad(dev_id, pc, DPP_DBG_TRAP_LOW, DPP_DBG_TRAP_HIGH))
+DPP_DBG_BP_LEVEL(dpp_dbg_soft_bp_set, (u32 dev_id, u32 pc), "dpp_dbg_trap_instr_set", dpp_dbg_trap_instr_set(dev_id, pc))
+DPP_DBG_BP_LEVEL(dpp_dbg_soft_bp_clr, (u32 dev_id, u32 pc), "dpp_dbg_trap_instr_unset",
+                 dpp_dbg_trap_instr_unset(dev_id, pc))
+DPP_DBG_BP_LEVEL(dpp_dbg_soft_bp_clr_all, (u32 dev_id), "dpp_download_dbg_trap0_unLoad_byall",
+                 dpp_download_dbg_trap0_unLoad_byall(dev_id))
+DPP_DBG_BP_LEVEL(dpp_dbg_break_point_set, (u32 dev_id, u32 pc), "dpp_dbg_soft_bp_set", dpp_dbg_soft_bp_set(dev_id, pc))
+DPP_DBG_BP_LEVEL(dpp_dbg_break_point_clr, (u32 dev_id, u32 pc), "dpp_dbg_soft_bp_clr", dpp_dbg_soft_bp_clr(dev_id, pc))
+DPP_DBG_BP_LEVEL(dpp_dbg_break_point_clr_all, (u32 dev_id), "dpp_dbg_soft_bp_clr_all", dpp_dbg_soft_bp_clr_all(dev_id))
+#undef DPP_DBG_BP_LEVEL
 
 u32 dpp_dbg_dynamic_bp_release(u32 dev_id) {
   CHECK_DEV();
@@ -259,8 +234,7 @@ u32 dpp_dbg_continue_execute(u32 dev_id, u32 cluster_id, u32 me_id) {
 
 namespace {
 // Hands the cluster the instruction under the trap, then moves the ME on.
-u32 step(u32 dev_id, u32 cluster_id, u32 me_id, bool into, const char *func) {
-  (void)func;
+u32 step(u32 dev_id, u32 cluster_id, u32 me_id, bool into) {
   CHECK_CLS(cluster_id);
   CHECK_DEV();
   dbg_mgr_cur_info_set(dev_id, cluster_id, me_id);
@@ -276,8 +250,8 @@ u32 step(u32 dev_id, u32 cluster_id, u32 me_id, bool into, const char *func) {
 }
 }  // namespace
 
-u32 dpp_dbg_step_into(u32 dev_id, u32 cluster_id, u32 me_id) { return step(dev_id, cluster_id, me_id, true, __func__); }
-u32 dpp_dbg_step_over(u32 dev_id, u32 cluster_id, u32 me_id) { return step(dev_id, cluster_id, me_id, false, __func__); }
+u32 dpp_dbg_step_into(u32 dev_id, u32 cluster_id, u32 me_id) { return step(dev_id, cluster_id, me_id, true); }
+u32 dpp_dbg_step_over(u32 dev_id, u32 cluster_id, u32 me_id) { return step(dev_id, cluster_id, me_id, false); }
 
 u32 dpp_dbg_debug_stop(u32 dev_id, u32 cluster_id, u32 me_id) {
   CHECK_DEV();

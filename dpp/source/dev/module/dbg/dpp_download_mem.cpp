@@ -135,9 +135,8 @@ std::vector<Instr> tm_check() {
 }
 
 // Writes a check program at PC 0 inside the debug-mode bracket.
-u32 check_program(u32 dev_id, const Instr *prog, u32 count, bool only_powered, u32 *ok, const char *func) {
+u32 check_program(u32 dev_id, const Instr *prog, u32 count, bool only_powered, u32 *ok) {
   DPP_MCODE_CALL(P, "dpp_dbg_download_start", dpp_dbg_download_start(dev_id, ok));
-  (void)func;
   if (*ok != 0) {
     for (u32 m = 0; m < DPP_PPU_INSTR_MEM_NUM; ++m) {
       if (only_powered && !powered(dev_id, m)) continue;
@@ -463,7 +462,7 @@ u32 dpp_download_binfile_from_l2d(u32 dev_id, u64 offset) {
 
 u32 dpp_download_mcode_for_eram_check(u32 dev_id) {
   u32 ok = 0;
-  if (u32 rc = check_program(dev_id, kEramCheck, 44, false, &ok, __func__)) return rc;
+  if (u32 rc = check_program(dev_id, kEramCheck, 44, false, &ok)) return rc;
   if (ok != 0) return 0;
   PLIX_COMM_PRINT("many packet in PPU, try again!!!\n");
   return 1;
@@ -472,7 +471,7 @@ u32 dpp_download_mcode_for_eram_check(u32 dev_id) {
 u32 dpp_download_mcode_for_tm_check(u32 dev_id) {
   u32 ok = 0;
   const std::vector<Instr> prog = tm_check();
-  if (u32 rc = check_program(dev_id, prog.data(), static_cast<u32>(prog.size()), true, &ok, __func__)) return rc;
+  if (u32 rc = check_program(dev_id, prog.data(), static_cast<u32>(prog.size()), true, &ok)) return rc;
   if (ok == 0) PLIX_COMM_PRINT("many packet in PPU , try again!!!\n");
   return 0;
 }

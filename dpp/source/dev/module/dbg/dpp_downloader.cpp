@@ -65,7 +65,11 @@ void tcam_half(const u32 *w, u32 *rec) {
   rec[20] = w[4];
 }
 
+// Fills a download reply in place: the request's fields echoed, the text as data.
 u32 reply_text(const DPP_MSG_HEAD_T *request, DPP_MSG_HEAD_T *reply, const char *text) {
+  const u32 dev_id = 0;
+  DPP_MCODE_NULL(P, request);
+  DPP_MCODE_NULL(P, reply);
   const auto *req = static_cast<const DPP_DOWN_MSG_T *>(dpp_msg_get_msg_body(request));
   auto *rsp = static_cast<DPP_DOWN_MSG_T *>(dpp_msg_get_msg_body(reply));
   const u32 len = static_cast<u32>(std::strlen(text)) + 1;
@@ -82,7 +86,8 @@ u32 reply_text(const DPP_MSG_HEAD_T *request, DPP_MSG_HEAD_T *reply, const char 
   sum += dpp_msg_set_me_id(reply, dpp_msg_get_me_id(request));
   sum += dpp_msg_set_msg_type(reply, dpp_msg_get_msg_type(request));
   sum += dpp_msg_set_msg_len(reply, len + static_cast<u32>(sizeof(DPP_DOWN_MSG_T)));
-  return sum;
+  if (sum != 0) return call_fail(P, __LINE__, "reply_text", "dpp_msg_set_msg_len", dev_id, sum);
+  return 0;
 }
 
 }  // namespace
@@ -153,21 +158,11 @@ u32 dpp_download_server_run(const DPP_MSG_HEAD_T *request, DPP_MSG_HEAD_T *reply
 }
 
 u32 dpp_download_process_rtn(const DPP_MSG_HEAD_T *request, DPP_MSG_HEAD_T *reply) {
-  const u32 dev_id = 0;
-  DPP_MCODE_NULL(P, request);
-  DPP_MCODE_NULL(P, reply);
-  const u32 sum = reply_text(request, reply, "Call dpp_download_process OK! \r\n");
-  if (sum != 0) return call_fail(P, __LINE__, __func__, "dpp_msg_set_msg_len", dev_id, sum);
-  return 0;
+  return reply_text(request, reply, "Call dpp_download_process OK! \r\n");
 }
 
 u32 dpp_download_cancel_rtn(const DPP_MSG_HEAD_T *request, DPP_MSG_HEAD_T *reply) {
-  const u32 dev_id = 0;
-  DPP_MCODE_NULL(P, request);
-  DPP_MCODE_NULL(P, reply);
-  const u32 sum = reply_text(request, reply, "Call dpp_download_cancel OK! \r\n");
-  if (sum != 0) return call_fail(P, __LINE__, __func__, "dpp_msg_set_msg_len", dev_id, sum);
-  return 0;
+  return reply_text(request, reply, "Call dpp_download_cancel OK! \r\n");
 }
 
 u32 dpp_download_msg_check(const DPP_MSG_HEAD_T * /*request*/, u32 /*dev_id*/) { return 0; }

@@ -56,6 +56,15 @@ void log_cfg_words(const DPP_CFG_MSG_T *msg, const char *label, u32 first, u32 l
 
 }  // namespace
 
+// A print of a null record traces and prints nothing.
+#define DPP_MSG_PRINT_GUARD(msg)    \
+  do {                              \
+    if ((msg) == nullptr) {         \
+      null_record(__LINE__, __func__); \
+      return;                       \
+    }                               \
+  } while (0)
+
 #define DPP_MSG_ACCESSORS(rec, name, field)                                      \
   extern "C" u32 dpp_msg_get_##name(const rec *msg) {                            \
     if (msg == nullptr) return null_record(__LINE__, "dpp_msg_get_" #name);      \
@@ -139,10 +148,7 @@ extern "C" u32 dpp_msg_get_tree_ip_addr(const DPP_TREE_MSG_T *msg, void *out) {
 }
 
 extern "C" void dpp_msg_print_msg_down(const DPP_DOWN_MSG_T *msg) {
-  if (msg == nullptr) {
-    null_record(__LINE__, __func__);
-    return;
-  }
+  DPP_MSG_PRINT_GUARD(msg);
   PLIX_COMM_PRINT("p_down_msg->sub_msg_type : 0x%x \n", msg->sub_msg_type);
   PLIX_COMM_PRINT("p_down_msg->file_size   : 0x%x \n", msg->file_size);
   PLIX_COMM_PRINT("p_down_msg->is_byte_begin: 0x%x \n", msg->is_byte_begin);
@@ -152,10 +158,7 @@ extern "C" void dpp_msg_print_msg_down(const DPP_DOWN_MSG_T *msg) {
 }
 
 extern "C" void dpp_msg_print_msg_dbg(const DPP_DBG_MSG_T *msg, u32 raw) {
-  if (msg == nullptr) {
-    null_record(__LINE__, __func__);
-    return;
-  }
+  DPP_MSG_PRINT_GUARD(msg);
   PLIX_COMM_PRINT("p_dbg_msg->dbg_msg_type : 0x%x \n", msg->dbg_msg_type);
   PLIX_COMM_PRINT("p_dbg_msg->dbg_msg_value: 0x%x \n", msg->dbg_msg_value);
   PLIX_COMM_PRINT("p_dbg_msg->dbg_msg_len  : 0x%x \n", msg->dbg_msg_len);
@@ -177,10 +180,7 @@ extern "C" void dpp_msg_print_msg_dbg(const DPP_DBG_MSG_T *msg, u32 raw) {
 }
 
 extern "C" void dpp_msg_sdt_msg_print(const DPP_SDT_MSG_T *msg) {
-  if (msg == nullptr) {
-    null_record(__LINE__, __func__);
-    return;
-  }
+  DPP_MSG_PRINT_GUARD(msg);
   PLIX_COMM_PRINT("pstSdtMsg->sub_msg_type : 0x%x \n", msg->sub_msg_type);
   PLIX_COMM_PRINT("pstSdtMsg->table_id    : 0x%x \n", msg->table_id);
   PLIX_COMM_PRINT("pstSdtMsg->table_index : 0x%x \n", msg->table_index);
@@ -196,10 +196,7 @@ extern "C" void dpp_msg_sdt_msg_print(const DPP_SDT_MSG_T *msg) {
 }
 
 extern "C" void dpp_msg_sdt_msg_print_file(const DPP_SDT_MSG_T *msg) {
-  if (msg == nullptr) {
-    null_record(__LINE__, __func__);
-    return;
-  }
+  DPP_MSG_PRINT_GUARD(msg);
   if (msg->msg_len < sizeof *msg) {
     PLIX_COMM_TRACE_LOG(kTraceLevelLog, "OBQ %s:%d[Error:VALUE[val0=0x%x] INVALID] [val1=0x%x] ! FUNCTION :%s !\n",
                         DPP_PARSEMSG_PATH, __LINE__, msg->msg_len / 4, 4u, __func__);
@@ -236,10 +233,7 @@ extern "C" void dpp_msg_sdt_msg_print_file(const DPP_SDT_MSG_T *msg) {
 }
 
 extern "C" void dpp_msg_hash_msg_print(const DPP_HASH_MSG_T *msg) {
-  if (msg == nullptr) {
-    null_record(__LINE__, __func__);
-    return;
-  }
+  DPP_MSG_PRINT_GUARD(msg);
   PLIX_COMM_PRINT("psdtHashMsg->tbl_type     : 0x%x \n", msg->tbl_type);
   PLIX_COMM_PRINT("psdtHashMsg->operate_type : 0x%x \n", msg->operate_type);
   PLIX_COMM_PRINT("psdtHashMsg->hash_key     : 0x%8x", msg->hash_key[0]);
@@ -252,10 +246,7 @@ extern "C" void dpp_msg_hash_msg_print(const DPP_HASH_MSG_T *msg) {
 }
 
 extern "C" void dpp_msg_tree_msg_print(const DPP_TREE_MSG_T *msg) {
-  if (msg == nullptr) {
-    null_record(__LINE__, __func__);
-    return;
-  }
+  DPP_MSG_PRINT_GUARD(msg);
   PLIX_COMM_PRINT("psdtTreeMsg->opr_arg     : 0x%x \n", msg->opr_arg);
   PLIX_COMM_PRINT("psdtTreeMsg->ip_addr     : 0x%8x", msg->ip_addr[0]);
   PLIX_COMM_PRINT(" %8x", msg->ip_addr[1]);
@@ -268,10 +259,7 @@ extern "C" void dpp_msg_tree_msg_print(const DPP_TREE_MSG_T *msg) {
 }
 
 extern "C" void dpp_msg_config_msg_print(const DPP_CFG_MSG_T *msg) {
-  if (msg == nullptr) {
-    null_record(__LINE__, __func__);
-    return;
-  }
+  DPP_MSG_PRINT_GUARD(msg);
   PLIX_COMM_PRINT("pstCfgMsg->cfg_msg_type  : 0x%x \n", msg->cfg_msg_type);
   PLIX_COMM_PRINT("pstCfgMsg->cfg_msg_index : 0x%x \n", msg->cfg_msg_index);
   PLIX_COMM_PRINT("pstSdtMsg->cfg_msg_len   : 0x%x \n", msg->cfg_msg_len);
@@ -280,10 +268,7 @@ extern "C" void dpp_msg_config_msg_print(const DPP_CFG_MSG_T *msg) {
 }
 
 extern "C" void dpp_msg_config_msg_print_file(const DPP_CFG_MSG_T *msg) {
-  if (msg == nullptr) {
-    null_record(__LINE__, __func__);
-    return;
-  }
+  DPP_MSG_PRINT_GUARD(msg);
   const u32 port = msg->cfg_msg_index;
   switch (msg->cfg_msg_type) {
     case 0:
