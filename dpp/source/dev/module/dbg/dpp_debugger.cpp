@@ -216,20 +216,23 @@ u32 dpp_dbg_bp_real_instr_set(u32 dev_id, u32 cluster_id, u32 pc) {
   return 0;
 }
 
-u32 dpp_dbg_setp_execute(u32 dev_id, u32 cluster_id, u32 me_id) {
+namespace {
+// Moves one ME of a cluster through a driver call taking the one-hot ME mask.
+u32 me_move(u32 dev_id, u32 cluster_id, u32 me_id, u32 (*driver)(u32, u32, u32), const char *callee) {
   CHECK_DEV();
   CHECK_CLS(cluster_id);
   CHECK_ME(me_id);
-  DPP_MCODE_CALL(P, "dpp_ppu_me_step_set", dpp_ppu_me_step_set(dev_id, cluster_id, (1u << me_id) & 0xFFu));
+  DPP_MCODE_CALL(P, callee, driver(dev_id, cluster_id, (1u << me_id) & 0xFFu));
   return 0;
+}
+}  // namespace
+
+u32 dpp_dbg_setp_execute(u32 dev_id, u32 cluster_id, u32 me_id) {
+  return me_move(dev_id, cluster_id, me_id, dpp_ppu_me_step_set, "dpp_ppu_me_step_set");
 }
 
 u32 dpp_dbg_continue_execute(u32 dev_id, u32 cluster_id, u32 me_id) {
-  CHECK_DEV();
-  CHECK_CLS(cluster_id);
-  CHECK_ME(me_id);
-  DPP_MCODE_CALL(P, "dpp_ppu_me_continue_set", dpp_ppu_me_continue_set(dev_id, cluster_id, (1u << me_id) & 0xFFu));
-  return 0;
+  return me_move(dev_id, cluster_id, me_id, dpp_ppu_me_continue_set, "dpp_ppu_me_continue_set");
 }
 
 namespace {
