@@ -214,6 +214,40 @@ seed('fuzz_hwread_json', 'fields', struct.pack('<I', 0xA5) + json.dumps([
      "bit_fields": [{"name": "mode", "start": 4, "end": 7, "desc": "a\nb"},
                     {"name": "all", "start": 0, "end": 31, "desc": "whole"}]}]).encode())
 
+# ---- NP microcode agent messages ---------------------------------------------
+def np_head(msg_type, body, cpu=0, me=0):
+    return struct.pack('<IIIII', 0, cpu, me, msg_type, len(body)) + body
+
+
+def np_down(sub, begin, end, words):
+    data = struct.pack('<%dI' % len(words), *words)
+    return np_head(0, struct.pack('<IIIIII', sub, 0x1000, begin, end, 0, len(data)) + data)
+
+
+def np_dbg(sub, value=0):
+    return np_head(1, struct.pack('<IIII', sub, value, 1, 0), cpu=1, me=2)
+
+
+def np_stream(flags, msgs):
+    return bytes([flags]) + b''.join(bytes([dev_type]) + chunk(m) for dev_type, m in msgs)
+
+
+instrs = [w for pc in range(8) for w in (0x1000 | pc, 0xA0000000 | pc)]
+tcam = [200, 0x81234567, 0xAABBCCDD, 0xEEF12345, 1, 2, 0x7F000001, 0x102, 0x03E00FFF, 3, 4, 0x01579234]
+seed('fuzz_np_mcode_msgs', 'chip_chunks',
+     np_stream(0, [(2, np_down(0, 1, 0, instrs)), (2, np_down(0, 0, 1, instrs)), (2, np_down(1, 0, 0, []))]))
+seed('fuzz_np_mcode_msgs', 'sim_chunks',
+     np_stream(0, [(0, np_down(0, 1, 0, instrs * 5)), (1, np_down(0, 0, 1, instrs))]))
+seed('fuzz_np_mcode_msgs', 'trailer_records',
+     np_stream(1, [(3, np_down(0, 0, 0, [0xCCCCCCCC, 0x03012301, 0xBBBBBBBB, 0x07000301,
+                                         0xAAAAAAAA, 0x02031234, 0, 0x18070915, 0xEEEEEEEE, 3, 5, 6])),
+                   (2, np_down(0, 0, 0, [0xDDDDDDDD] + tcam[:5])),
+                   (2, np_down(0, 0, 1, tcam[5:] + [0xDDDDDDDD] + tcam))]))
+seed('fuzz_np_mcode_msgs', 'debug_commands',
+     np_stream(0, [(2, np_dbg(0)), (2, np_dbg(6, 17)), (2, np_dbg(9, 34)), (2, np_dbg(11)), (2, np_dbg(2)),
+                   (2, np_dbg(7, 17)), (2, np_dbg(8)), (2, np_dbg(12)), (2, np_dbg(13)), (2, np_dbg(14)),
+                   (2, np_dbg(15)), (2, np_dbg(4)), (2, np_dbg(1))]))
+
 out = os.path.join(top, 'seeds')
 for target, files in sorted(seeds.items()):
     d = os.path.join(out, target)
