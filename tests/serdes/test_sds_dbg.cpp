@@ -138,7 +138,7 @@ TEST_F(Dbg, EveryCommandRunsOnAConfiguredLaneAndRestoresTheLevel)
             if (std::string(row.name) == "SdsDbgLaneTxFreqMeter")
                 EXPECT_EQ(SdsDbgLaneTxFreqMeter(0, 3), 805664062u);
             else if (std::string(row.name) == "SdsDbgLaneRegRd")
-                EXPECT_EQ(SdsDbgLaneRegRd(0, 3, 0xC000), 0);
+                EXPECT_EQ(SdsDbgLaneRegRd(0, 3, 0xC000), 1);   // written by the row before
             else if (std::string(row.name) == "SdsDbgLaneResetChk")
                 EXPECT_EQ(SdsDbgLaneResetChk(0, 3), 0);
             else if (std::string(row.name).find("FreqMeter") != std::string::npos ||
@@ -149,6 +149,7 @@ TEST_F(Dbg, EveryCommandRunsOnAConfiguredLaneAndRestoresTheLevel)
                 row.run(0, 3);
         });
         EXPECT_EQ(out.find("Invalid"), std::string::npos) << out.substr(0, 200);
+        EXPECT_EQ(out.find("Failure"), std::string::npos) << out.substr(out.find("Failure"), 300);
         EXPECT_EQ(g_udSdsPrntLv.load(), 2u);
     }
     // A print level above 2 comes back too (SdsSetPrintLevel warns on the way).
