@@ -3,6 +3,7 @@
 #include "sds_dbg.h"
 #include "sds_lane_fixture.h"
 
+#include <cstring>
 #include <functional>
 
 namespace {
@@ -351,6 +352,43 @@ TEST(SdsDbgHelp, FifteenLinesUpToLevelTwo)
     g_udSdsPrntLv.store(3);
     EXPECT_EQ(captured(sdshelp), "");
     g_udSdsPrntLv.store(2);
+}
+
+} // namespace
+
+// The shell rows of the debug commands, through the shell's own table.
+#include "ushell.h"
+
+namespace {
+
+int shell(std::string line)
+{
+    std::vector<char *> words;
+    for (char *w = std::strtok(line.data(), " "); w; w = std::strtok(nullptr, " "))
+        words.push_back(w);
+    for (std::size_t i = 0; i < spm_command_array_len; ++i)
+        if (words[0] == std::string(spm_command_array[i].name))
+            return spm_command_array[i].handler(words.data(), int(words.size()));
+    ADD_FAILURE() << "no row " << words[0];
+    return -2;
+}
+
+TEST_F(Dbg, ShellRows)
+{
+    EXPECT_EQ(captured([] { shell("SdsDbgLaneHistRate 0 1"); }), "parameters number of func should be 3!\n");
+    configure(1, 17);
+    sim_sds_meters(1, 1, 2, 805664000);
+    std::string out = captured([] { EXPECT_EQ(shell("SdsDbgLaneRxFreqMeter 0 1"), 805664000); });
+    EXPECT_NE(out.find(" RxMeter:805664000 HZ"), std::string::npos);
+    out = captured([] { shell("SdsDbgLaneRegDump 0 1"); });
+    EXPECT_EQ(count_of(out, "port 1 register "), 14u + 27u + 17u + 24u);
+    EXPECT_NE(captured([] { shell("SdsDbgLaneShowAllStat 0 11"); }).find("Invalid param, ChipId:0, LaneId:11\n"),
+              std::string::npos);
+    sim_sds_poke(1, 0x431404, 0);
+    captured([] { shell("SdsDbgLaneHistRate 0 1 12"); });
+    EXPECT_EQ(sim_sds_peek(1, 0x431404), 0xFFF7u);
+    captured([] { shell("SdsDbgLaneHistBer 0 1 1"); });
+    EXPECT_EQ(g_udSdsPrntLv.load(), 2u);
 }
 
 } // namespace
