@@ -31,6 +31,15 @@ const rate_row *rate_lookup(uint32_t rate)
 
 const char kCallInval[] = "#WARNING: SRDS_STATUS_CALL_INVAL\n";
 
+// The rate's row, or the warning line and none.
+const rate_row *rate_or_warn(uint32_t rate)
+{
+    const rate_row *row = rate_lookup(rate);
+    if (!row)
+        SDS_PR(1, "%s", kCallInval);
+    return row;
+}
+
 // The 9-byte rate and power block; zero-initialised so no stray byte
 // reaches the firmware.
 struct rate_block {
@@ -41,11 +50,9 @@ struct rate_block {
 // built from nothing.
 bool build_block(uint32_t rate, uint32_t powerup, uint32_t pll, uint32_t rx, uint32_t tx, rate_block *blk)
 {
-    const rate_row *row = rate_lookup(rate);
-    if (!row) {
-        SDS_PR(1, "%s", kCallInval);
+    const rate_row *row = rate_or_warn(rate);
+    if (!row)
         return false;
-    }
     blk->b[0] = powerup ? 1 : 0;
     blk->b[1] = row->pll.mode;
     blk->b[2] = uint8_t(pll);
@@ -62,22 +69,14 @@ bool build_block(uint32_t rate, uint32_t powerup, uint32_t pll, uint32_t rx, uin
 
 uint32_t hal_pexa_getEncodTyp(uint32_t rate)
 {
-    const rate_row *row = rate_lookup(rate);
-    if (!row) {
-        SDS_PR(1, "%s", kCallInval);
-        return 0;
-    }
-    return row->encoding;
+    const rate_row *row = rate_or_warn(rate);
+    return row ? row->encoding : 0;
 }
 
 uint32_t hal_pexa_getRateTyp(uint32_t rate)
 {
-    const rate_row *row = rate_lookup(rate);
-    if (!row) {
-        SDS_PR(1, "%s", kCallInval);
-        return 0;
-    }
-    return row->rate_class;
+    const rate_row *row = rate_or_warn(rate);
+    return row ? row->rate_class : 0;
 }
 
 void hal_pexa_getRatePara(uint32_t rate, T_SDS_RATE_PARA *para)
