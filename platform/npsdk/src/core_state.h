@@ -59,6 +59,7 @@ void reset_regs();
 void reset_dev();
 void reset_comm();
 void reset_shell();
+void reset_se_lpm();
 
 }  // namespace npsdk::detail
 

@@ -332,6 +332,7 @@ void reset() {
   reset_dev();
   reset_comm();
   reset_shell();
+  reset_se_lpm();
 }
 
 }  // namespace npsdk
