@@ -73,41 +73,44 @@ struct Layout {
   u32 ml;      // leading address bits implied by the block's owner
   u32 hbits;   // handle bits
   u32 ddr_idx; // DDR block index bits (mixed RAM items)
+  u32 abits;   // address bits a key field spans (short IPv6 RAM types: /64 at most)
 };
 
 constexpr u32 kIdxBits = 18;
 
 bool layout_of(u32 type, Layout *l) {
   switch (type) {
-    case 1: *l = {512, 511, 503, 509, 7, 7, 0, 1, 0, 18, 0}; return true;
-    case 2: *l = {512, 511, 505, 509, 5, 5, 0, 1, 0, 23, kIdxBits}; return true;
-    case 7: *l = {512, 511, 503, 509, 7, 3, 1, 1, 0, 18, 0}; return true;
-    case 13: *l = {512, 511, 503, 509, 7, 5, 1, 1, 0, 18, 0}; return true;
-    case 8: *l = {512, 511, 503, 509, 7, 2, 1, 1, 0, 23, kIdxBits}; return true;
-    case 14: *l = {512, 511, 503, 509, 7, 4, 1, 1, 0, 23, kIdxBits}; return true;
+    case 1: *l = {512, 511, 503, 509, 7, 7, 0, 1, 0, 18, 0, 32}; return true;
+    case 2: *l = {512, 511, 505, 509, 5, 5, 0, 1, 0, 23, kIdxBits, 32}; return true;
+    case 7: *l = {512, 511, 503, 509, 7, 3, 1, 1, 0, 18, 0, 128}; return true;
+    case 13: *l = {512, 511, 503, 509, 7, 5, 1, 1, 0, 18, 0, 64}; return true;
+    case 8: *l = {512, 511, 503, 509, 7, 2, 1, 1, 0, 23, kIdxBits, 128}; return true;
+    case 14: *l = {512, 511, 503, 509, 7, 4, 1, 1, 0, 23, kIdxBits, 64}; return true;
     default: break;
   }
   static const u32 v4cap[4] = {4, 5, 6, 7}, v6cap[4] = {3, 4, 5, 8}, lrcap[4] = {2, 3, 4, 6};
   if (type >= 3 && type <= 6) {
     const u32 i = type - 3, cap = v4cap[i];
-    *l = {256, 245, 234, 240, cap, cap, 0, 0, i * 8, 22, 0};
+    *l = {256, 245, 234, 240, cap, cap, 0, 0, i * 8, 22, 0, 32};
     return true;
   }
   if (type >= 9 && type <= 12) {
     const u32 i = type - 9, cap = v6cap[i];
-    *l = {512, 501, 490, 497, cap, cap, 1, 0, i * 32, 22, 0};
+    *l = {512, 501, 490, 497, cap, cap, 1, 0, i * 32, 22, 0, 128};
     return true;
   }
   if (type >= 15 && type <= 18) {
     const u32 i = type - 15, cap = lrcap[i];
-    *l = {384, 373, 365, 369, cap, cap, 1, 0, i * 32, 22, 0};
+    *l = {384, 373, 365, 369, cap, cap, 1, 0, i * 32, 22, 0, 128};
     return true;
   }
   return false;
 }
 
+u32 addr_bits(const Layout &l) { return l.abits; }
+
 u32 record_bits(const Layout &l) {
-  const u32 w = l.v6 ? 128 : 32;
+  const u32 w = addr_bits(l);
   return (l.ram ? 16 : 0) + (w - l.ml + 1) + l.hbits + l.ddr_idx;
 }
 
@@ -140,7 +143,7 @@ u32 get_field(const u8 *buf, Cursor &c, u32 bits) {
 inline u32 addr_bit(const u32 *ip, u32 i) { return (ip[i >> 5] >> (31 - (i & 31))) & 1u; }
 
 void encode_key(u8 *buf, Cursor &c, const Layout &l, const DPP_ROUTE_HW_KEY_T &k) {
-  const u32 w = l.v6 ? 128 : 32;
+  const u32 w = addr_bits(l);
   if (l.ram) put_field(buf, c, k.vpn & 0xFFFF, 16);
   const u32 mask_len = k.mask_len > w ? w : k.mask_len;
   for (u32 i = l.ml; i < mask_len; ++i) put_bit(buf, l.width, c.take(), addr_bit(k.ip, i));
@@ -154,7 +157,7 @@ void decode_key(const u8 *buf, const Layout &l, u32 k, DPP_ROUTE_HW_KEY_T *out) 
   *out = DPP_ROUTE_HW_KEY_T{};
   Cursor c(l);
   c.advance(record_bits(l) * k);
-  const u32 w = l.v6 ? 128 : 32;
+  const u32 w = addr_bits(l);
   if (l.ram) out->vpn = get_field(buf, c, 16);
   u32 bits[129];
   const u32 f = w - l.ml + 1;
@@ -512,7 +515,9 @@ u32 dpp_route_item_encode(u32 item_type, const DPP_ROUTE_HW_KEY_T *keys, u32 num
   Layout l{};
   if (!data || (num && !keys)) return PLIX_PAR_CHK_POINT_NULL;
   if (!layout_of(item_type, &l)) return PLIX_PAR_CHK_INVALID_INDEX_UPPER;
-  if (num > l.cap) return PLIX_PAR_CHK_INVALID_INDEX_UPPER;
+  if (num > l.cap || record_bits(l) * l.cap > l.width - (l.rsv_hi - l.rsv_lo + 1)) return PLIX_PAR_CHK_INVALID_INDEX_UPPER;
+  for (u32 i = 0; i < num; ++i)
+    if (keys[i].mask_len > addr_bits(l) || keys[i].mask_len < l.ml) return PLIX_PAR_CHK_INVALID_INDEX_UPPER;
   std::memset(data, 0, DPP_SE_ITEM_BYTES);
   if (l.ram) {
     put_bit(data, 512, 511, l.v6 ? 0 : 1);
