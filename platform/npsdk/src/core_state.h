@@ -60,6 +60,7 @@ void reset_dev();
 void reset_comm();
 void reset_shell();
 void reset_se_lpm();
+void reset_trie_store();
 
 }  // namespace npsdk::detail
 

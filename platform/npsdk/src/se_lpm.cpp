@@ -207,6 +207,7 @@ namespace npsdk::detail {
 void reset_se_lpm() {
   std::lock_guard lk(se().mu);
   for (DevSe &d : se().dev) d = DevSe{};
+  reset_trie_store();
 }
 }  // namespace npsdk::detail
 
@@ -549,7 +550,6 @@ static u32 construct(const u8 *data, u32 item_type, u32 k, bool want_v6, bool wa
   if (!layout_of(item_type, &l) || (l.v6 != 0) != want_v6 || (l.ram != 0) != want_ram || k >= l.cap)
     return PLIX_PAR_CHK_INVALID_INDEX_UPPER;
   decode_key(data, l, k, key);
-  if (!l.ram) key->handle |= 0x400000;  // routes in DDR are real routes
   return 0;
 }
 

@@ -10,6 +10,8 @@
 //    child and check_remove allows it; a VPN node stays while it has children.
 #include "wkl_lpm.h"
 
+#include "core_state.h"
+
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -186,6 +188,13 @@ u32 place(WKL_LPM_T *t, Node *node) {
 }
 
 }  // namespace
+
+namespace npsdk::detail {
+void reset_trie_store() {
+  std::lock_guard lk(store().mu);
+  store().images.clear();
+}
+}  // namespace npsdk::detail
 
 extern "C" {
 

@@ -917,13 +917,13 @@ u32 hw_walk(DPP_LPM_CTRL_T *ctrl, const Key &k, u32 *handle, DPP_ROUTE_SRH_RST_T
           dpp_construct_entry4_ddr(data, type, i, &e);
           ip[0] = e.ip;
           mask_len = e.mask_len;
-          h = e.handle;
+          h = e.handle | kMarker;  // routes in DDR are real routes
         } else {
           DPP_ROUTE_ENTRY6_T e{};
           dpp_construct_entry6_ddr(data, type, i, &e);
           for (u32 w = 0; w < 4; ++w) ip[w] = e.ip[w];
           mask_len = e.mask_len;
-          h = e.handle;
+          h = e.handle | kMarker;
         }
         // The leading bits the owner implies are the search key's own.
         for (u32 b = 0; b < ml; ++b)

@@ -114,13 +114,13 @@ u32 decode_block(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, const u32 *owner_ip,
           dpp_construct_entry4_ddr(data, type, k, &e);
           ip[0] = e.ip;
           mask_len = e.mask_len;
-          handle = e.handle;
+          handle = e.handle | kMarker;  // routes in DDR are real routes
         } else {
           DPP_ROUTE_ENTRY6_T e{};
           dpp_construct_entry6_ddr(data, type, k, &e);
           for (u32 w = 0; w < 4; ++w) ip[w] = e.ip[w];
           mask_len = e.mask_len;
-          handle = e.handle;
+          handle = e.handle | kMarker;
         }
         for (u32 b = 0; b < ml; ++b)
           if (owner_ip[b >> 5] >> (31 - (b & 31)) & 1u) ip[b >> 5] |= 1u << (31 - (b & 31));
