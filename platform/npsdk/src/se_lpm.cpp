@@ -2,6 +2,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <unordered_map>
 #include <vector>
@@ -26,10 +27,44 @@ struct ZcellCfg {
   u32 fun_id = 0;
 };
 
+// Sparse DDR: pages of rows made on first write; the last page used is kept
+// at hand (updates come in runs within one block).
+class SparseDdr {
+ public:
+  static constexpr u32 kPageRows = 4096;
+  using Page = std::array<Row, kPageRows>;
+  Row *find(u32 row) {
+    Page *p = page(row >> 12, false);
+    return p ? &(*p)[row & (kPageRows - 1)] : nullptr;
+  }
+  Row *make(u32 row) {
+    Page *p = page(row >> 12, true);
+    return p ? &(*p)[row & (kPageRows - 1)] : nullptr;
+  }
+
+ private:
+  Page *page(u32 id, bool make) {
+    if (last_ && last_id_ == id) return last_;
+    auto it = pages_.find(id);
+    if (it == pages_.end()) {
+      if (!make) return nullptr;
+      auto fresh = std::make_unique<Page>();
+      for (Row &r : *fresh) r.fill(0);
+      it = pages_.emplace(id, std::move(fresh)).first;
+    }
+    last_id_ = id;
+    last_ = it->second.get();
+    return last_;
+  }
+  std::unordered_map<u32, std::unique_ptr<Page>> pages_;
+  u32 last_id_ = 0;
+  Page *last_ = nullptr;
+};
+
 struct DevSe {
   std::map<u32, u32> regs;
-  std::vector<Row> alg;  // 65536 rows once written
-  std::unordered_map<u32, Row> ddr;
+  std::vector<Row> alg;  // 65536 rows once a zcell is in use
+  SparseDdr ddr;
   std::array<ZcellCfg, DPP_SE_ZCELL_NUM> zcell{};
   std::array<u32, DPP_SE_ZBLK_NUM> zblk_fun{};
   std::map<u32, std::vector<DefSlot>> def_private;  // by function id
@@ -269,6 +304,11 @@ u32 dpp_se_alloc_zcell(DPP_SE_CFG_T *p_se_cfg, u32 zblk_idx, u32 zcell_idx, DPP_
   }
   if (zb.crc_poly == 0) zb.crc_poly = kPolys[zblk_idx];
   c->zcell_id = zblk_idx * DPP_SE_ZCELL_PER_ZBLK + zcell_idx;
+  {
+    std::lock_guard lk(se().mu);  // the zcell's rows exist once it can be used
+    DevSe &d = dev_of(p_se_cfg->dev_id64);
+    if (d.alg.empty()) d.alg.resize(DPP_SE_ZCELL_NUM * DPP_SE_ZCELL_ROWS);
+  }
   c->mask_len = 0;
   c->usage = 0;
   c->list_node.data = c;
@@ -322,24 +362,20 @@ u32 dpp_se_alg_ind_read(u64 dev_id, u32 hw_addr, u32 bits, u8 *data) {
 u32 dpp_se_smmu1_ddr_write(u64 dev_id, u32 row, const u8 *data) {
   if (!data) return PLIX_PAR_CHK_POINT_NULL;
   std::lock_guard lk(se().mu);
-  auto &ddr = dev_of(dev_id).ddr;
+  SparseDdr &ddr = dev_of(dev_id).ddr;
   bool zero = true;
   for (u32 i = 0; i < DPP_SE_ITEM_BYTES && zero; ++i) zero = data[i] == 0;
-  if (zero) {
-    ddr.erase(row);  // a cleared row costs no memory
-    return 0;
-  }
-  std::memcpy(ddr[row].data(), data, DPP_SE_ITEM_BYTES);
+  Row *r = zero ? ddr.find(row) : ddr.make(row);  // clearing a row never written costs nothing
+  if (r) std::memcpy(r->data(), data, DPP_SE_ITEM_BYTES);
   return 0;
 }
 
 u32 dpp_se_smmu1_ddr_read(u64 dev_id, u32 row, u8 *data) {
   if (!data) return PLIX_PAR_CHK_POINT_NULL;
   std::lock_guard lk(se().mu);
-  auto &ddr = dev_of(dev_id).ddr;
-  auto it = ddr.find(row);
-  if (it == ddr.end()) std::memset(data, 0, DPP_SE_ITEM_BYTES);
-  else std::memcpy(data, it->second.data(), DPP_SE_ITEM_BYTES);
+  const Row *r = dev_of(dev_id).ddr.find(row);
+  if (!r) std::memset(data, 0, DPP_SE_ITEM_BYTES);
+  else std::memcpy(data, r->data(), DPP_SE_ITEM_BYTES);
   return 0;
 }
 

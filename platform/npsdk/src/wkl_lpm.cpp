@@ -33,7 +33,6 @@ struct Pool {
       Node *c = new (std::nothrow) Node[kChunk];
       if (!c) return nullptr;
       chunks.push_back(c);
-      free_nodes.reserve(free_nodes.size() + kChunk);
       for (size_t i = kChunk; i-- > 0;) free_nodes.push_back(&c[i]);
     }
     Node *n = free_nodes.back();
@@ -63,19 +62,19 @@ void copy_key(u8 *dst, const u8 *src, u32 bits, u32 bytes) {
   if (bits % 8 && full < bytes) dst[full] = static_cast<u8>(src[full] & (0xFF00u >> (bits % 8)));
 }
 
-// Bits in common from bit `from` up to `limit`.
+// Bits in common from bit `from` up to `limit`, a byte at a time.
 u32 common_bits(const u8 *a, const u8 *b, u32 from, u32 limit) {
-  u32 i = from;
-  while (i < limit && (i & 7)) {
-    if (wkl_lpm_key_bit(a, i) != wkl_lpm_key_bit(b, i)) return i;
-    ++i;
+  for (u32 i = from; i < limit;) {
+    const u32 byte = i >> 3;
+    const u32 x = static_cast<u32>(a[byte] ^ b[byte]) & (0xFFu >> (i & 7));
+    if (x) {
+      const u32 pos = byte * 8 + static_cast<u32>(__builtin_clz(x)) - 24;
+      return pos < limit ? pos : limit;
+    }
+    i = (byte + 1) * 8;
   }
-  while (i + 8 <= limit && a[i >> 3] == b[i >> 3]) i += 8;
-  while (i < limit && wkl_lpm_key_bit(a, i) == wkl_lpm_key_bit(b, i)) ++i;
-  return i;
+  return limit;
 }
-
-bool prefix_match(const u8 *node_key, const u8 *key, u32 bits) { return common_bits(node_key, key, 0, bits) >= bits; }
 
 Node *&child_slot(Node *parent, u32 bit) { return bit ? parent->right : parent->left; }
 
@@ -93,8 +92,9 @@ void hang(Node *parent, Node *child) {
   child->parent = parent;
 }
 
-u32 find_or_create(WKL_LPM_T *t, const u8 *key, u32 len, Node **out) {
-  Node *node = t->root.head;
+// start: a node known to be a prefix of key at or above len (null: the head).
+u32 find_or_create(WKL_LPM_T *t, const u8 *key, u32 len, Node **out, Node *start = nullptr) {
+  Node *node = start ? start : t->root.head;
   for (;;) {
     if (node->key_len == len) {
       *out = node;
@@ -233,13 +233,10 @@ u32 wkl_lpm_node_get(WKL_LPM_T *trie, const u8 *key, u32 key_len, WKL_LPM_NODE *
 
 u32 wkl_lpm_insert_entry(WKL_LPM_T *trie, WKL_LPM_ENTRY *entry) {
   if (!trie || !trie->root.head || !entry || entry->key_len > trie->root.max_len) return WKL_LPM_ERR_INVALID;
-  Node *node = nullptr;
+  Node *node = nullptr, *vpn = nullptr;
   u32 rc = 0;
-  if (entry->key_len > 16) {
-    Node *vpn = nullptr;
-    if ((rc = find_or_create(trie, entry->key, 16, &vpn)) != 0) return rc;
-  }
-  if ((rc = find_or_create(trie, entry->key, entry->key_len, &node)) != 0) return rc;
+  if (entry->key_len > 16 && (rc = find_or_create(trie, entry->key, 16, &vpn)) != 0) return rc;
+  if ((rc = find_or_create(trie, entry->key, entry->key_len, &node, vpn)) != 0) return rc;
   if (node->is_real) return trie->cb.update_item(trie, node, &entry->handle);
   node->is_real = 1;
   rc = trie->cb.save_rst(trie, &node->route_info, entry->handle);
@@ -274,7 +271,9 @@ u32 wkl_lpm_trie_srh(WKL_LPM_ROOT *root, const u8 *key, u32 key_len, u32 mode, W
   if (!root || !root->head || !key || !out) return WKL_LPM_ERR_INVALID;
   const u32 len = key_len == 0 && mode == 1 ? root->max_len : key_len;
   Node *best = nullptr, *deepest = nullptr;
-  for (Node *n = root->head; n && n->key_len <= len && prefix_match(n->key, key, n->key_len);) {
+  // Bits above the parent's length were compared on the way down.
+  for (Node *n = root->head;
+       n && n->key_len <= len && common_bits(n->key, key, n->parent ? n->parent->key_len : 0, n->key_len) >= n->key_len;) {
     deepest = n;
     if (n->is_real && mode == 1) best = n;
     if (n->key_len == len) break;
