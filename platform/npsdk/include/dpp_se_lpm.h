@@ -167,6 +167,7 @@ typedef struct dpp_lpm_ctrl {
   u32 ddr_upd_max;  // entries the two tables hold now (they grow)
   u32 ddr_rel_max;
   PLIX_COMM_AVL_CFG *zcell_mng;
+  PLIX_COMM_DLINK_NODE *node_cache;  // queue nodes kept between operations
 } DPP_LPM_CTRL_T;
 
 typedef struct dpp_se_fun {

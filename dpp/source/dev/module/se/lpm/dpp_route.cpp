@@ -8,6 +8,8 @@ using namespace dpp_route;
 namespace dpp_route_place {
 u32 write_hwlist(DPP_LPM_CTRL_T *ctrl, DPP_ROUTE_ITEM_T *item, u32 list, u32 flag);
 void free_hwlist(DPP_LPM_CTRL_T *ctrl);
+void queue_node_put(DPP_LPM_CTRL_T *ctrl, PLIX_COMM_DLINK_NODE *n);
+void queue_cache_free(DPP_LPM_CTRL_T *ctrl);
 u32 ddr_hwlist(DPP_LPM_CTRL_T *ctrl);
 u32 ddr_hwlist_clr(DPP_LPM_CTRL_T *ctrl);
 }  // namespace dpp_route_place
@@ -60,7 +62,7 @@ u32 flush(DPP_LPM_CTRL_T *ctrl, const char *writer_name) {
     while (PLIX_COMM_DLINK_NODE *n = ctrl->hw_list[l].first) {
       plix_comm_double_link_del(n, &ctrl->hw_list[l]);
       rc = dpp_route_item_write(ctrl, static_cast<DPP_ROUTE_ITEM_T *>(n->data));
-      ic_comm_free_memory(n);
+      dpp_route_place::queue_node_put(ctrl, n);
       if (rc != 0) {
         rc = CALL_FAIL(dev32(ctrl), writer_name, rc);
         break;
@@ -610,6 +612,7 @@ u32 dpp_route_destroy(DPP_SE_CFG_T *p_se_cfg, u32 fun_id) {
       p_se_cfg->zblk[i].crc_poly = 0;
     }
   }
+  dpp_route_place::queue_cache_free(ctrl);
   ic_comm_free_memory(ctrl->ddr_upd_tbl);
   ic_comm_free_memory(ctrl->ddr_rel_tbl);
   ic_comm_free_memory(ctrl->zcell_mng);

@@ -101,6 +101,7 @@ namespace dpp_route_place {
 
 u32 write_hwlist(DPP_LPM_CTRL_T *ctrl, DPP_ROUTE_ITEM_T *item, u32 list, u32 flag);
 u32 rst_inherit(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *node);
+void queue_node_put(DPP_LPM_CTRL_T *ctrl, PLIX_COMM_DLINK_NODE *n);
 
 }  // namespace dpp_route_place
 
@@ -193,23 +194,48 @@ u32 dpp_route_get_ddr_range(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *node, WKL_LPM_NO
 
 namespace dpp_route_place {
 
+// Queue nodes are kept for the next operation instead of going back to the heap.
+PLIX_COMM_DLINK_NODE *queue_node(DPP_LPM_CTRL_T *ctrl) {
+  if (PLIX_COMM_DLINK_NODE *n = ctrl->node_cache) {
+    ctrl->node_cache = n->next;
+    return n;
+  }
+  return static_cast<PLIX_COMM_DLINK_NODE *>(ic_comm_malloc_memory(sizeof(PLIX_COMM_DLINK_NODE)));
+}
+
+void queue_node_put(DPP_LPM_CTRL_T *ctrl, PLIX_COMM_DLINK_NODE *n) {
+  n->next = ctrl->node_cache;
+  ctrl->node_cache = n;
+}
+
+void queue_cache_free(DPP_LPM_CTRL_T *ctrl) {
+  while (PLIX_COMM_DLINK_NODE *n = ctrl->node_cache) {
+    ctrl->node_cache = n->next;
+    ic_comm_free_memory(n);
+  }
+}
+
 u32 write_hwlist(DPP_LPM_CTRL_T *ctrl, DPP_ROUTE_ITEM_T *item, u32 list, u32 flag) {
   DPP_ROUTE_ASSERT(list < 3);
-  auto *n = static_cast<PLIX_COMM_DLINK_NODE *>(ic_comm_malloc_memory(sizeof(PLIX_COMM_DLINK_NODE)));
+  auto *n = queue_node(ctrl);
   if (!n) return dpp_comm::call_fail(__FILE__, __LINE__, __func__, "ic_comm_malloc_memory", dev32(ctrl), PLIX_PAR_CHK_POINT_NULL);
   n->data = item;
   n->prev = n->next = nullptr;
   if (list == 1) {
     u32 linked = 0;
     const u32 rc = plix_comm_double_link_insert_merge(n, &ctrl->hw_list[1], flag, &linked);
-    if (!linked) ic_comm_free_memory(n);
+    if (!linked) queue_node_put(ctrl, n);
     return rc;
   }
   return plix_comm_double_link_insert_last(n, &ctrl->hw_list[list]);
 }
 
 void free_hwlist(DPP_LPM_CTRL_T *ctrl) {
-  for (PLIX_COMM_DLINK_HEAD &l : ctrl->hw_list) plix_comm_dlink_release(&l, nullptr);
+  for (PLIX_COMM_DLINK_HEAD &l : ctrl->hw_list)
+    while (PLIX_COMM_DLINK_NODE *n = l.first) {
+      plix_comm_double_link_del(n, &l);
+      queue_node_put(ctrl, n);
+    }
 }
 
 u32 zcell_mng_op(DPP_LPM_CTRL_T *ctrl, DPP_SE_ZCELL_T *zcell, bool add) {
@@ -430,6 +456,13 @@ u32 inherit_set_cur(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *node, u32 handle) {
 
 u32 inherit_set_handle(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *node, u32 handle) {
   if (!ctrl->is_ddr) return 0;
+  if (!node->left && !node->right) {  // a leaf: only the node itself
+    if (!node->is_real && node->item_info && node->route_info && info_of(node)->handle != handle) {
+      const u32 rc = inherit_set_cur(ctrl, node, handle);
+      DPP_ROUTE_ASSERT(rc == 0);
+    }
+    return 0;
+  }
   std::vector<WKL_LPM_NODE *> stack{node};
   while (!stack.empty()) {
     WKL_LPM_NODE *n = stack.back();
