@@ -31,17 +31,6 @@ u32 dpp_route_squee_up(WKL_LPM_T *, WKL_LPM_NODE *);
 
 namespace {
 
-#define RANGE_FAIL(v, lo, hi, rc)                                                           \
-  (PLIX_COMM_TRACE_ERROR(PLIX_COMM_RANGE_FMT, __FILE__, __LINE__, static_cast<u32>(v), static_cast<u32>(lo), \
-                         static_cast<u32>(hi), __func__),                                    \
-   (rc))
-#define CALL_FAIL(dev, callee, rc) dpp_comm::call_fail(__FILE__, __LINE__, __func__, callee, dev, rc)
-#define NULL_FAIL(dev) dpp_comm::null_point(__FILE__, __LINE__, __func__, dev)
-
-struct DefNode {
-  PLIX_COMM_RB_NODE node;
-  DPP_ROUTE_DEF_KEY_T key;
-};
 
 DPP_ROUTE_DEF_KEY_T def_key(const DPP_LPM_CTRL_T *ctrl, u32 vpn) {
   return DPP_ROUTE_DEF_KEY_T{static_cast<u16>(ctrl->route_mode == DPP_ROUTE_MODE_V6 ? 1 : 0), static_cast<u16>(vpn)};
@@ -110,6 +99,19 @@ u32 check_mode(const DPP_LPM_CTRL_T *ctrl) {
   return DPP_ROUTE_RC_ROUTE_MODE;
 }
 
+// Mode check, internal key and trace; a mask no route can have is refused.
+u32 load_key(const DPP_LPM_CTRL_T *ctrl, const void *ikey, const char *op, Key *k) {
+  const u32 rc = check_mode(ctrl);
+  if (rc != 0) return rc;
+  key_from(ctrl, ikey, k);
+  trace_key(ctrl, op, *k);
+  if (k->mask_len > (ctrl->route_mode == DPP_ROUTE_MODE_V4 ? 32u : 128u)) {
+    trace_invalid(ctrl, *k);
+    return DPP_ROUTE_RC_KEY;
+  }
+  return 0;
+}
+
 u32 insert_body(DPP_SE_CFG_T *se, u32 fun_id, void *ikey) {
   DPP_LPM_CTRL_T *ctrl = nullptr;
   u32 rc = slot_check(se, fun_id, &ctrl);
@@ -117,8 +119,7 @@ u32 insert_body(DPP_SE_CFG_T *se, u32 fun_id, void *ikey) {
   if ((rc = check_mode(ctrl)) != 0) return rc;
   dpp_route_record_key(ctrl->route_mode, ikey);
   Key k{};
-  key_from(ctrl, ikey, &k);
-  trace_key(ctrl, "op_insert", k);
+  if ((rc = load_key(ctrl, ikey, "op_insert", &k)) != 0) return rc;
   if (!key_valid(ctrl, k)) {
     trace_invalid(ctrl, k);
     return DPP_ROUTE_RC_KEY;
@@ -171,15 +172,8 @@ u32 delete_body(DPP_SE_CFG_T *se, u32 fun_id, void *ikey) {
   DPP_LPM_CTRL_T *ctrl = nullptr;
   u32 rc = slot_check(se, fun_id, &ctrl);
   if (rc != 0) return rc;
-  if ((rc = check_mode(ctrl)) != 0) return rc;
   Key k{};
-  key_from(ctrl, ikey, &k);
-  trace_key(ctrl, "op_delete", k);
-  // A key no route can have: refused before anything looks at it.
-  if (k.mask_len > (ctrl->route_mode == DPP_ROUTE_MODE_V4 ? 32u : 128u)) {
-    trace_invalid(ctrl, k);
-    return DPP_ROUTE_RC_KEY;
-  }
+  if ((rc = load_key(ctrl, ikey, "op_delete", &k)) != 0) return rc;
   if (k.mask_len == 0) {
     u32 handle = 0;
     rc = dpp_route_def_delete(ctrl, k.vpn, &handle);
@@ -732,14 +726,8 @@ u32 dpp_route_search(DPP_SE_CFG_T *p_se_cfg, u32 fun_id, void *key, u32 srh_mode
     return DPP_ROUTE_RC_SRH_MODE;
   }
   if (srh_mode == 2) return dpp_route_search_dbg(p_se_cfg, p_se_cfg->fun[fun_id].fun_id, key, 2);
-  if ((rc = check_mode(ctrl)) != 0) return rc;
   Key k{};
-  key_from(ctrl, key, &k);
-  trace_key(ctrl, "op_search", k);
-  if (k.mask_len > (ctrl->route_mode == DPP_ROUTE_MODE_V4 ? 32u : 128u)) {
-    trace_invalid(ctrl, k);
-    return DPP_ROUTE_RC_KEY;
-  }
+  if ((rc = load_key(ctrl, key, "op_search", &k)) != 0) return rc;
   u32 handle = 0;
   rc = hw_walk(ctrl, k, &handle, k.p_rst);
   if (rc == DPP_ROUTE_RC_NOT_FOUND) return default_hit(ctrl, key, k.vpn);
@@ -754,14 +742,8 @@ u32 dpp_route_search_dbg(DPP_SE_CFG_T *p_se_cfg, u32 fun_id, void *key, u32 srh_
   DPP_LPM_CTRL_T *ctrl = nullptr;
   u32 rc = slot_check_srh(p_se_cfg, fun_id, &ctrl);
   if (rc != 0) return rc;
-  if ((rc = check_mode(ctrl)) != 0) return rc;
   Key k{};
-  key_from(ctrl, key, &k);
-  trace_key(ctrl, "op_search", k);
-  if (k.mask_len > (ctrl->route_mode == DPP_ROUTE_MODE_V4 ? 32u : 128u)) {
-    trace_invalid(ctrl, k);
-    return DPP_ROUTE_RC_KEY;
-  }
+  if ((rc = load_key(ctrl, key, "op_search", &k)) != 0) return rc;
   WKL_LPM_NODE *node = nullptr;
   u32 handle = 0;
   if (srh_mode == 1) {
@@ -838,22 +820,9 @@ u32 scan_ram_row(DPP_LPM_CTRL_T *ctrl, u32 hw_addr, const Key &k, Hit *best) {
   if (v4 != (ctrl->route_mode == DPP_ROUTE_MODE_V4)) return 0;
   const bool is_short = data[0] & 0x40;
   const u32 type = v4 ? (ctrl->is_ddr ? 2 : 1) : (is_short ? (ctrl->is_ddr ? 14 : 13) : (ctrl->is_ddr ? 8 : 7));
-  u32 top = 0, cnt = 0, width = 0;
-  dpp_route_item_valid_bits(type, &top, &cnt, &width);
-  for (u32 i = 0; i < cnt; ++i) {
-    u32 valid = 0;
-    plix_comm_read_bits(data, width, &valid, top - i, 1);
-    if (!valid) continue;
+  for (u32 i = 0; i < dpp_route_get_item_num(type); ++i) {
     DPP_ROUTE_HW_KEY_T e{};
-    if (v4) {
-      DPP_ROUTE_ENTRY4_T e4{};
-      dpp_construct_entry4_ram(data, type, i, &e4);
-      e = DPP_ROUTE_HW_KEY_T{e4.vpn, e4.mask_len, {e4.ip, 0, 0, 0}, e4.handle, e4.ddr_addr};
-    } else {
-      DPP_ROUTE_ENTRY6_T e6{};
-      dpp_construct_entry6_ram(data, type, i, &e6);
-      e = DPP_ROUTE_HW_KEY_T{e6.vpn, e6.mask_len, {e6.ip[0], e6.ip[1], e6.ip[2], e6.ip[3]}, e6.handle, e6.ddr_addr};
-    }
+    if (!ram_row_key(data, type, i, &e)) continue;
     if (e.vpn != (k.vpn & 0xFFFF) || !prefix_eq(e.ip, k.ip, e.mask_len)) continue;
     if (!best->found || e.mask_len > best->mask_len) {
       *best = Hit{true, e.mask_len, e.handle, e.ddr_index, hw_addr};
@@ -862,6 +831,47 @@ u32 scan_ram_row(DPP_LPM_CTRL_T *ctrl, u32 hw_addr, const Key &k, Hit *best) {
   return 0;
 }
 }  // namespace
+
+bool ram_row_key(const u8 *data, u32 type, u32 k, DPP_ROUTE_HW_KEY_T *out) {
+  u32 top = 0, cnt = 0, width = 0, valid = 0;
+  if (dpp_route_item_valid_bits(type, &top, &cnt, &width) != 0 || k >= cnt) return false;
+  plix_comm_read_bits(data, width, &valid, top - k, 1);
+  if (!valid) return false;
+  if (type <= 2) {
+    DPP_ROUTE_ENTRY4_T e{};
+    if (dpp_construct_entry4_ram(data, type, k, &e) != 0) return false;
+    *out = DPP_ROUTE_HW_KEY_T{e.vpn, e.mask_len, {e.ip, 0, 0, 0}, e.handle, e.ddr_addr};
+  } else {
+    DPP_ROUTE_ENTRY6_T e{};
+    if (dpp_construct_entry6_ram(data, type, k, &e) != 0) return false;
+    *out = DPP_ROUTE_HW_KEY_T{e.vpn, e.mask_len, {e.ip[0], e.ip[1], e.ip[2], e.ip[3]}, e.handle, e.ddr_addr};
+  }
+  return true;
+}
+
+bool ddr_row_key(const DPP_LPM_CTRL_T *ctrl, const u8 *data, u32 type, u32 k, const u32 *lead, DPP_ROUTE_HW_KEY_T *out) {
+  u32 top = 0, cnt = 0, width = 0, valid = 0;
+  if (dpp_route_item_valid_bits(type, &top, &cnt, &width) != 0 || k >= cnt) return false;
+  plix_comm_read_bits(data, width, &valid, top - k, 1);
+  if (!valid) return false;
+  *out = DPP_ROUTE_HW_KEY_T{};
+  if (ctrl->route_mode == DPP_ROUTE_MODE_V4) {
+    DPP_ROUTE_ENTRY4_T e{};
+    if (dpp_construct_entry4_ddr(data, type, k, &e) != 0) return false;
+    out->ip[0] = e.ip;
+    out->mask_len = e.mask_len;
+    out->handle = e.handle | kMarker;  // routes in DDR are real routes
+  } else {
+    DPP_ROUTE_ENTRY6_T e{};
+    if (dpp_construct_entry6_ddr(data, type, k, &e) != 0) return false;
+    for (u32 w = 0; w < 4; ++w) out->ip[w] = e.ip[w];
+    out->mask_len = e.mask_len;
+    out->handle = e.handle | kMarker;
+  }
+  for (u32 b = 0; b < dpp_route_get_mask_len(type); ++b)
+    if (lead[b >> 5] >> (31 - (b & 31)) & 1u) out->ip[b >> 5] |= 1u << (31 - (b & 31));
+  return true;
+}
 
 u32 hw_walk(DPP_LPM_CTRL_T *ctrl, const Key &k, u32 *handle, DPP_ROUTE_SRH_RST_T *rst) {
   Hit best;
@@ -906,31 +916,11 @@ u32 hw_walk(DPP_LPM_CTRL_T *ctrl, const Key &k, u32 *handle, DPP_ROUTE_SRH_RST_T
         type = code + 15 - dpp_route_get_ddr_em(15);
       }
       if (code == 0) continue;
-      u32 top = 0, cnt = 0, width = 0;
-      if (dpp_route_item_valid_bits(type, &top, &cnt, &width) != 0) continue;
-      const u32 ml = dpp_route_get_mask_len(type);
-      for (u32 i = 0; i < cnt; ++i) {
-        u32 valid = 0;
-        plix_comm_read_bits(data, width, &valid, top - i, 1);
-        if (!valid) continue;
-        u32 ip[4] = {};
-        u32 mask_len = 0, h = 0;
-        if (v4) {
-          DPP_ROUTE_ENTRY4_T e{};
-          dpp_construct_entry4_ddr(data, type, i, &e);
-          ip[0] = e.ip;
-          mask_len = e.mask_len;
-          h = e.handle | kMarker;  // routes in DDR are real routes
-        } else {
-          DPP_ROUTE_ENTRY6_T e{};
-          dpp_construct_entry6_ddr(data, type, i, &e);
-          for (u32 w = 0; w < 4; ++w) ip[w] = e.ip[w];
-          mask_len = e.mask_len;
-          h = e.handle | kMarker;
-        }
-        // The leading bits the owner implies are the search key's own.
-        for (u32 b = 0; b < ml; ++b)
-          if (k.ip[b >> 5] >> (31 - (b & 31)) & 1u) ip[b >> 5] |= 1u << (31 - (b & 31));
+      if (type < 1 || type > 18) continue;
+      for (u32 i = 0; i < dpp_route_get_item_num(type); ++i) {
+        DPP_ROUTE_HW_KEY_T e{};
+        if (!ddr_row_key(ctrl, data, type, i, k.ip, &e)) continue;
+        const u32 *ip = e.ip, mask_len = e.mask_len, h = e.handle;
         if (mask_len > route_len && prefix_eq(ip, k.ip, mask_len)) {
           route_len = mask_len;
           best.handle = h;

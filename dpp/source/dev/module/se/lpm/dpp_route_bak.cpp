@@ -13,12 +13,6 @@ u32 zcell_mng_op(DPP_LPM_CTRL_T *ctrl, DPP_SE_ZCELL_T *zcell, bool add);
 
 namespace {
 
-#define RANGE_FAIL(v, lo, hi, rc)                                                                             \
-  (PLIX_COMM_TRACE_ERROR(PLIX_COMM_RANGE_FMT, __FILE__, __LINE__, static_cast<u32>(v), static_cast<u32>(lo), \
-                         static_cast<u32>(hi), __func__),                                                      \
-   (rc))
-#define CALL_FAIL(dev, callee, rc) dpp_comm::call_fail(__FILE__, __LINE__, __func__, callee, dev, rc)
-#define NULL_FAIL(dev) dpp_comm::null_point(__FILE__, __LINE__, __func__, dev)
 
 constexpr u32 kInstOff[2] = {412, 576};
 constexpr u32 kFamOff[2] = {132, 272};
@@ -54,22 +48,6 @@ void key_bytes_of(const DPP_LPM_CTRL_T *ctrl, u32 vpn, const u32 *ip, u8 *out) {
     for (u32 b = 0; b < 4; ++b) out[2 + w * 4 + b] = static_cast<u8>(ip[w] >> (24 - 8 * b));
 }
 
-void list_insert_by_len(PLIX_COMM_DLINK_HEAD *list, PLIX_COMM_DLINK_NODE *node, u32 key_len, bool ram) {
-  PLIX_COMM_DLINK_NODE *pos = list->first;
-  for (; pos; pos = pos->next) {
-    const WKL_LPM_NODE *tn = ram ? static_cast<DPP_ROUTE_RAM_NODE_T *>(pos->data)->p_trie_node
-                                 : static_cast<DPP_ROUTE_DDR_REF_T *>(pos->data)->p_trie_node;
-    if (tn->key_len > key_len) break;
-  }
-  node->next = pos;
-  node->prev = pos ? pos->prev : list->last;
-  if (node->prev) node->prev->next = node;
-  else list->first = node;
-  if (pos) pos->prev = node;
-  else list->last = node;
-  ++list->count;
-}
-
 // Rebuilds an owner's DDR block from its rows.
 u32 decode_block(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, const u32 *owner_ip, u32 index) {
   DPP_ROUTE_INFO_T *oi = info_of(owner);
@@ -94,7 +72,6 @@ u32 decode_block(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, const u32 *owner_ip,
     it.hw_addr = rn->ddr_base + i;
     plix_comm_double_link_init(v4 && ctrl->ddr_long_layout ? 2 * cap + 1 : cap + 1, &it.key_list);
   }
-  const u32 ml = dpp_route_get_mask_len(type);
   const u32 rows = v4 && ctrl->ddr_long_layout ? 2 : 1;
   for (u32 i = 0; i < items; ++i) {
     const u32 row = dpp_route_get_ddr_abs_addr(rn->ddr_base + i, ctrl);
@@ -102,28 +79,10 @@ u32 decode_block(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, const u32 *owner_ip,
       u8 data[DPP_SE_ITEM_BYTES];
       if ((rc = dpp_se_smmu1_ddr_read(ctrl->p_se_cfg->dev_id64, row + r, data)) != 0)
         return CALL_FAIL(dev32(ctrl), "dpp_se_smmu1_ddr_read", rc);
-      u32 top = 0, cnt = 0, width = 0;
-      dpp_route_item_valid_bits(type, &top, &cnt, &width);
-      for (u32 k = 0; k < cnt; ++k) {
-        u32 valid = 0;
-        plix_comm_read_bits(data, width, &valid, top - k, 1);
-        if (!valid) continue;
-        u32 ip[4] = {}, mask_len = 0, handle = 0;
-        if (v4) {
-          DPP_ROUTE_ENTRY4_T e{};
-          dpp_construct_entry4_ddr(data, type, k, &e);
-          ip[0] = e.ip;
-          mask_len = e.mask_len;
-          handle = e.handle | kMarker;  // routes in DDR are real routes
-        } else {
-          DPP_ROUTE_ENTRY6_T e{};
-          dpp_construct_entry6_ddr(data, type, k, &e);
-          for (u32 w = 0; w < 4; ++w) ip[w] = e.ip[w];
-          mask_len = e.mask_len;
-          handle = e.handle | kMarker;
-        }
-        for (u32 b = 0; b < ml; ++b)
-          if (owner_ip[b >> 5] >> (31 - (b & 31)) & 1u) ip[b >> 5] |= 1u << (31 - (b & 31));
+      for (u32 k = 0; k < dpp_route_get_item_num(type); ++k) {
+        DPP_ROUTE_HW_KEY_T e{};
+        if (!ddr_row_key(ctrl, data, type, k, owner_ip, &e)) continue;
+        const u32 *ip = e.ip, mask_len = e.mask_len, handle = e.handle;
         u8 key[WKL_LPM_KEY_MAX];
         key_bytes_of(ctrl, static_cast<u32>(owner->key[0]) << 8 | owner->key[1], ip, key);
         WKL_LPM_NODE *tn = nullptr;
@@ -143,7 +102,7 @@ u32 decode_block(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, const u32 *owner_ip,
           ref.p_trie_node = tn;
           ref.item = &rn->ddr_item[j];
           ref.list_node.data = &ref;
-          list_insert_by_len(&ref.item->key_list, &ref.list_node, tn->key_len, false);
+          key_list_insert(&ref.item->key_list, &ref.list_node, false);
           ++ri->ddr_cnt;
         }
         ri->ram_node = rn;
@@ -163,25 +122,12 @@ extern "C" {
 
 u32 dpp_route_ramitem_decode(DPP_LPM_CTRL_T *ctrl, DPP_SE_ZCELL_T *zcell, DPP_ROUTE_ITEM_T *item, const u8 *data) {
   if (!ctrl || !zcell || !item || !data) return NULL_FAIL(0);
-  u32 top = 0, cnt = 0, width = 0;
-  u32 rc = dpp_route_item_valid_bits(item->item_type, &top, &cnt, &width);
-  if (rc != 0) return rc;
-  const bool v4 = ctrl->route_mode == DPP_ROUTE_MODE_V4;
-  for (u32 k = 0; k < cnt; ++k) {
-    u32 valid = 0;
-    plix_comm_read_bits(data, width, &valid, top - k, 1);
-    if (!valid) continue;
-    u32 vpn = 0, mask_len = 0, ip[4] = {}, handle = 0, ddr_index = 0;
-    if (v4) {
-      DPP_ROUTE_ENTRY4_T e{};
-      if ((rc = dpp_construct_entry4_ram(data, item->item_type, k, &e)) != 0) return rc;
-      vpn = e.vpn, mask_len = e.mask_len, ip[0] = e.ip, handle = e.handle, ddr_index = e.ddr_addr;
-    } else {
-      DPP_ROUTE_ENTRY6_T e{};
-      if ((rc = dpp_construct_entry6_ram(data, item->item_type, k, &e)) != 0) return rc;
-      vpn = e.vpn, mask_len = e.mask_len, handle = e.handle, ddr_index = e.ddr_addr;
-      for (u32 w = 0; w < 4; ++w) ip[w] = e.ip[w];
-    }
+  u32 rc = 0;
+  for (u32 k = 0; k < dpp_route_get_item_num(item->item_type); ++k) {
+    DPP_ROUTE_HW_KEY_T e{};
+    if (!ram_row_key(data, item->item_type, k, &e)) continue;
+    const u32 vpn = e.vpn, mask_len = e.mask_len, handle = e.handle, ddr_index = e.ddr_index;
+    const u32 *ip = e.ip;
     u8 key[WKL_LPM_KEY_MAX];
     key_bytes_of(ctrl, vpn, ip, key);
     WKL_LPM_NODE *tn = nullptr;
@@ -195,7 +141,7 @@ u32 dpp_route_ramitem_decode(DPP_LPM_CTRL_T *ctrl, DPP_SE_ZCELL_T *zcell, DPP_RO
     if (!rn) return CALL_FAIL(dev32(ctrl), "ic_comm_malloc_memory", PLIX_PAR_CHK_POINT_NULL);
     rn->p_trie_node = tn;
     rn->list_node.data = rn;
-    list_insert_by_len(&item->key_list, &rn->list_node, tn->key_len, true);
+    key_list_insert(&item->key_list, &rn->list_node, true);
     DPP_ROUTE_INFO_T *ri = info_of(tn);
     ri->handle = handle;
     ri->ram_node = rn;
@@ -341,6 +287,34 @@ u32 dpp_route_glb_mgr_recovery(DPP_SE_CFG_T *p_se_cfg, u32, const u8 *r) {
   return 0;
 }
 
+}  // extern "C"
+
+namespace {
+// Puts one valid hardware slot back into its tree at the same slot.
+u32 recover_def_slot(DPP_LPM_CTRL_T *ctrl, PLIX_COMM_RB_CFG *tree, u32 *handles, u32 slot, u32 shared, bool *valid) {
+  DPP_ROUTE_DEF_KEY_T key{};
+  u32 v = 0;
+  *valid = false;
+  u32 rc = dpp_route_def_hw_read(ctrl, &key, slot, shared, &v);
+  if (rc != 0) return CALL_FAIL(dev32(ctrl), "dpp_route_def_hw_read", rc);
+  if (!v) return 0;
+  auto *dn = alloc_zeroed<DefNode>();
+  if (!dn) return CALL_FAIL(dev32(ctrl), "ic_comm_malloc_memory", PLIX_PAR_CHK_POINT_NULL);
+  dn->key = key;
+  dn->node.p_key = &dn->key;
+  PLIX_COMM_RB_NODE *found = nullptr;
+  if ((rc = plix_comm_rb_insert_spec_index(tree, &dn->node, slot, &found)) != 0) {
+    ic_comm_free_memory(dn);
+    return CALL_FAIL(dev32(ctrl), "plix_comm_rb_insert_spec_index", rc);
+  }
+  dpp_route_def_hw_handle_get(ctrl, slot, shared, &handles[slot]);
+  *valid = true;
+  return 0;
+}
+}  // namespace
+
+extern "C" {
+
 u32 dpp_route_defrt_recovery(DPP_SE_CFG_T *p_se_cfg) {
   if (!p_se_cfg) return NULL_FAIL(0);
   DPP_LPM_CTRL_T *last = nullptr;
@@ -348,54 +322,26 @@ u32 dpp_route_defrt_recovery(DPP_SE_CFG_T *p_se_cfg) {
     DPP_LPM_CTRL_T *ctrl = instance(p_se_cfg, fun);
     if (!ctrl) continue;
     last = ctrl;
-    if (!ctrl->zblk_num) continue;
     for (u32 slot = 0; slot < ctrl->zblk_num * 8; ++slot) {
-      DPP_ROUTE_DEF_KEY_T key{};
-      u32 valid = 0;
-      u32 rc = dpp_route_def_hw_read(ctrl, &key, slot, 0, &valid);
-      if (rc != 0) return CALL_FAIL(p_se_cfg->dev_id, "dpp_route_def_hw_read", rc);
-      if (!valid) continue;
-      struct DefNode {
-        PLIX_COMM_RB_NODE node;
-        DPP_ROUTE_DEF_KEY_T key;
-      };
-      auto *dn = alloc_zeroed<DefNode>();
-      if (!dn) return CALL_FAIL(p_se_cfg->dev_id, "ic_comm_malloc_memory", PLIX_PAR_CHK_POINT_NULL);
-      dn->key = key;
-      dn->node.p_key = &dn->key;
-      PLIX_COMM_RB_NODE *found = nullptr;
-      if ((rc = plix_comm_rb_insert_spec_index(&ctrl->def_tree, &dn->node, slot, &found)) != 0) {
-        ic_comm_free_memory(dn);
-        return CALL_FAIL(p_se_cfg->dev_id, "plix_comm_rb_insert_spec_index", rc);
-      }
-      dpp_route_def_hw_handle_get(ctrl, slot, 0, &ctrl->def_handle[slot]);
-      ++ctrl->def_num;
+      bool valid = false;
+      const u32 rc = recover_def_slot(ctrl, &ctrl->def_tree, ctrl->def_handle, slot, 0, &valid);
+      if (rc != 0) return rc;
+      if (valid) ++ctrl->def_num;
     }
   }
   DPP_ROUTE_RESOURCE_POOL_T &pool = p_se_cfg->lpm_pool;
   if (!pool.def_capacity || !last) return 0;
   for (u32 slot = 0; slot < pool.def_capacity; ++slot) {
-    DPP_ROUTE_DEF_KEY_T key{};
-    u32 valid = 0;
-    u32 rc = dpp_route_def_hw_read(last, &key, slot, 1, &valid);
-    if (rc != 0) return CALL_FAIL(p_se_cfg->dev_id, "dpp_route_def_hw_read", rc);
+    bool valid = false;
+    const u32 rc = recover_def_slot(last, &pool.def_tree, pool.def_handle, slot, 1, &valid);
+    if (rc != 0) return rc;
     if (!valid) continue;
-    struct DefNode {
-      PLIX_COMM_RB_NODE node;
-      DPP_ROUTE_DEF_KEY_T key;
-    };
-    auto *dn = alloc_zeroed<DefNode>();
-    if (!dn) return CALL_FAIL(p_se_cfg->dev_id, "ic_comm_malloc_memory", PLIX_PAR_CHK_POINT_NULL);
-    dn->key = key;
-    dn->node.p_key = &dn->key;
-    PLIX_COMM_RB_NODE *found = nullptr;
-    if ((rc = plix_comm_rb_insert_spec_index(&pool.def_tree, &dn->node, slot, &found)) != 0) {
-      ic_comm_free_memory(dn);
-      return CALL_FAIL(p_se_cfg->dev_id, "plix_comm_rb_insert_spec_index", rc);
-    }
-    dpp_route_def_hw_handle_get(last, slot, 1, &pool.def_handle[slot]);
     // The default route counts for the instance of its family.
-    DPP_LPM_CTRL_T *owner = instance(p_se_cfg, key.is_v6 ? kFunV6 : kFunV4);
+    const DPP_ROUTE_DEF_KEY_T *key = nullptr;
+    for (PLIX_COMM_DLINK_NODE *n = pool.def_tree.list.first; n && !key; n = n->next)
+      if (static_cast<PLIX_COMM_RB_NODE *>(n->data)->index == slot)
+        key = static_cast<const DPP_ROUTE_DEF_KEY_T *>(static_cast<PLIX_COMM_RB_NODE *>(n->data)->p_key);
+    DPP_LPM_CTRL_T *owner = key ? instance(p_se_cfg, key->is_v6 ? kFunV6 : kFunV4) : nullptr;
     if (owner) ++owner->def_num;
   }
   return 0;

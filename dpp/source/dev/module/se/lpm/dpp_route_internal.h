@@ -8,6 +8,15 @@
 #include "dpp_module_comm.h"
 #include "dpp_route.h"
 
+// The range message, call-failure banner and null-pointer message of the
+// calling function, each giving back the code.
+#define RANGE_FAIL(v, lo, hi, rc)                                                                             \
+  (PLIX_COMM_TRACE_ERROR(PLIX_COMM_RANGE_FMT, __FILE__, __LINE__, static_cast<u32>(v), static_cast<u32>(lo), \
+                         static_cast<u32>(hi), __func__),                                                      \
+   (rc))
+#define CALL_FAIL(dev, callee, rc) dpp_comm::call_fail(__FILE__, __LINE__, __func__, callee, dev, rc)
+#define NULL_FAIL(dev) dpp_comm::null_point(__FILE__, __LINE__, __func__, dev)
+
 // The route manager's own bookkeeping broke (a condition text is traced).
 #define DPP_ROUTE_RC_INVARIANT 0x530FFu
 
@@ -59,6 +68,20 @@ u32 hw_walk(DPP_LPM_CTRL_T *ctrl, const Key &k, u32 *handle, DPP_ROUTE_SRH_RST_T
 
 // Frees a default-route tree's nodes and its slot map.
 void def_tree_free(PLIX_COMM_RB_CFG *tree);
+
+struct DefNode {
+  PLIX_COMM_RB_NODE node;
+  DPP_ROUTE_DEF_KEY_T key;
+};
+
+// Key k of a written row when its valid bit is set. RAM rows: type 1, 2, 7,
+// 8, 13 or 14. DDR rows: the owner's leading bits come from lead, the handle
+// gets the real-route marker.
+bool ram_row_key(const u8 *data, u32 type, u32 k, DPP_ROUTE_HW_KEY_T *out);
+bool ddr_row_key(const DPP_LPM_CTRL_T *ctrl, const u8 *data, u32 type, u32 k, const u32 *lead, DPP_ROUTE_HW_KEY_T *out);
+
+// An item's key list in key_len order; data are RAM nodes or DDR references.
+u32 key_list_insert(PLIX_COMM_DLINK_HEAD *list, PLIX_COMM_DLINK_NODE *node, bool ram);
 
 }  // namespace dpp_route
 

@@ -48,32 +48,7 @@ T *alloc_zeroed(size_t count = 1) {
 WKL_LPM_NODE *ram_tn(const void *data) { return static_cast<const DPP_ROUTE_RAM_NODE_T *>(data)->p_trie_node; }
 WKL_LPM_NODE *ddr_tn(const void *data) { return static_cast<const DPP_ROUTE_DDR_REF_T *>(data)->p_trie_node; }
 
-// Inserts a list node into an item's key list by key_len ascending.
-u32 key_list_insert(PLIX_COMM_DLINK_HEAD *list, PLIX_COMM_DLINK_NODE *node, u32 key_len, bool ram) {
-  if (list->max != 0 && list->count >= list->max) return PLIX_ERR_DLINK_FULL;
-  PLIX_COMM_DLINK_NODE *pos = list->first;
-  for (; pos; pos = pos->next) {
-    const WKL_LPM_NODE *tn = ram ? ram_tn(pos->data) : ddr_tn(pos->data);
-    if (tn->key_len > key_len) break;
-  }
-  node->next = pos;
-  node->prev = pos ? pos->prev : list->last;
-  if (node->prev) node->prev->next = node;
-  else list->first = node;
-  if (pos) pos->prev = node;
-  else list->last = node;
-  ++list->count;
-  return 0;
-}
-
-void key_list_remove(PLIX_COMM_DLINK_HEAD *list, PLIX_COMM_DLINK_NODE *node) {
-  if (node->prev) node->prev->next = node->next;
-  else list->first = node->next;
-  if (node->next) node->next->prev = node->prev;
-  else list->last = node->prev;
-  node->prev = node->next = nullptr;
-  --list->count;
-}
+void key_list_remove(PLIX_COMM_DLINK_HEAD *list, PLIX_COMM_DLINK_NODE *node) { plix_comm_double_link_del(node, list); }
 
 }  // namespace
 
@@ -92,6 +67,17 @@ u32 row_of(const DPP_LPM_CTRL_T *ctrl, const u8 *key, u32 mask_len, u32 zcell_id
   const u16 poly = ctrl->p_se_cfg->zblk[(zcell_id >> 2) & 0x1F].crc_poly;
   const u16 crc = ctrl->crc_fun(buf, key_bytes(ctrl), poly);
   return (static_cast<u32>(crc) >> (zcell_id & 3)) & 0x1FF;
+}
+
+s32 by_key_len(const void *a, const void *b, void *ram) {
+  const WKL_LPM_NODE *ta = ram ? ram_tn(a) : ddr_tn(a);
+  const WKL_LPM_NODE *tb = ram ? ram_tn(b) : ddr_tn(b);
+  return ta->key_len < tb->key_len ? -1 : ta->key_len > tb->key_len ? 1 : 0;
+}
+
+u32 key_list_insert(PLIX_COMM_DLINK_HEAD *list, PLIX_COMM_DLINK_NODE *node, bool ram) {
+  static char ram_tag;
+  return plix_comm_double_link_insert_sort(node, list, by_key_len, ram ? &ram_tag : nullptr);
 }
 
 }  // namespace dpp_route
@@ -319,7 +305,7 @@ u32 write_node(DPP_LPM_CTRL_T *ctrl, DPP_SE_ZCELL_T *zcell, DPP_ROUTE_ITEM_T *it
   ri->item = item;
   ri->zcell = zcell;
   ri->ram_node = rn;
-  u32 rc = key_list_insert(&item->key_list, &rn->list_node, node->key_len, true);
+  u32 rc = key_list_insert(&item->key_list, &rn->list_node, true);
   if (rc != 0) {
     ri->ram_node = nullptr;
     ic_comm_free_memory(rn);
@@ -534,7 +520,7 @@ u32 insert_ddr(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, WKL_LPM_NODE *node, u3
     ref.p_trie_node = node;
     ref.item = &rn->ddr_item[i];
     ref.list_node.data = &ref;
-    const u32 rc = key_list_insert(&ref.item->key_list, &ref.list_node, node->key_len, false);
+    const u32 rc = key_list_insert(&ref.item->key_list, &ref.list_node, false);
     DPP_ROUTE_ASSERT(rc == 0);
     ++ri->ddr_cnt;
     if (ref.item->key_list.count >= ref.item->key_list.max) *is_full = 1;
