@@ -37,8 +37,8 @@ class RouteTest : public NpModuleTest {
     dpp_se_cfg_init(se.get(), 0);
   }
   void TearDown() override {
-    dpp_route_destroy(se.get(), 4);
-    dpp_route_destroy(se.get(), 5);
+    for (u32 fun : {4u, 5u})
+      if (se->fun[fun].is_used) dpp_route_destroy(se.get(), fun);
     dpp_route_resource_destroy(se.get());
     dpp_se_cfg_release(se.get());
     NpModuleTest::TearDown();
