@@ -10,6 +10,7 @@
 #include <array>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <random>
@@ -75,7 +76,18 @@ struct Rates {
 
 std::map<std::string, Rates> g_results;
 
-double mps(size_t n, std::chrono::steady_clock::duration d) {
+// Thread CPU time: the build machine is shared, so wall time would measure the
+// other jobs as much as the tables.
+struct CpuClock {
+  using duration = std::chrono::nanoseconds;
+  static duration now() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+  }
+};
+
+double mps(size_t n, CpuClock::duration d) {
   return static_cast<double>(n) / std::chrono::duration<double>(d).count() / 1e6;
 }
 
@@ -99,7 +111,7 @@ Rates run_dpp(bool v6, const std::vector<Prefix> &set) {
   dpp_route_init(se.get(), fun, 0, v6 ? 2 : 1, 2, 1, &own);
   const size_t before = heap_used();
   Rates r;
-  auto t0 = std::chrono::steady_clock::now();
+  auto t0 = CpuClock::now();
   for (size_t i = 0; i < set.size(); ++i) {
     const Prefix &p = set[i];
     u32 rc = 0;
@@ -116,10 +128,10 @@ Rates run_dpp(bool v6, const std::vector<Prefix> &set) {
     }
     ++r.held;
   }
-  auto t1 = std::chrono::steady_clock::now();
+  auto t1 = CpuClock::now();
   r.ins = mps(r.held, t1 - t0);
   r.bytes = static_cast<double>(heap_used() - before) / static_cast<double>(r.held ? r.held : 1);
-  t0 = std::chrono::steady_clock::now();
+  t0 = CpuClock::now();
   for (size_t i = 0; i < r.held; ++i) {
     const Prefix &p = set[i];
     if (v6) {
@@ -130,7 +142,7 @@ Rates run_dpp(bool v6, const std::vector<Prefix> &set) {
       dpp_route_delete(se.get(), fun, &k);
     }
   }
-  t1 = std::chrono::steady_clock::now();
+  t1 = CpuClock::now();
   r.del = mps(r.held, t1 - t0);
   dpp_route_destroy(se.get(), fun);
   dpp_route_resource_destroy(se.get());
@@ -150,15 +162,15 @@ Rates run_fib(const std::vector<Prefix> &set) {
   rte_fib *fib = rte_fib_create("bench_fib", SOCKET_ID_ANY, &conf);
   Rates r;
   if (!fib) return r;
-  auto t0 = std::chrono::steady_clock::now();
+  auto t0 = CpuClock::now();
   for (size_t i = 0; i < set.size(); ++i)
     if (rte_fib_add(fib, set[i].ip[0], static_cast<uint8_t>(set[i].len), i + 1) == 0) ++r.held;
-  auto t1 = std::chrono::steady_clock::now();
+  auto t1 = CpuClock::now();
   r.ins = mps(r.held, t1 - t0);
   r.bytes = static_cast<double>(heap_used() - before) / static_cast<double>(r.held ? r.held : 1);
-  t0 = std::chrono::steady_clock::now();
+  t0 = CpuClock::now();
   for (const Prefix &p : set) rte_fib_delete(fib, p.ip[0], static_cast<uint8_t>(p.len));
-  t1 = std::chrono::steady_clock::now();
+  t1 = CpuClock::now();
   r.del = mps(r.held, t1 - t0);
   rte_fib_free(fib);
   return r;
@@ -177,19 +189,19 @@ Rates run_lpm6(const std::vector<Prefix> &set) {
       for (u32 i = 0; i < 4; ++i) b[w * 4 + i] = static_cast<uint8_t>(p.ip[w] >> (24 - 8 * i));
     return b;
   };
-  auto t0 = std::chrono::steady_clock::now();
+  auto t0 = CpuClock::now();
   for (size_t i = 0; i < set.size(); ++i) {
     auto b = bytes(set[i]);
     if (rte_lpm6_add(lpm, b.data(), static_cast<uint8_t>(set[i].len), static_cast<uint32_t>(i + 1)) == 0) ++r.held;
   }
-  auto t1 = std::chrono::steady_clock::now();
+  auto t1 = CpuClock::now();
   r.ins = mps(r.held, t1 - t0);
-  t0 = std::chrono::steady_clock::now();
+  t0 = CpuClock::now();
   for (const Prefix &p : set) {
     auto b = bytes(p);
     rte_lpm6_delete(lpm, b.data(), static_cast<uint8_t>(p.len));
   }
-  t1 = std::chrono::steady_clock::now();
+  t1 = CpuClock::now();
   r.del = mps(r.held, t1 - t0);
   rte_lpm6_free(lpm);
   return r;
