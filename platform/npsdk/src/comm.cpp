@@ -53,7 +53,14 @@ void emit(u32 level, std::optional<u32> dev, std::string text) {
 }
 
 void vemit(u32 level, std::optional<u32> dev, const char *fmt, va_list ap) {
-  if (fmt != nullptr) emit(level, dev, vformat(fmt, ap));
+  if (fmt == nullptr) return;
+  {
+    // A trace nobody keeps or sees is not formatted (hot paths trace per call).
+    CommState &s = comm();
+    std::lock_guard lk(s.mu);
+    if (!s.capturing && level > s.trace_level) return;
+  }
+  emit(level, dev, vformat(fmt, ap));
 }
 
 }  // namespace

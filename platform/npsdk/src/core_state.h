@@ -62,6 +62,8 @@ void reset_shell();
 void reset_ppu();
 // Effects of the PPU model that a successful register write sets off.
 void ppu_reg_written(u32 dev, u32 reg, const std::vector<u32> &fields);
+void reset_se_lpm();
+void reset_trie_store();
 
 }  // namespace npsdk::detail
 

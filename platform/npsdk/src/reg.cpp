@@ -338,6 +338,7 @@ void reset() {
   reset_comm();
   reset_shell();
   reset_ppu();
+  reset_se_lpm();
 }
 
 }  // namespace npsdk
