@@ -237,7 +237,7 @@ TEST_F(ShellMainTest, EndOfInputReturnsZero) {
     ChildResult r = run_in_child("help\n", [] { return ushell_main(0, nullptr) == 0 ? 7 : 1; });
     ASSERT_TRUE(WIFEXITED(r.status));
     EXPECT_EQ(WEXITSTATUS(r.status), 7);  // returned 0 rather than ending the process
-    EXPECT_EQ(r.out, "Available commands:\n");
+    EXPECT_EQ(r.out.rfind("Available commands:\n", 0), 0u) << r.out;   // then the port-library rows
     EXPECT_EQ(last_history_line(), "help");
 
     r = run_in_child("", [] { return ushell_main(0, nullptr) == 0 ? 7 : 1; });
@@ -263,7 +263,7 @@ TEST_F(ShellMainTest, PlainInputKeepsTheCarriageReturnInTheLastWord) {
     ChildResult r = run_in_child("help\r\n-h \r\n", [] { return ushell_main(0, nullptr); });
     EXPECT_EQ(WEXITSTATUS(r.status), 0);
     // "help\r" names no command; "-h" with a lone CR word is still help.
-    EXPECT_EQ(r.out, "command not found!\nAvailable commands:\n");
+    EXPECT_EQ(r.out.rfind("command not found!\nAvailable commands:\n", 0), 0u) << r.out;
 }
 
 TEST_F(ShellMainTest, LoadsTheHistoryOfEarlierRuns) {
