@@ -542,7 +542,7 @@ int32_t RdlPcsSetSelfResetMask(uint64_t uddBaseVirAddr, uint32_t udEcpcsId, uint
 {
     PCS_RANGE_CHECK(udLaneOffId, PCS_LANE_OFF_NUM);
     uint32_t l = udLaneOffId;
-    uint32_t mask = (0x41111u << (l + 8)) | (1u << (l + 28));
+    uint32_t mask = 0x111111u << (l + 8);   // bits l+8, l+12, ..., l+28
     uint32_t bits = ((udMaskA & 1) << (l + 8)) | (((udMaskA >> 1) & 1) << (l + 24)) |
                     (((udMaskA >> 2) & 1) << (l + 28)) | ((udMaskB & 1) << (l + 12)) | ((udMaskB & 1) << (l + 16)) |
                     (((udMaskB >> 1) & 1) << (l + 20));
