@@ -127,3 +127,37 @@ int32_t HalPcsIntSoftEn(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t udV
 int32_t HalPcsIntSoftSet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t udValue);
 
 }
+
+// Test generator runs, CPRI mode of a lane, raw debug registers and dumps.
+struct T_PCS_TEST_PKT_INFO {
+    uint64_t uddRxTotalPktCnt;
+    uint64_t uddTxTotalBytes;
+    uint64_t uddRxTotalBytes;
+    uint64_t uddTxGoodPktCnt;
+    uint64_t uddRxGoodPktCnt;
+    uint64_t uddRxAbovebytePktCnt;
+    uint64_t uddRxErrPktCnt;
+    uint64_t uddRxGoodByte;
+    uint64_t uddRxLess64bytePktCnt;
+    uint64_t uddRxNormalbytePktCnt;
+    uint32_t udIsTxPktGenDone;
+    uint32_t udIsRxErr8b10b;
+    uint32_t udPrbs31CheckErrCnt;
+};
+
+extern "C" {
+
+int32_t HalPcsTestEthLanePktSend(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t udLaneOffId, uint64_t uddData,
+                                 uint32_t udPktNum, uint32_t udDataMode);
+int32_t HalPcsLaneTestTxModeSwitchToNormal(uint32_t udChipId, uint32_t udPcsLaneIndex);
+int32_t HalPcsLaneTestRxPktInfoGet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t udClear,
+                                   T_PCS_TEST_PKT_INFO *ptInfo);
+int32_t HalPcsLaneTestRxPktInfoShow(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t udClear);
+int32_t HalPcsLaneEthCpriModeGet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t *pudCpri);
+uint32_t HalPcsDbgRegRead(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t udModuleID, uint32_t udRegOff);
+int32_t HalPcsDbgRegWrite(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t udModuleID, uint32_t udRegOff,
+                          uint32_t udRegVal);
+int32_t HalPcsDbgRegDump(uint32_t udChipId, uint32_t udEcpcsId, uint32_t udModuleID);
+int32_t HalPcsDbgRegDumpAll(uint32_t udChipId, uint32_t udEcpcsId);
+
+}
