@@ -26,6 +26,34 @@ constexpr uint32_t kAnSettleMs = 20;
     PCS_CHIP_CHECK(chip);                                                                                              \
     PCS_CALL(HalPcsLaneIndexCheck(chip, lane))
 
+// A lane reader: chip, flagged lane, out-pointer, then the lane layer's reader.
+#define CMDK_LANE_READ(name, T, hal)                                                                                   \
+    int32_t name(uint32_t udChipId, uint32_t udPcsLaneIndex, T *pOut)                                                  \
+    {                                                                                                                  \
+        CMDK_LANE(udChipId, udPcsLaneIndex);                                                                           \
+        PCS_NULL_CHECK(pOut);                                                                                          \
+        PCS_CALL(hal(udChipId, udPcsLaneIndex, pOut));                                                                 \
+        return 0;                                                                                                      \
+    }
+
+// A show or action on one flagged lane.
+#define CMDK_LANE_CALL(name, hal)                                                                                      \
+    int32_t name(uint32_t udChipId, uint32_t udPcsLaneIndex)                                                           \
+    {                                                                                                                  \
+        CMDK_LANE(udChipId, udPcsLaneIndex);                                                                           \
+        PCS_CALL(hal(udChipId, udPcsLaneIndex));                                                                       \
+        return 0;                                                                                                      \
+    }
+
+// A word written to, or read from, one flagged lane (the layer below checks the pointer).
+#define CMDK_LANE_WORD(name, T, hal)                                                                                   \
+    int32_t name(uint32_t udChipId, uint32_t udPcsLaneIndex, T udWord)                                                 \
+    {                                                                                                                  \
+        CMDK_LANE(udChipId, udPcsLaneIndex);                                                                           \
+        PCS_CALL(hal(udChipId, udPcsLaneIndex, udWord));                                                               \
+        return 0;                                                                                                      \
+    }
+
 // An operation on every lane of the port that starts at the lane.
 #define CMDK_PORT_OP(name, call)                                                                                       \
     int32_t name(uint32_t udChipId, uint32_t udPcsLaneIndex)                                                           \
@@ -130,13 +158,7 @@ int32_t CmdkPcsLaneLoopBackSet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint3
     return 0;
 }
 
-int32_t CmdkPcsLaneLoopBackGet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t *pudMode)
-{
-    CMDK_LANE(udChipId, udPcsLaneIndex);
-    PCS_NULL_CHECK(pudMode);
-    PCS_CALL(HalPcsLaneLoopBackGet(udChipId, udPcsLaneIndex, pudMode));
-    return 0;
-}
+CMDK_LANE_READ(CmdkPcsLaneLoopBackGet, uint32_t, HalPcsLaneLoopBackGet)
 
 int32_t CmdkPcsLaneFecModeSet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t eFecMode)
 {
@@ -151,37 +173,13 @@ int32_t CmdkPcsLaneFecModeSet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32
     return 0;
 }
 
-int32_t CmdkPcsLaneFecModeGet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t *pudFecMode)
-{
-    CMDK_LANE(udChipId, udPcsLaneIndex);
-    PCS_NULL_CHECK(pudFecMode);
-    PCS_CALL(HalPcsLaneFecModeGet(udChipId, udPcsLaneIndex, pudFecMode));
-    return 0;
-}
+CMDK_LANE_READ(CmdkPcsLaneFecModeGet, uint32_t, HalPcsLaneFecModeGet)
 
-int32_t CmdkPcsDebugInfoGet(uint32_t udChipId, uint32_t udPcsLaneIndex, T_PCS_LANE_DEBUG_INFO *ptInfo)
-{
-    CMDK_LANE(udChipId, udPcsLaneIndex);
-    PCS_NULL_CHECK(ptInfo);
-    PCS_CALL(HalPcsDebugInfoGet(udChipId, udPcsLaneIndex, ptInfo));
-    return 0;
-}
+CMDK_LANE_READ(CmdkPcsDebugInfoGet, T_PCS_LANE_DEBUG_INFO, HalPcsDebugInfoGet)
 
-int32_t CmdkPcsLaneRxFecCorrectedCntGet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t *pudCount)
-{
-    CMDK_LANE(udChipId, udPcsLaneIndex);
-    PCS_NULL_CHECK(pudCount);
-    PCS_CALL(HalPcsLaneRxFecCorrectedCntGet(udChipId, udPcsLaneIndex, pudCount));
-    return 0;
-}
+CMDK_LANE_READ(CmdkPcsLaneRxFecCorrectedCntGet, uint32_t, HalPcsLaneRxFecCorrectedCntGet)
 
-int32_t CmdkPcsLaneRxFecUnCorrectedCntGet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t *pudCount)
-{
-    CMDK_LANE(udChipId, udPcsLaneIndex);
-    PCS_NULL_CHECK(pudCount);
-    PCS_CALL(HalPcsLaneRxFecUnCorrectedCntGet(udChipId, udPcsLaneIndex, pudCount));
-    return 0;
-}
+CMDK_LANE_READ(CmdkPcsLaneRxFecUnCorrectedCntGet, uint32_t, HalPcsLaneRxFecUnCorrectedCntGet)
 
 int32_t CmdkPcsInfoShow(uint32_t udChipId)
 {
@@ -201,12 +199,7 @@ int32_t CmdkPcsEthLaneDebugInfoShow(uint32_t udChipId, uint32_t udPcsLaneIndex)
     return 0;
 }
 
-int32_t CmdkPcsLaneLinkStatusShow(uint32_t udChipId, uint32_t udPcsLaneIndex)
-{
-    CMDK_LANE(udChipId, udPcsLaneIndex);
-    PCS_CALL(HalPcsLaneLinkStatusShow(udChipId, udPcsLaneIndex));
-    return 0;
-}
+CMDK_LANE_CALL(CmdkPcsLaneLinkStatusShow, HalPcsLaneLinkStatusShow)
 
 int32_t CmdkPcsLaneSdsStatusShow(uint32_t udChipId, uint32_t udEcpcsId)
 {
@@ -222,13 +215,7 @@ int32_t CmdkPcsAmpAlarmMaskSet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint3
     return 0;
 }
 
-int32_t CmdkPcsLaneSdsStatusActInfoGet(uint32_t udChipId, uint32_t udPcsLaneIndex, T_PCS_SDS_STATUS_INFO *ptInfo)
-{
-    CMDK_LANE(udChipId, udPcsLaneIndex);
-    PCS_NULL_CHECK(ptInfo);
-    PCS_CALL(HalPcsLaneSdsStatusActInfoGet(udChipId, udPcsLaneIndex, ptInfo));
-    return 0;
-}
+CMDK_LANE_READ(CmdkPcsLaneSdsStatusActInfoGet, T_PCS_SDS_STATUS_INFO, HalPcsLaneSdsStatusActInfoGet)
 
 int32_t CmdkPcsLaneIndexCheck(uint32_t udChipId, uint32_t udPcsLaneIndex)
 {
@@ -261,19 +248,9 @@ int32_t CmdkPcsAn1000basexGet(uint32_t udChipId, uint32_t udPcsLaneIndex, T_PCS_
     return 0;
 }
 
-int32_t CmdkPcsAn1000baseShow(uint32_t udChipId, uint32_t udPcsLaneIndex)
-{
-    CMDK_LANE(udChipId, udPcsLaneIndex);
-    PCS_CALL(HalPcsAnShow(udChipId, udPcsLaneIndex));
-    return 0;
-}
+CMDK_LANE_CALL(CmdkPcsAn1000baseShow, HalPcsAnShow)
 
-int32_t CmdkPcsAn1000basexForceComplete(uint32_t udChipId, uint32_t udPcsLaneIndex)
-{
-    CMDK_LANE(udChipId, udPcsLaneIndex);
-    PCS_CALL(HalPcsAn1000basexForceComplete(udChipId, udPcsLaneIndex));
-    return 0;
-}
+CMDK_LANE_CALL(CmdkPcsAn1000basexForceComplete, HalPcsAn1000basexForceComplete)
 
 int32_t CmdkPcsAnGet(uint32_t udChipId, uint32_t udPcsLaneIndex, T_PCS_AN_RESULT *ptResult)
 {
@@ -298,40 +275,15 @@ int32_t CmdkPcsAnGet(uint32_t udChipId, uint32_t udPcsLaneIndex, T_PCS_AN_RESULT
     return 0;
 }
 
-int32_t CmdkPcsLaneIntrEventGet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t *pudEvent)
-{
-    CMDK_LANE(udChipId, udPcsLaneIndex);
-    PCS_CALL(HalPcsIntStaGet(udChipId, udPcsLaneIndex, pudEvent));
-    return 0;
-}
+CMDK_LANE_WORD(CmdkPcsLaneIntrEventGet, uint32_t *, HalPcsIntStaGet)
 
-int32_t CmdkPcsLaneIntrEventShow(uint32_t udChipId, uint32_t udPcsLaneIndex)
-{
-    CMDK_LANE(udChipId, udPcsLaneIndex);
-    PCS_CALL(HalPcsIntStaShow(udChipId, udPcsLaneIndex));
-    return 0;
-}
+CMDK_LANE_CALL(CmdkPcsLaneIntrEventShow, HalPcsIntStaShow)
 
-int32_t CmdkPcsLaneIntrEventClr(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t udMask)
-{
-    CMDK_LANE(udChipId, udPcsLaneIndex);
-    PCS_CALL(HalPcsIntStaClr(udChipId, udPcsLaneIndex, udMask));
-    return 0;
-}
+CMDK_LANE_WORD(CmdkPcsLaneIntrEventClr, uint32_t, HalPcsIntStaClr)
 
-int32_t CmdkPcsLaneIntrMaskSet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t udMask)
-{
-    CMDK_LANE(udChipId, udPcsLaneIndex);
-    PCS_CALL(HalPcsIntMaskSet(udChipId, udPcsLaneIndex, udMask));
-    return 0;
-}
+CMDK_LANE_WORD(CmdkPcsLaneIntrMaskSet, uint32_t, HalPcsIntMaskSet)
 
-int32_t CmdkPcsLaneIntrMaskGet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t *pudMask)
-{
-    CMDK_LANE(udChipId, udPcsLaneIndex);
-    PCS_CALL(HalPcsIntMaskGet(udChipId, udPcsLaneIndex, pudMask));
-    return 0;
-}
+CMDK_LANE_WORD(CmdkPcsLaneIntrMaskGet, uint32_t *, HalPcsIntMaskGet)
 
 int32_t DbgCmdkPcsEthLaneInit(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t udEnable, uint32_t udSpeedMode,
                               uint32_t udFecMode)

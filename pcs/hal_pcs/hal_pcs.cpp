@@ -1,8 +1,6 @@
 // PCS lane layer. Every multi-lane operation runs one frame (lane checks,
 // offset rule, same-quad rule, global flag) around its own register steps.
-#include "hal_pcs.h"
-
-#include "pcs_msg.h"
+#include "hal_pcs_priv.h"
 
 #include <functional>
 
@@ -74,12 +72,6 @@ int32_t each_lane(uint32_t off, uint32_t n, const std::function<int32_t(uint32_t
     return 0;
 }
 
-// The chip, lane and base every single-lane operation starts with.
-#define HAL_LANE_PROLOGUE(chip, lane, base)                                                                            \
-    PCS_CHIP_CHECK(chip);                                                                                              \
-    PCS_CALL(HalPcsLaneIndexCheck(chip, lane));                                                                        \
-    uint64_t base = 0;                                                                                                 \
-    PCS_CALL(HalPcsRegBaseGet(chip, &base))
 
 // FEC counter of the lane's FEC mode (BASE-R or RS); 0 without FEC.
 int32_t fec_count(const char *func, int line, uint32_t chip, uint32_t lane, uint32_t *out, bool corrected)
@@ -209,15 +201,7 @@ int32_t HalPcsLaneLoopBackSet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32
                       });
 }
 
-int32_t HalPcsLaneLoopBackGet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t *pudMode)
-{
-    PCS_NULL_CHECK(pudMode);
-    PCS_CALL(HalPcsLaneIndexCheck(udChipId, udPcsLaneIndex));
-    uint64_t base = 0;
-    PCS_CALL(HalPcsRegBaseGet(udChipId, &base));
-    PCS_CALL(RdlPcsLaneLoopBackGet(base, udPcsLaneIndex >> 2, udPcsLaneIndex & 3, pudMode));
-    return 0;
-}
+HAL_LANE_READ(HalPcsLaneLoopBackGet, uint32_t, RdlPcsLaneLoopBackGet)
 
 int32_t HalPcsGearfifoWidthAdapt(uint32_t udFirst, uint32_t udSecond, uint32_t *pudCode)
 {
@@ -314,25 +298,9 @@ int32_t HalPcsLaneFecModeSet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_
                       });
 }
 
-int32_t HalPcsLaneFecModeGet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t *pudFecMode)
-{
-    PCS_NULL_CHECK(pudFecMode);
-    PCS_CALL(HalPcsLaneIndexCheck(udChipId, udPcsLaneIndex));
-    uint64_t base = 0;
-    PCS_CALL(HalPcsRegBaseGet(udChipId, &base));
-    PCS_CALL(RdlPcsLaneFecModeGet(base, udPcsLaneIndex >> 2, udPcsLaneIndex & 3, pudFecMode));
-    return 0;
-}
+HAL_LANE_READ(HalPcsLaneFecModeGet, uint32_t, RdlPcsLaneFecModeGet)
 
-int32_t HalPcsPcsLinkStatusGet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t *pudUp)
-{
-    PCS_NULL_CHECK(pudUp);
-    PCS_CALL(HalPcsLaneIndexCheck(udChipId, udPcsLaneIndex));
-    uint64_t base = 0;
-    PCS_CALL(HalPcsRegBaseGet(udChipId, &base));
-    PCS_CALL(RdlPcsLaneLinkStatusGet(base, udPcsLaneIndex >> 2, udPcsLaneIndex & 3, pudUp));
-    return 0;
-}
+HAL_LANE_READ(HalPcsPcsLinkStatusGet, uint32_t, RdlPcsLaneLinkStatusGet)
 
 int32_t HalPcsLaneCfg(uint32_t udChipId, const T_PCS_LANE_CFG_PARAM *ptParam)
 {
@@ -428,8 +396,8 @@ int32_t HalPcsLaneFlowTokenDisable(uint32_t udChipId, uint32_t udPcsLaneIndex, u
 int32_t HalPcsAmpAlarmMaskSet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint8_t ucMask)
 {
     HAL_LANE_PROLOGUE(udChipId, udPcsLaneIndex, base);
-    (void)RdlPcsGlobalFlagSet(base, udPcsLaneIndex >> 2, 1);
-    PCS_CALL(RdlPcsAmpAlarmMaskSet(base, udPcsLaneIndex >> 2, udPcsLaneIndex & 3, ucMask));
+    (void)RdlPcsGlobalFlagSet(base, quad, 1);
+    PCS_CALL(RdlPcsAmpAlarmMaskSet(base, quad, off, ucMask));
     return 0;
 }
 

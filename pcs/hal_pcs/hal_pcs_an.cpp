@@ -1,5 +1,5 @@
 // Auto-negotiation of the 8b/10b lanes and the per-lane interrupt words.
-#include "hal_pcs.h"
+#include "hal_pcs_priv.h"
 
 #include "pcs_msg.h"
 #include "pub_user.h"
@@ -14,19 +14,12 @@ uint8_t bit8(uint32_t word, uint32_t bit) { return static_cast<uint8_t>((word >>
 
 } // namespace
 
-// Chip, lane and base of every operation here; none writes the global flag.
-#define AN_PROLOGUE(chip, lane, base)                                                                                  \
-    PCS_CHIP_CHECK(chip);                                                                                              \
-    PCS_CALL(HalPcsLaneIndexCheck(chip, lane));                                                                        \
-    uint64_t base = 0;                                                                                                 \
-    PCS_CALL(HalPcsRegBaseGet(chip, &base));                                                                           \
-    const uint32_t quad = (lane) >> 2, off = (lane) & 3
 
 extern "C" {
 
 int32_t HalPcsAnEnable(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t udAdvBasePage, uint32_t udEnable)
 {
-    AN_PROLOGUE(udChipId, udPcsLaneIndex, base);
+    HAL_LANE_PROLOGUE(udChipId, udPcsLaneIndex, base);
     PCS_CALL(RdlPcsLaneAnEnable(base, quad, off, udEnable));
     if (udEnable == 1)
         PCS_CALL(RdlPcsLaneAnRestartSet(base, quad, off, 1));
@@ -62,7 +55,7 @@ int32_t HalPcsAnEnable(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t udAd
 
 int32_t HalPcsIntStaAnLockGet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint8_t *pucLocked)
 {
-    AN_PROLOGUE(udChipId, udPcsLaneIndex, base);
+    HAL_LANE_PROLOGUE(udChipId, udPcsLaneIndex, base);
     PCS_NULL_CHECK(pucLocked);
     uint32_t status = 0;
     PCS_CALL(RdlPcsIntStaGet(base, quad, off, &status));
@@ -114,7 +107,7 @@ int32_t HalPcsAnSgmiiGet(uint32_t udChipId, uint32_t udPcsLaneIndex, T_PCS_AN_RE
 
 int32_t HalPcsAnEnableGet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint8_t *pucEnable)
 {
-    AN_PROLOGUE(udChipId, udPcsLaneIndex, base);
+    HAL_LANE_PROLOGUE(udChipId, udPcsLaneIndex, base);
     PCS_NULL_CHECK(pucEnable);
     PCS_CALL(RdlPcsLaneAnEnableStatGet(base, quad, off, pucEnable));
     return 0;
@@ -122,7 +115,7 @@ int32_t HalPcsAnEnableGet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint8_t *p
 
 int32_t HalPcsAnModeGet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint8_t *pucMode)
 {
-    AN_PROLOGUE(udChipId, udPcsLaneIndex, base);
+    HAL_LANE_PROLOGUE(udChipId, udPcsLaneIndex, base);
     PCS_NULL_CHECK(pucMode);
     uint32_t page = 0;
     PCS_CALL(RdlPcsLaneLocalBasePageGet(base, quad, off, &page));
@@ -133,7 +126,7 @@ int32_t HalPcsAnModeGet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint8_t *puc
 // rf1 and rf2 are the base page's remote-fault bits 12 and 13.
 int32_t HalPcsAnShow(uint32_t udChipId, uint32_t udPcsLaneIndex)
 {
-    AN_PROLOGUE(udChipId, udPcsLaneIndex, base);
+    HAL_LANE_PROLOGUE(udChipId, udPcsLaneIndex, base);
     uint8_t locked = 0, enable = 0;
     uint32_t local = 0, partner = 0, tx = 0;
     PCS_CALL(HalPcsIntStaAnLockGet(udChipId, udPcsLaneIndex, &locked));
@@ -157,7 +150,7 @@ int32_t HalPcsAnShow(uint32_t udChipId, uint32_t udPcsLaneIndex)
 
 int32_t HalPcsAn1000basexForceComplete(uint32_t udChipId, uint32_t udPcsLaneIndex)
 {
-    AN_PROLOGUE(udChipId, udPcsLaneIndex, base);
+    HAL_LANE_PROLOGUE(udChipId, udPcsLaneIndex, base);
     PCS_CALL(RdlPcs1000basexForceComplete(base, quad, off, 1));
     PubTaskMsDelay(kAnWaitMs);
     PCS_CALL(RdlPcs1000basexForceComplete(base, quad, off, 0));
@@ -179,7 +172,7 @@ int32_t HalPcsAn1000basexResult(uint32_t udChipId, uint32_t udPcsLaneIndex)
 #define HAL_INT_GET(name, rdl)                                                                                         \
     int32_t name(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t *pudValue)                                       \
     {                                                                                                                  \
-        AN_PROLOGUE(udChipId, udPcsLaneIndex, base);                                                                   \
+        HAL_LANE_PROLOGUE(udChipId, udPcsLaneIndex, base);                                                                   \
         PCS_NULL_CHECK(pudValue);                                                                                      \
         PCS_CALL(rdl(base, quad, off, pudValue));                                                                      \
         return 0;                                                                                                      \
@@ -187,7 +180,7 @@ int32_t HalPcsAn1000basexResult(uint32_t udChipId, uint32_t udPcsLaneIndex)
 #define HAL_INT_SET(name, rdl)                                                                                         \
     int32_t name(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t udValue)                                         \
     {                                                                                                                  \
-        AN_PROLOGUE(udChipId, udPcsLaneIndex, base);                                                                   \
+        HAL_LANE_PROLOGUE(udChipId, udPcsLaneIndex, base);                                                                   \
         PCS_CALL(rdl(base, quad, off, udValue));                                                                       \
         return 0;                                                                                                      \
     }

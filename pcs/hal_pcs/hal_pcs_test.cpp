@@ -1,6 +1,6 @@
 // Test generator runs on a lane, the CPRI mode of a lane, debug registers
 // and the register dump (one table of offset ranges per module instance).
-#include "hal_pcs.h"
+#include "hal_pcs_priv.h"
 
 #include "pcs_msg.h"
 #include "pub_user.h"
@@ -71,19 +71,13 @@ constexpr uint32_t kDumpModuleNum = 11;
 
 } // namespace
 
-#define HAL_TEST_PROLOGUE(chip, lane, base)                                                                            \
-    PCS_CHIP_CHECK(chip);                                                                                              \
-    PCS_CALL(HalPcsLaneIndexCheck(chip, lane));                                                                        \
-    uint64_t base = 0;                                                                                                 \
-    PCS_CALL(HalPcsRegBaseGet(chip, &base));                                                                           \
-    const uint32_t quad = (lane) >> 2, off = (lane) & 3
 
 extern "C" {
 
 int32_t HalPcsTestEthLanePktSend(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t udLaneOffId, uint64_t uddData,
                                  uint32_t udPktNum, uint32_t udDataMode)
 {
-    HAL_TEST_PROLOGUE(udChipId, udPcsLaneIndex, base);
+    HAL_LANE_PROLOGUE(udChipId, udPcsLaneIndex, base);
     (void)RdlPcsGlobalFlagSet(base, quad, 1);
     PCS_CALL(RdlPcsSetTestTxRxPktGen(base, quad, 0, 0, 0));
     uint32_t n = 0;
@@ -110,7 +104,7 @@ int32_t HalPcsTestEthLanePktSend(uint32_t udChipId, uint32_t udPcsLaneIndex, uin
 
 int32_t HalPcsLaneTestTxModeSwitchToNormal(uint32_t udChipId, uint32_t udPcsLaneIndex)
 {
-    HAL_TEST_PROLOGUE(udChipId, udPcsLaneIndex, base);
+    HAL_LANE_PROLOGUE(udChipId, udPcsLaneIndex, base);
     (void)RdlPcsGlobalFlagSet(base, quad, 1);
     uint32_t done = 0;
     PCS_CALL(RdlPcsGetTestTxPktGenDone(base, quad, &done));
@@ -122,7 +116,7 @@ int32_t HalPcsLaneTestTxModeSwitchToNormal(uint32_t udChipId, uint32_t udPcsLane
 int32_t HalPcsLaneTestRxPktInfoGet(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t udClear,
                                    T_PCS_TEST_PKT_INFO *ptInfo)
 {
-    HAL_TEST_PROLOGUE(udChipId, udPcsLaneIndex, base);
+    HAL_LANE_PROLOGUE(udChipId, udPcsLaneIndex, base);
     (void)off;
     if (udClear == 1)
         return RdlPcsTestCntClear(base, quad);
@@ -191,14 +185,14 @@ int32_t HalPcsLaneEthCpriModeGet(uint32_t udChipId, uint32_t udPcsLaneIndex, uin
 
 uint32_t HalPcsDbgRegRead(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t udModuleID, uint32_t udRegOff)
 {
-    HAL_TEST_PROLOGUE(udChipId, udPcsLaneIndex, base);
+    HAL_LANE_PROLOGUE(udChipId, udPcsLaneIndex, base);
     return RdlPcsDbgRegRead(base, quad, off, udModuleID, udRegOff);
 }
 
 int32_t HalPcsDbgRegWrite(uint32_t udChipId, uint32_t udPcsLaneIndex, uint32_t udModuleID, uint32_t udRegOff,
                           uint32_t udRegVal)
 {
-    HAL_TEST_PROLOGUE(udChipId, udPcsLaneIndex, base);
+    HAL_LANE_PROLOGUE(udChipId, udPcsLaneIndex, base);
     PCS_CALL(RdlPcsDbgRegWrite(base, quad, off, udModuleID, udRegOff, udRegVal));
     return 0;
 }

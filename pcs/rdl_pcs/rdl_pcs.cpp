@@ -57,6 +57,22 @@ uint64_t an_reg(uint64_t base, uint32_t quad, uint32_t lane, uint32_t off)
 
 uint32_t bit_of(uint32_t word, uint32_t bit) { return (word >> bit) & 1; }
 
+// One auto-negotiation register of a lane, masked.
+int32_t an_get(const char *func, int line, uint64_t base, uint32_t quad, uint32_t lane, uint32_t off, uint32_t mask,
+               uint32_t *out)
+{
+    if (lane >= PCS_LANE_OFF_NUM) {
+        printf(" ID %d <= %d check Err! Fuc:%s,Line:%d,File:%s\n", int(lane), int(PCS_LANE_OFF_NUM), func, line, kPcsFile);
+        return -1;
+    }
+    if (out == nullptr) {
+        printf("Null Ptr Err! Fuc:%s,Line:%d,File:%s\n", func, line, kPcsFile);
+        return -1;
+    }
+    *out = RdlPcsReadReg32(an_reg(base, quad, lane, off)) & mask;
+    return 0;
+}
+
 // 2-lane pair membership of a lane offset under a port mode.
 bool in_2x(uint32_t mode, uint32_t off) { return (mode == 1 && off <= 1) || mode == 3 || (mode == 2 && off >= 2); }
 
@@ -82,10 +98,7 @@ int32_t RdlPcsLaneAnEnable(uint64_t uddBaseVirAddr, uint32_t udEcpcsId, uint32_t
 
 int32_t RdlPcsLaneTxControlGet(uint64_t uddBaseVirAddr, uint32_t udEcpcsId, uint32_t udLaneOffId, uint32_t *pudValue)
 {
-    PCS_AN_LANE_CHECK(udLaneOffId);
-    PCS_NULL_CHECK(pudValue);
-    *pudValue = RdlPcsReadReg32(an_reg(uddBaseVirAddr, udEcpcsId, udLaneOffId, kAnTxControl)) & 0xFFFF;
-    return 0;
+    return an_get(__func__, __LINE__, uddBaseVirAddr, udEcpcsId, udLaneOffId, kAnTxControl, 0xFFFF, pudValue);
 }
 
 int32_t RdlPcsLaneAnEnableStatGet(uint64_t uddBaseVirAddr, uint32_t udEcpcsId, uint32_t udLaneOffId,
@@ -108,28 +121,19 @@ int32_t RdlPcsLaneLocalBasePageSet(uint64_t uddBaseVirAddr, uint32_t udEcpcsId, 
 int32_t RdlPcsLaneLocalBasePageGet(uint64_t uddBaseVirAddr, uint32_t udEcpcsId, uint32_t udLaneOffId,
                                    uint32_t *pudPage)
 {
-    PCS_AN_LANE_CHECK(udLaneOffId);
-    PCS_NULL_CHECK(pudPage);
-    *pudPage = RdlPcsReadReg32(an_reg(uddBaseVirAddr, udEcpcsId, udLaneOffId, kAnLocalPage)) & 0xFFFF;
-    return 0;
+    return an_get(__func__, __LINE__, uddBaseVirAddr, udEcpcsId, udLaneOffId, kAnLocalPage, 0xFFFF, pudPage);
 }
 
 int32_t RdlPcsLanePartnerBasePageGet(uint64_t uddBaseVirAddr, uint32_t udEcpcsId, uint32_t udLaneOffId,
                                      uint32_t *pudPage)
 {
-    PCS_AN_LANE_CHECK(udLaneOffId);
-    PCS_NULL_CHECK(pudPage);
-    *pudPage = RdlPcsReadReg32(an_reg(uddBaseVirAddr, udEcpcsId, udLaneOffId, kAnPartnerPage)) & 0xFFFF;
-    return 0;
+    return an_get(__func__, __LINE__, uddBaseVirAddr, udEcpcsId, udLaneOffId, kAnPartnerPage, 0xFFFF, pudPage);
 }
 
 int32_t RdlPcsLaneE8b10bTxStatusGet(uint64_t uddBaseVirAddr, uint32_t udEcpcsId, uint32_t udLaneOffId,
                                     uint32_t *pudValue)
 {
-    PCS_AN_LANE_CHECK(udLaneOffId);
-    PCS_NULL_CHECK(pudValue);
-    *pudValue = RdlPcsReadReg32(an_reg(uddBaseVirAddr, udEcpcsId, udLaneOffId, kAnTxStatus));
-    return 0;
+    return an_get(__func__, __LINE__, uddBaseVirAddr, udEcpcsId, udLaneOffId, kAnTxStatus, 0xFFFFFFFFu, pudValue);
 }
 
 int32_t RdlPcsLaneAnRestartSet(uint64_t uddBaseVirAddr, uint32_t udEcpcsId, uint32_t udLaneOffId, uint8_t ucRestart)
