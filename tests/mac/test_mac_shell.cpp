@@ -41,9 +41,11 @@ TEST(MacShell, FieldEngineerMarksALaneAndShowsTheMacs)
         << after;
     EXPECT_NE(after.find("CMAC   00   |\t--\t--\t0\t0\t0\t\t"), std::string::npos) << after;
     // Every access went to register module 0 ("pcsmac").
-    for (const auto &q : r.requests)
-        if (q.payload.size() >= 8 && q.payload[0] == 5)
+    for (const auto &q : r.requests) {
+        if (q.payload.size() >= 8 && q.payload[0] == 5) {
             EXPECT_EQ(q.payload[4], 0);
+        }
+    }
 }
 
 TEST(MacShell, WrongWordCountIsTold)

@@ -85,8 +85,9 @@ TEST_P(PcsParamCheck, SpeedFecAndPortModeCombinations)
     T_CMDK_PCS_LANE_CFG cfg{1, c.speed, c.fec};
     T_PCS_LANE_CFG_PARAM p{};
     std::string out = out_of([&] { EXPECT_EQ(HalPcsLaneParamValidCheck(0, c.lane, &cfg, &p), c.result); });
-    if (*c.message)
+    if (*c.message) {
         EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
     if (c.result == 0) {
         EXPECT_EQ(p.udCpriEthMode, c.cpri);
         EXPECT_EQ(p.udGearWidth, c.gear);
