@@ -13,6 +13,7 @@
 
 #include "cmdk_mac.h"
 #include "cmdk_pcs.h"
+#include "sds_dbg.h"
 #include "ushell.h"
 #include "ushell_call.h"
 
@@ -28,6 +29,12 @@ const spm_command spm_command_array[] = {
     {"RdlMacIntStatusShow", qyspm_call<RdlMacIntStatusShow>},
     {"CmdkPcsLaneSdsStatusShow", qyspm_call<CmdkPcsLaneSdsStatusShow>},
     {"HalPcsEthLaneSerdesFreqShow", qyspm_call<HalPcsEthLaneSerdesFreqShow>},
+    {"SdsDbgLaneShowAllStat", qyspm_call<SdsDbgLaneShowAllStat>},
+    {"SdsDbgLaneHistRate", qyspm_call<SdsDbgLaneHistRate>},
+    {"SdsDbgLaneHistBer", qyspm_call<SdsDbgLaneHistBer>},
+    {"SdsDbgLaneRegDump", qyspm_call<SdsDbgLaneRegDump>},
+    {"SdsDbgLaneTxFreqMeter", qyspm_call<SdsDbgLaneTxFreqMeter>},
+    {"SdsDbgLaneRxFreqMeter", qyspm_call<SdsDbgLaneRxFreqMeter>},
     {"CmdkPcsEthLaneDebugInfoShow", qyspm_call<CmdkPcsEthLaneDebugInfoShow>},
 };
 

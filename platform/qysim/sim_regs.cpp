@@ -15,6 +15,7 @@ struct regs_state {
     std::vector<sim_reg_fault> faults;
     std::vector<sim_reg_access> log;
     std::string persist_path;
+    std::map<uint32_t, std::pair<sim_reg_read_fn, sim_reg_write_fn>> models;
 };
 
 // Module behaviours outlive sim_regs_reset: they belong to the card, not to a run.
@@ -152,6 +153,12 @@ void sim_regs_behaviour_set(uint32_t module, const sim_reg_behaviour *behaviour)
         behaviours().erase(module);
 }
 
+void sim_regs_model_set(uint32_t module, sim_reg_read_fn rd, sim_reg_write_fn wr)
+{
+    std::lock_guard<std::mutex> g(regs_lock());
+    R().models[module] = {rd, wr};
+}
+
 void sim_regs_persist(const std::string &path)
 {
     std::lock_guard<std::mutex> g(regs_lock());
@@ -197,8 +204,14 @@ void sim_fw_regsmem(const sim_request &req, sim_fw_answer &ans)
         ans.code = a.code;
         ans.reply.clear();
     } else if (a.status == 0) {
+        auto model = R().models.find(a.module);
         const sim_reg_behaviour *b = behaviour_locked(a.module);
-        if (a.op == 1) {
+        if (model != R().models.end()) {
+            if (a.op == 1)
+                model->second.second(a.addr, a.value);
+            else
+                a.value = model->second.first(a.addr);
+        } else if (a.op == 1) {
             uint32_t &stored = R().regs[{a.module, a.addr}];
             if (b && b->write)
                 b->write(a.addr, a.value, &stored);

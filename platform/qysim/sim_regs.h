@@ -58,6 +58,12 @@ struct sim_reg_behaviour {
 };
 // Registers a module's behaviour (one per module id; null removes it).
 void sim_regs_behaviour_set(uint32_t module, const sim_reg_behaviour *behaviour);
+// A register model of its own for one module: accesses by address that the
+// card answers with status 0 go to it instead of the plain storage. Cleared
+// by sim_regs_reset.
+using sim_reg_read_fn = uint32_t (*)(uint64_t addr);
+using sim_reg_write_fn = void (*)(uint64_t addr, uint32_t value);
+void sim_regs_model_set(uint32_t module, sim_reg_read_fn rd, sim_reg_write_fn wr);
 
 // The firmware handler of payload type 5.
 void sim_fw_regsmem(const sim_request &req, sim_fw_answer &ans);
