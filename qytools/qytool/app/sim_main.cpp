@@ -2,6 +2,7 @@
 #include "qytool.h"
 #include "sim_bar.h"
 #include "sim_card.h"
+#include "sim_pcsmac.h"
 #include "sim_regs.h"
 
 #include <algorithm>
@@ -35,6 +36,9 @@ int main(int argc, char **argv)
     sc.log_dir = base + "/log";
     // Registers outlive one run, so a write is seen by the next read.
     sim_regs_persist(base + "/regs");
+    // The MAC and PCS registers behave as the card's do (interrupt words
+    // cleared by writing ones, done bits, scripted status).
+    sim_pcsmac_reset();
     sim_platform_install();
 
     // A PCI address on the command line: the card is reached through its BAR 0.
