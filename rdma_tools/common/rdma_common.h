@@ -43,6 +43,15 @@ private:
 // 0 of a 64-byte line, without separators or line end.
 int print_512bit_groups(FILE *out, const uint8_t *line);
 
+// Little-endian words of provider buffers.
+uint16_t le16(const uint8_t *p);
+uint32_t le32(const uint8_t *p);
+uint64_t le64(const uint8_t *p);
+
+// A number word in automatic base (decimal, "0x" hexadecimal, leading 0
+// octal, a leading minus accepted); a word that is no number gives 0.
+uint64_t parse_auto_base(const char *word);
+
 // A program result as a process exit status: the low eight bits, except that
 // a failure whose low bits are zero still exits non-zero.
 int exit_status(int result);
