@@ -52,6 +52,25 @@ Mapping::~Mapping()
 		munmap(addr_, len_);
 }
 
+bool StopSignals::install(void (*handler)(int), sigaction_fn fn)
+{
+	struct sigaction act {};
+	act.sa_handler = handler;
+	sigemptyset(&act.sa_mask);
+	for (size_t i = 0; i < kSignals.size(); ++i) {
+		if (fn(kSignals[i], &act, &old_[i]) != 0)
+			return false;
+		installed_ = i + 1;
+	}
+	return true;
+}
+
+StopSignals::~StopSignals()
+{
+	for (size_t i = 0; i < installed_; ++i)
+		::sigaction(kSignals[i], &old_[i], nullptr);
+}
+
 int print_512bit_groups(FILE *out, const uint8_t *line)
 {
 	for (int j = 15; j >= 0; --j) {

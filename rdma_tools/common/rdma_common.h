@@ -5,6 +5,8 @@
 
 #include <infiniband/verbs.h>
 
+#include <array>
+#include <csignal>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -37,6 +39,24 @@ public:
 private:
 	void *addr_ = nullptr;
 	size_t len_ = 0;
+};
+
+// The signals that stop a capture. install() catches them with handler
+// through the given sigaction; the previous handlers come back when the
+// object goes, so that an in-process caller keeps its own.
+class StopSignals {
+public:
+	using sigaction_fn = int (*)(int signo, const struct sigaction *act, struct sigaction *old);
+	static constexpr std::array<int, 3> kSignals{SIGINT, SIGTSTP, SIGQUIT};
+	StopSignals() = default;
+	StopSignals(const StopSignals &) = delete;
+	StopSignals &operator=(const StopSignals &) = delete;
+	~StopSignals();
+	bool install(void (*handler)(int), sigaction_fn fn);
+
+private:
+	std::array<struct sigaction, kSignals.size()> old_{};
+	size_t installed_ = 0;
 };
 
 // Sixteen groups "[hi:lo]%08x" for the 32-bit little-endian words 15 down to
