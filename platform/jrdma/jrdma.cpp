@@ -289,6 +289,8 @@ int jvqy_mp_capture(ibv_context *ctx, jvqy_mp_capture_req *req, jvqy_mp_capture_
 	code = place_buffer(ctx->cmd_fd, g_state.mp_bytes, JVQY_MP_BUFFER_BYTES, &resp->mmap_offset);
 	if (code != 0)
 		return code;
+	if (g_state.mp_resp.mmap_offset != 0)
+		resp->mmap_offset = g_state.mp_resp.mmap_offset;
 	g_state.mp_fd = ctx->cmd_fd;
 	g_state.mp_offset = resp->mmap_offset;
 	return 0;

@@ -79,8 +79,9 @@ void jrdma_test_set_health_ext_count(int mode, int count);
 void jrdma_test_set_capture_node(int node, const void *bytes, size_t len);
 void jrdma_test_set_capture_offset(int node, int64_t offset);
 
-/* MP capture: the answer's fields (mmap_offset is filled in) and the buffer
- * content that jvqy_mp_capture and every jvqy_mp_get_data write. */
+/* MP capture: the answer's fields and the buffer content that
+ * jvqy_mp_capture and every jvqy_mp_get_data write. mmap_offset is filled in
+ * unless the scripted answer gives a non-zero one. */
 void jrdma_test_set_mp_capture(const struct jvqy_mp_capture_resp *resp, const void *bytes, size_t len);
 
 void jrdma_test_set_log_trace_switch(uint32_t on);
