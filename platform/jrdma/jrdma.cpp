@@ -204,7 +204,8 @@ int jvqy_rdma_health_check(ibv_context *ctx, jvqy_health_check_req *req, jvqy_he
 		if (req->ext_buf == nullptr)
 			return kFault;
 		const size_t n = std::min(g_state.smmu.size(), kSmmuIds);
-		std::memcpy(req->ext_buf, g_state.smmu.data(), n * sizeof(uint16_t));
+		if (n > 0)
+			std::memcpy(req->ext_buf, g_state.smmu.data(), n * sizeof(uint16_t));
 		resp->ext_num = reported_ext_count(mode, n);
 		return 0;
 	}
@@ -214,7 +215,8 @@ int jvqy_rdma_health_check(ibv_context *ctx, jvqy_health_check_req *req, jvqy_he
 	if (req->ext_buf == nullptr)
 		return kFault;
 	const size_t n = std::min(g_state.ext.size(), kExtEntries);
-	std::memcpy(req->ext_buf, g_state.ext.data(), n * sizeof(health_ext_entry));
+	if (n > 0)
+		std::memcpy(req->ext_buf, g_state.ext.data(), n * sizeof(health_ext_entry));
 	resp->ext_num = reported_ext_count(mode, n);
 	return 0;
 }
