@@ -15,7 +15,7 @@ fail() { echo "install check: $*" >&2; exit 1; }
 expect=(bin/qytool lib/dpp/libnp_oam.a include/dpp/dpp_oam.h lib/dpp/libnp_dbg.a include/dpp/dpp_msg.h
         include/dpp/dpp_download.h include/dpp/dpp_dbg.h)
 rdma=()
-[ -e "$build/rdma_tools/qyrdma" ] && rdma=(qyrdma rdma_data_cap)
+[ -e "$build/rdma_tools/qyrdma" ] && rdma=(qyrdma rdma_data_cap mp_data_cap rdma_log_switch vhca_gqps_query)
 for p in "${rdma[@]}"; do expect+=("bin/$p"); done
 [ -e "$build/tsn_kmod/module-amd64/tsn_kmod.ko" ] && expect+=(lib/tsn_kmod/amd64/tsn_kmod.ko)
 [ -e "$build/tsn_kmod/module-arm64/tsn_kmod.ko" ] && expect+=(lib/tsn_kmod/arm64/tsn_kmod.ko)
@@ -48,5 +48,9 @@ if [ ${#rdma[@]} -gt 0 ]; then
   case $out in "Usage: rdma_data_cap"*) ;; *) fail "rdma_data_cap -h printed: $out" ;; esac
   out=$(LD_LIBRARY_PATH=$standin "$prefix/bin/qyrdma" help) || fail "qyrdma help failed"
   case $out in "Usage: qyrdma <object> [options]"*) ;; *) fail "qyrdma help printed: $out" ;; esac
+  rc=0
+  out=$(LD_LIBRARY_PATH=$standin "$prefix/bin/rdma_log_switch" -h) || rc=$?
+  [ "$rc" -eq 255 ] || fail "rdma_log_switch -h exited $rc"
+  case $out in "Usage: $prefix/bin/rdma_log_switch "*) ;; *) fail "rdma_log_switch -h printed: $out" ;; esac
 fi
 echo "installed and ran: ${expect[*]}"
