@@ -1,6 +1,7 @@
 #include "sim_card.h"
 
 #include "qy_platform.h"
+#include "sim_info.h"
 #include "sim_mts.h"
 #include "sim_regs.h"
 #include "vclock.h"
@@ -81,6 +82,25 @@ const sim_fw_handler_row fw_table[] = {
     {2, sim_fw_mts},
     {3, sim_fw_mts},
     {5, sim_fw_regsmem},
+    {1, sim_fw_log_get},
+    {6, sim_fw_sn_mac_set},
+    {9, sim_fw_mac_list},
+    {11, sim_fw_ras_einj},
+    {12, sim_fw_board_type},
+    {13, sim_fw_link_info},
+    {15, sim_fw_sn_get},
+    {18, sim_fw_temp_get},
+    {19, sim_fw_rdmacfg},
+    {20, sim_fw_rdmacfg},
+    {21, sim_fw_pn_get},
+};
+
+// Requests for card modules other than the tools module, by module id.
+const struct {
+    uint32_t module;
+    sim_fw_handler handler;
+} fw_module_table[] = {
+    {5, sim_fw_byte_sum},
 };
 
 void journal_append(const sim_request &req)
@@ -232,6 +252,32 @@ int sim_close(int fd)
     return 0;
 }
 
+// Driver operations answered by the host driver itself: 3 sets the state of
+// the virtual functions (8-byte payload), 4 answers the port's phy number.
+int driver_op_locked(sim_state &s, uint8_t *msg, uint32_t op)
+{
+    if (s.script.ioctl_fails) { errno = EIO; return -1; }
+    uint16_t payload_len = rd16(msg + 36);
+    sim_request req{SIM_DRIVER_OP_MODULE(op), op == 3 ? std::vector<uint8_t>(msg + 40, msg + 40 + payload_len)
+                                                      : std::vector<uint8_t>{}};
+    s.journal.push_back(req);
+    journal_append(req);
+    auto *result = reinterpret_cast<uint8_t *>(rd64(msg + 8));
+    auto *reply = reinterpret_cast<uint8_t *>(rd64(msg + 24));
+    bool done = !s.script.relay_not_done;
+    if (op == 3 && payload_len == 8) {
+        uint32_t mode = rd32(msg + 40), status = rd32(msg + 44);
+        done = done && s.script.vf_status_done && mode <= 1 && status <= 2;
+    }
+    if (op == 4 && reply && rd16(msg + 32) >= 1)
+        reply[0] = s.script.phy_port;
+    if (result) {
+        wr32(result, done ? 1 : 0);
+        wr32(result + 4, 0);
+    }
+    return 0;
+}
+
 // The host driver's private ioctl: ifreq {char name[16]; void *data} and the
 // 40-byte tools header the data pointer names.
 int sim_ioctl(int fd, unsigned long request, void *arg)
@@ -268,6 +314,8 @@ int sim_ioctl(int fd, unsigned long request, void *arg)
             }
             return 0;
         }
+        if (op == 3 || op == 4)
+            return driver_op_locked(s, msg, op);
         if (op != 1) { errno = EOPNOTSUPP; return -1; }
         if (s.script.ioctl_fails) { errno = EIO; return -1; }
     }
@@ -436,6 +484,7 @@ void sim_card_reset()
     s.programs.clear();
     s.program_fns.clear();
     g_sleep_hook.store(nullptr);
+    sim_info_reset();
 }
 
 void sim_platform_install()
@@ -507,6 +556,9 @@ void sim_fw_dispatch(const sim_request &req, sim_fw_answer &ans)
         if (it != S().overrides.end())
             h = it->second;
     }
+    for (const auto &row : fw_module_table)
+        if (!h && row.module == req.module)
+            h = row.handler;
     for (const auto &row : fw_table)
         if (!h && row.type == type)
             h = row.handler;
