@@ -264,11 +264,9 @@ int driver_op_locked(sim_state &s, uint8_t *msg, uint32_t op)
     journal_append(req);
     auto *result = reinterpret_cast<uint8_t *>(rd64(msg + 8));
     auto *reply = reinterpret_cast<uint8_t *>(rd64(msg + 24));
-    bool done = !s.script.relay_not_done;
-    if (op == 3 && payload_len == 8) {
-        uint32_t mode = rd32(msg + 40), status = rd32(msg + 44);
-        done = done && s.script.vf_status_done && mode <= 1 && status <= 2;
-    }
+    bool done = s.script.phy_port_done;
+    if (op == 3)
+        done = s.script.vf_status_done && payload_len == 8 && rd32(msg + 40) <= 1 && rd32(msg + 44) <= 2;
     if (op == 4 && reply && rd16(msg + 32) >= 1)
         reply[0] = s.script.phy_port;
     if (result) {

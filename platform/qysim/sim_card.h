@@ -62,6 +62,7 @@ struct sim_card_script {
     // Driver operations 3 (virtual-function state) and 4 (phy port number)
     bool vf_status_done = true;                // done flag of a valid op 3
     uint8_t phy_port = 0;                      // answered to op 4
+    bool phy_port_done = true;                 // done flag of op 4
 
     // Generic netlink
     sim_family_mode family_mode = sim_family_mode::normal;
