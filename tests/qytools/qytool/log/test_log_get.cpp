@@ -141,7 +141,8 @@ TEST_F(LogGet, AllOnATalnCardCollectsRowsZeroToSevenIntoOneArchive)
 TEST_F(LogGet, Bl1ItemOnEitherCardKind)
 {
     for (uint16_t os : {0, 1}) {
-        auto r = run({"log", "eth0", "bl1", "save"}, [os] {
+        const std::string save = "save" + std::to_string(os);
+        auto r = run({"log", "eth0", "bl1", save}, [os] {
             taln_card();
             sim_script().os_type = os;
         });
@@ -150,8 +151,7 @@ TEST_F(LogGet, Bl1ItemOnEitherCardKind)
         const qy_sent_request *q = request(r, 1);
         ASSERT_NE(q, nullptr);
         EXPECT_EQ(q->payload, want);
-        ASSERT_EQ(archives("save").size(), 1u);
-        EXPECT_TRUE(has(only_listing("save"), "/bl1/bl1.txt\n"));
+        EXPECT_TRUE(has(only_listing(save), "/bl1/bl1.txt\n"));
     }
 }
 
