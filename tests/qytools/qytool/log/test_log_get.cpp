@@ -3,6 +3,8 @@
 // system's cp, tar and rm.
 #include "qy_cmd_test.h"
 #include "qy_platform.h"
+#include "qytool.h"
+#include "qytool_log.h"
 #include "sim_card.h"
 #include "sim_info.h"
 
@@ -152,6 +154,38 @@ TEST_F(LogGet, Bl1ItemOnEitherCardKind)
         ASSERT_NE(q, nullptr);
         EXPECT_EQ(q->payload, want);
         EXPECT_TRUE(has(only_listing(save), "/bl1/bl1.txt\n"));
+    }
+}
+
+// The firmware update's fetch of the card's BL1 head: one item into the
+// dated folder, then back to the caller; a refused request does not hang it.
+TEST_F(LogGet, Bl1FetchReturnsToItsCaller)
+{
+    for (uint8_t refused : {0, 1}) {
+        qy_temp_dir own;
+        auto r = qy_run_in_child(
+            own.path(), "",
+            [refused] {
+                taln_card();
+                sim_info().log_items["bl1"].status = refused;
+            },
+            [] {
+                static char w[][8] = {"qytool", "shell", "eth0", "bl1", "flh"};
+                char *argv[] = {w[0], w[1], w[2], nullptr};
+                qytool_init(3, argv);
+                qytool_cmd_ctx *ctx = qytool_get_cmd_ctx();
+                static char *words[] = {w[3], w[4], nullptr};
+                ctx->argc = 2;
+                ctx->argv = words;
+                int ret = qytool_log_get_bl1(ctx);
+                std::string file = std::string(qytool_log_base_path()) + "bl1/bl1.txt";
+                printf("ret=%d base=%s bl1=[%s]\n", ret, qytool_log_base_path(), qy_read_file(file).c_str());
+                return 0;
+            });
+        EXPECT_EQ(r.status, 0) << r.out;
+        EXPECT_TRUE(std::regex_search(r.out, std::regex("ret=0 base=flh/jvqy_offload_QYV2200_[0-9]{14}/ bl1=\\[" +
+                                                        std::string(refused ? "" : "card log bl1.txt\n") + "\\]")))
+            << r.out;
     }
 }
 
