@@ -27,13 +27,15 @@ sim_info_script snapshot()
     return *g_info;
 }
 
-bool forced_code(const sim_info_script &s, const sim_request &req, sim_fw_answer &ans)
+// The script for one answer; false when the exchange is scripted to fail.
+bool script_for(const sim_request &req, sim_fw_answer &ans, sim_info_script &s)
 {
+    s = snapshot();
     auto it = s.codes.find(sim_get_u32(req.payload, 0));
     if (it == s.codes.end() || it->second == 0)
-        return false;
+        return true;
     ans.code = it->second;
-    return true;
+    return false;
 }
 
 void put_text(std::vector<uint8_t> &b, size_t off, const std::string &text, size_t max)
@@ -49,6 +51,14 @@ std::string request_text(const sim_request &req, size_t off, size_t max)
         return "";
     const char *p = reinterpret_cast<const char *>(req.payload.data() + off);
     return std::string(p, strnlen(p, std::min(max, req.payload.size() - off)));
+}
+
+// An answer of `size` bytes: a status byte, then a text of at most `max` bytes.
+void status_text(sim_fw_answer &ans, size_t size, int8_t status, const std::string &text, size_t max)
+{
+    ans.reply.assign(size, 0);
+    ans.reply[0] = uint8_t(status);
+    put_text(ans.reply, 1, text, max);
 }
 
 // What the card sends for a request nobody scripted.
@@ -126,8 +136,8 @@ std::vector<uint8_t> sim_log_finished_event(uint16_t result, uint8_t flag)
 // Type 1: {1, where, path[128]} or {1, where, mtd, offset, length, name[64]}.
 void sim_fw_log_get(const sim_request &req, sim_fw_answer &ans)
 {
-    sim_info_script s = snapshot();
-    if (forced_code(s, req, ans))
+    sim_info_script s;
+    if (!script_for(req, ans, s))
         return;
     uint32_t where = sim_get_u32(req.payload, 4);
     std::string key, file;
@@ -175,15 +185,15 @@ void sim_fw_log_get(const sim_request &req, sim_fw_answer &ans)
 // Type 6: 20 bytes in, one status byte out.
 void sim_fw_sn_mac_set(const sim_request &req, sim_fw_answer &ans)
 {
-    sim_info_script s = snapshot();
-    if (!forced_code(s, req, ans))
+    sim_info_script s;
+    if (script_for(req, ans, s))
         ans.reply.assign(1, s.eeupdate_status);
 }
 
 void sim_fw_mac_list(const sim_request &req, sim_fw_answer &ans)
 {
-    sim_info_script s = snapshot();
-    if (forced_code(s, req, ans))
+    sim_info_script s;
+    if (!script_for(req, ans, s))
         return;
     ans.reply.assign(68, 0);
     sim_put_u32(ans.reply, 0, s.mac_status);
@@ -194,8 +204,8 @@ void sim_fw_mac_list(const sim_request &req, sim_fw_answer &ans)
 
 void sim_fw_ras_einj(const sim_request &req, sim_fw_answer &ans)
 {
-    sim_info_script s = snapshot();
-    if (forced_code(s, req, ans))
+    sim_info_script s;
+    if (!script_for(req, ans, s))
         return;
     ans.reply.assign(68, 0);
     sim_put_u32(ans.reply, 0, s.einj_status);
@@ -203,8 +213,8 @@ void sim_fw_ras_einj(const sim_request &req, sim_fw_answer &ans)
 
 void sim_fw_board_type(const sim_request &req, sim_fw_answer &ans)
 {
-    sim_info_script s = snapshot();
-    if (forced_code(s, req, ans))
+    sim_info_script s;
+    if (!script_for(req, ans, s))
         return;
     ans.reply.assign(34, 0);
     sim_put_u16(ans.reply, 0, s.board_status);
@@ -213,8 +223,8 @@ void sim_fw_board_type(const sim_request &req, sim_fw_answer &ans)
 
 void sim_fw_link_info(const sim_request &req, sim_fw_answer &ans)
 {
-    sim_info_script s = snapshot();
-    if (forced_code(s, req, ans))
+    sim_info_script s;
+    if (!script_for(req, ans, s))
         return;
     ans.reply.assign(1196, 0);
     std::vector<uint8_t> &a = ans.reply;
@@ -240,18 +250,16 @@ void sim_fw_link_info(const sim_request &req, sim_fw_answer &ans)
 
 void sim_fw_sn_get(const sim_request &req, sim_fw_answer &ans)
 {
-    sim_info_script s = snapshot();
-    if (forced_code(s, req, ans))
+    sim_info_script s;
+    if (!script_for(req, ans, s))
         return;
-    ans.reply.assign(29, 0);
-    ans.reply[0] = uint8_t(s.sn_status);
-    put_text(ans.reply, 1, s.sn, 12);
+    status_text(ans, 29, s.sn_status, s.sn, 12);
 }
 
 void sim_fw_temp_get(const sim_request &req, sim_fw_answer &ans)
 {
-    sim_info_script s = snapshot();
-    if (forced_code(s, req, ans))
+    sim_info_script s;
+    if (!script_for(req, ans, s))
         return;
     size_t at;
     {
@@ -266,24 +274,19 @@ void sim_fw_temp_get(const sim_request &req, sim_fw_answer &ans)
 
 void sim_fw_rdmacfg(const sim_request &req, sim_fw_answer &ans)
 {
-    sim_info_script s = snapshot();
-    if (forced_code(s, req, ans))
+    sim_info_script s;
+    if (!script_for(req, ans, s))
         return;
     bool get = sim_get_u32(req.payload, 0) == 20;
-    ans.reply.assign(get ? 49 : 17, 0);
-    ans.reply[0] = uint8_t(s.rdmacfg_status);
-    if (get)
-        put_text(ans.reply, 1, s.rdmacfg_value, 48);
+    status_text(ans, get ? 49 : 17, s.rdmacfg_status, s.rdmacfg_value, get ? 48 : 0);
 }
 
 void sim_fw_pn_get(const sim_request &req, sim_fw_answer &ans)
 {
-    sim_info_script s = snapshot();
-    if (forced_code(s, req, ans))
+    sim_info_script s;
+    if (!script_for(req, ans, s))
         return;
-    ans.reply.assign(33, 0);
-    ans.reply[0] = uint8_t(s.pn_status);
-    put_text(ans.reply, 1, s.pn, 32);
+    status_text(ans, 33, s.pn_status, s.pn, 32);
 }
 
 void sim_fw_byte_sum(const sim_request &req, sim_fw_answer &ans)

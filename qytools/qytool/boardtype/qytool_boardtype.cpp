@@ -12,11 +12,8 @@
 
 int qytool_pn_get_msg(qytool_cmd_ctx *ctx, char *buf)
 {
-    uint8_t req[PN_REQ_LEN] = {};
-    uint32_t type = QYTOOL_REQ_PN_GET;
-    memcpy(req, &type, 4);
     uint8_t answer[PN_REPLY_LEN];
-    int ret = qytool_tools_request(ctx, req, sizeof req, answer, sizeof answer);
+    int ret = qytool_typed_request(ctx, QYTOOL_REQ_PN_GET, PN_REQ_LEN, answer, sizeof answer);
     if (ret == -1) {
         printf("[%s][%d] malloc msg failed!\n", __func__, __LINE__);
         return 1;

@@ -29,6 +29,14 @@ enum qytool_info_type : uint32_t {
 int qytool_tools_request(qytool_cmd_ctx *ctx, const void *payload, uint16_t payload_len, void *reply,
                          uint16_t reply_len, uint32_t module = JVQY_TOOLS_MODULE);
 
+// The same for a request that is its payload type followed by zeros.
+int qytool_typed_request(qytool_cmd_ctx *ctx, uint32_t type, uint16_t payload_len, void *reply, uint16_t reply_len);
+
+// One operation the host driver answers itself (3 VF state, 4 phy port):
+// the ioctl's result, and in *done the driver's done flag.
+int qytool_driver_op(qytool_cmd_ctx *ctx, uint32_t op, const void *payload, uint16_t payload_len, void *reply,
+                     uint16_t reply_len, bool *done);
+
 // Whether ctx holds exactly one word after the device and it equals `word`.
 bool qytool_one_word_is(const qytool_cmd_ctx *ctx, const char *word);
 

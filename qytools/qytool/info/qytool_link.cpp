@@ -33,28 +33,19 @@ uint8_t device_phyport;
 
 int qytool_dev_phyport_get(qytool_cmd_ctx *ctx, uint8_t *answer)
 {
-    jvqy_tools_msg_ptr msg(jvqy_tools_alloc_msg(0));
-    if (!msg) {
+    memset(answer, 0, 16);
+    bool done;
+    int ret = qytool_driver_op(ctx, JVQY_TOOLS_OP_PHY_PORT, nullptr, 0, answer, 16, &done);
+    if (ret == -2) {
         printf("qytools_err: [%s][%d] malloc msg failed!\n", __func__, __LINE__);
         return 1;
     }
-    jvqy_tools_result result;
-    memset(&result, 0, sizeof result);
-    memset(msg.get(), 0, JVQY_TOOLS_MSG_HDR_LEN);
-    memset(answer, 0, 16);
-    msg->op = JVQY_TOOLS_OP_PHY_PORT;
-    msg->pid = ctx->pid;
-    msg->module = JVQY_TOOLS_MODULE;
-    msg->result = &result;
-    msg->reply = answer;
-    msg->reply_len = 16;
-    int ret = qy_send_ioctl(ctx, msg.get());
     if (ret < 0) {
         printf("qytools_err: [%s][%d] ioctl error, first, check if the driver of %s is qyvarane, ret=%d!\n", __func__,
                __LINE__, ctx->dev, ret);
         return 1;
     }
-    if (result.done != 1) {
+    if (!done) {
         printf("qytools_err: [%s][%d] dev_info_get msg ioctl to kernel failed!\n", __func__, __LINE__);
         return 1;
     }

@@ -19,7 +19,7 @@ int qytool_mac_addr_get_msg(qytool_cmd_ctx *ctx, uint8_t *req)
     uint32_t type = QYTOOL_REQ_MAC_LIST;
     memcpy(req, &type, 4);
     uint8_t answer[MAC_LIST_REPLY_LEN];
-    int ret = qytool_tools_request(ctx, req, 4, answer, sizeof answer);
+    int ret = qytool_typed_request(ctx, type, 4, answer, sizeof answer);
     if (ret != 0) {
         printf("mac_addr_get_err: [%s][%d] jvqy_tools_send_msg failed, ret=%d!\n", __func__, __LINE__, ret);
         return 1;
@@ -65,11 +65,8 @@ int qytool_mac_addr_get(qytool_cmd_ctx *ctx)
 int qytool_boardType_get_msg(qytool_cmd_ctx *ctx, char *buf, size_t size)
 {
     gt_chl_txrx_stat.tx.fetch_add(1);
-    uint8_t req[BOARD_TYPE_REQ_LEN] = {};
-    uint32_t type = QYTOOL_REQ_BOARD_TYPE;
-    memcpy(req, &type, 4);
     uint8_t answer[BOARD_TYPE_REPLY_LEN];
-    int ret = qytool_tools_request(ctx, req, sizeof req, answer, sizeof answer);
+    int ret = qytool_typed_request(ctx, QYTOOL_REQ_BOARD_TYPE, BOARD_TYPE_REQ_LEN, answer, sizeof answer);
     if (ret == -1) {
         printf("qytools_err: [%s][%d] malloc msg failed!\n", __func__, __LINE__);
         return 1;

@@ -74,30 +74,23 @@ int qytool_vf_status_args_parse(qytool_cmd_ctx *ctx, uint8_t *payload)
 
 int qytool_vf_status_set_msg(qytool_cmd_ctx *ctx, const uint8_t *payload)
 {
-    jvqy_tools_msg_ptr msg(jvqy_tools_alloc_msg(VF_STATUS_LEN));
-    if (!msg) {
-        printf("qytool_set_vf_status_err: [%s][%d] malloc msg failed!\n", __func__, __LINE__);
-        return 1;
-    }
-    jvqy_tools_result result;
-    memset(&result, 0, sizeof result);
-    memset(msg.get(), 0, JVQY_TOOLS_MSG_HDR_LEN);
-    msg->op = JVQY_TOOLS_OP_VF_STATUS;
-    msg->result = &result;
-    msg->payload_len = VF_STATUS_LEN;
-    memcpy(msg->payload, payload, VF_STATUS_LEN);
     uint32_t words[2];
     memcpy(words, payload, sizeof words);
     printf("qytool_set_vf_status_info: [%s][%d] mode %d, vf_status %d\n", __func__, __LINE__, int(words[0]),
            int(words[1]));
-    int ret = qy_send_ioctl(ctx, msg.get());
+    bool done;
+    int ret = qytool_driver_op(ctx, JVQY_TOOLS_OP_VF_STATUS, payload, VF_STATUS_LEN, nullptr, 0, &done);
+    if (ret == -2) {
+        printf("qytool_set_vf_status_err: [%s][%d] malloc msg failed!\n", __func__, __LINE__);
+        return 1;
+    }
     if (ret < 0) {
         printf("qytool_set_vf_status_err: [%s][%d] ioctl error, first, check if the driver of %s is qyvarane, "
                "ret=%d!\n",
                __func__, __LINE__, ctx->dev, ret);
         return 1;
     }
-    if (result.done == 1) {
+    if (done) {
         printf("qytool_set_vf_status_info: [%s][%d] qytool_vf_status_set_msg msg ioctl to kernel success.\n",
                __func__, __LINE__);
         return 0;
@@ -134,11 +127,8 @@ void sn_pn_get_status_handle(int8_t status)
 
 int qytool_sn_get_msg(qytool_cmd_ctx *ctx)
 {
-    uint8_t req[SN_REQ_LEN] = {};
-    uint32_t type = QYTOOL_REQ_SN_GET;
-    memcpy(req, &type, 4);
     uint8_t answer[SN_REPLY_LEN];
-    int ret = qytool_tools_request(ctx, req, sizeof req, answer, sizeof answer);
+    int ret = qytool_typed_request(ctx, QYTOOL_REQ_SN_GET, SN_REQ_LEN, answer, sizeof answer);
     if (ret == -1)
         return 1;
     if (ret != 0) {
@@ -174,13 +164,10 @@ int qytool_sn_get(qytool_cmd_ctx *ctx)
 
 int qytool_temp_get_msg(qytool_cmd_ctx *ctx)
 {
-    uint8_t req[TEMP_REQ_LEN] = {};
-    uint32_t type = QYTOOL_REQ_TEMP_GET;
-    memcpy(req, &type, 4);
     int32_t temp = 0;
     for (int tries = 0; tries < TEMP_TRIES; ++tries) {
         uint8_t answer[TEMP_REPLY_LEN];
-        int ret = qytool_tools_request(ctx, req, sizeof req, answer, sizeof answer);
+        int ret = qytool_typed_request(ctx, QYTOOL_REQ_TEMP_GET, TEMP_REQ_LEN, answer, sizeof answer);
         if (ret == -1)
             return 1;
         if (ret != 0) {
