@@ -13,14 +13,9 @@
 QYTOOL_PENDING_CMD(qyts_do_bl1, "bl1")
 QYTOOL_PENDING_CMD(do_fw_update, "fwupdate")
 QYTOOL_PENDING_CMD(do_fw_repair, "repair")
-QYTOOL_PENDING_CMD(qytool_do_gregs, "regsdump")
-QYTOOL_PENDING_CMD(qytool_do_hwread, "hwread")
 QYTOOL_PENDING_CMD(qytool_qyvara_reset_process, "reset")
 QYTOOL_PENDING_CMD(qyts_do_fput, "fput")
-QYTOOL_PENDING_CMD(qytool_print_riscv_bb, "prt_rv_bb")
-QYTOOL_PENDING_CMD(qytool_show_os_status, "show_os_status")
 QYTOOL_PENDING_CMD(qyts_do_flash, "flash")
-QYTOOL_PENDING_CMD(qynvme_process_cmd, "nvme")
 
 // Events whose handlers are not in this program are reported and dropped.
 static int qytool_event_not_available(const uint8_t *data, uint16_t len)
@@ -31,7 +26,6 @@ static int qytool_event_not_available(const uint8_t *data, uint16_t len)
 }
 
 // Handlers that qytool_recv_cb calls for events of commands not built yet.
-int qytool_regsdump_recv(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
 int mts_fwupdate_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
 int mts_fput_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
 int mts_fput_fs_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
