@@ -46,6 +46,7 @@ struct RegState {
   std::map<std::tuple<u32, u32, u32>, std::vector<u32>> mems;
   std::vector<IndWindow> windows;                          // declared by tests
   std::map<std::pair<u32, u32>, PendingWrite> pending;     // (device, command register)
+  std::map<std::tuple<u32, u32, u32>, std::vector<u32>> slices;  // (device, memory, slice)
 };
 
 RegState &reg_state();
@@ -59,6 +60,7 @@ void reset_regs();
 void reset_dev();
 void reset_comm();
 void reset_shell();
+void reset_drivers();
 
 }  // namespace npsdk::detail
 

@@ -162,6 +162,7 @@ TEST_F(CoreTest, WindowStatusIsDoneUnlessScriptedBusy) {
 // A window declared by a test: one packed command word, data in the rows of a
 // register array taken in order, and a table wider than the window.
 TEST_F(CoreTest, DeclaredWindowDecodesItsCommandWord) {
+  const size_t builtin = npsdk::ind_windows().size();
   npsdk::ind_window({
       .cmd_reg = 1849,
       .op = {0, 31, 1},
@@ -193,9 +194,9 @@ TEST_F(CoreTest, DeclaredWindowDecodesItsCommandWord) {
   const u32 unknown_table = 0x8300'0007u;  // table 3 is not behind this window
   ASSERT_EQ(dpp_reg_write(0, 1849, 0, 0, &unknown_table), 0u);
   EXPECT_EQ(npsdk::reg_peek(0, 1990, 0, 0), std::vector<u32>{0xAA});
-  EXPECT_EQ(npsdk::ind_windows().size(), 2u);
+  EXPECT_EQ(npsdk::ind_windows().size(), builtin + 1);
   npsdk::reset();
-  EXPECT_EQ(npsdk::ind_windows().size(), 1u);
+  EXPECT_EQ(npsdk::ind_windows().size(), builtin);
 }
 
 // ---- scripts, hooks and faults ----
@@ -438,12 +439,24 @@ TEST_F(CoreTest, SwapAndBitReader) {
   // 32-bit buffer 0x80 0x0F 0xF0 0x01: bit 31 set, bits 19..12 = 0xFF, bit 0 set.
   const u8 bits[4] = {0x80, 0x0F, 0xF0, 0x01};
   u32 v = 0;
-  ASSERT_EQ(plix_comm_read_bits_ex(bits, 32, &v, 31, 1), 0u);
+  ASSERT_EQ(plix_comm_read_bits(bits, 32, &v, 31, 1), 0u);
   EXPECT_EQ(v, 1u);
   ASSERT_EQ(plix_comm_read_bits(bits, 32, &v, 19, 8), 0u);
   EXPECT_EQ(v, 0xFFu);
-  ASSERT_EQ(plix_comm_read_bits_ex(bits, 32, &v, 31, 32), 0u);
+  ASSERT_EQ(plix_comm_read_bits(bits, 32, &v, 31, 32), 0u);
   EXPECT_EQ(v, 0x800FF001u);
+  // The word reader: word 0 holds the top bits, each word in host order.
+  const u32 desc[2] = {0x80000001u, 0x0000F00Fu};
+  const auto *dp = reinterpret_cast<const u8 *>(desc);
+  ASSERT_EQ(plix_comm_read_bits_ex(dp, 64, &v, 63, 1), 0u);
+  EXPECT_EQ(v, 1u);
+  ASSERT_EQ(plix_comm_read_bits_ex(dp, 64, &v, 32, 1), 0u);
+  EXPECT_EQ(v, 1u);
+  ASSERT_EQ(plix_comm_read_bits_ex(dp, 64, &v, 15, 8), 0u);
+  EXPECT_EQ(v, 0xF0u);
+  ASSERT_EQ(plix_comm_read_bits_ex(dp, 64, &v, 33, 4), 0u);  // spans the two words
+  EXPECT_EQ(v, 0x4u);
+  EXPECT_EQ(plix_comm_read_bits_ex(dp, 48, &v, 3, 1), PLIX_PAR_CHK_INVALID_INDEX_LOW);
   EXPECT_EQ(plix_comm_read_bits_ex(bits, 32, &v, 32, 1), PLIX_PAR_CHK_INVALID_INDEX_UPPER);
   EXPECT_EQ(plix_comm_read_bits_ex(bits, 32, &v, 3, 5), PLIX_PAR_CHK_INVALID_INDEX_LOW);
   EXPECT_EQ(PLIX_COMM_COUNTER64_BUILD(0x1, 0x2), 0x100000002ull);
