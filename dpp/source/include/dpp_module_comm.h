@@ -58,17 +58,23 @@ inline u32 reg_wr(const char *path, int line, const char *func, u32 dev_id, u32 
 }  // namespace dpp_comm
 
 // Statement shapes used inside a module function; each module defines its
-// DPP_MODULE_PATH before using them.
-#define DPP_CHK_RANGE(dev, v, lo, hi) \
-  if (u32 rc_ = dpp_comm::check_dev_index(DPP_MODULE_PATH, __LINE__, __func__, (dev), (v), (lo), (hi))) return rc_
-#define DPP_CHK_NULL(dev, p) \
-  if ((p) == nullptr) return dpp_comm::null_point(DPP_MODULE_PATH, __LINE__, __func__, (dev))
+// DPP_MODULE_PATH before using them. The _F forms name the function explicitly
+// (inside a lambda __func__ would name the lambda).
+#define DPP_CHK_RANGE_F(fn, dev, v, lo, hi) \
+  if (u32 rc_ = dpp_comm::check_dev_index(DPP_MODULE_PATH, __LINE__, (fn), (dev), (v), (lo), (hi))) return rc_
+#define DPP_CHK_NULL_F(fn, dev, p) \
+  if ((p) == nullptr) return dpp_comm::null_point(DPP_MODULE_PATH, __LINE__, (fn), (dev))
 // Runs a call; a non-zero status is traced with the banner naming callee and returned.
-#define DPP_CALL(dev, callee, expr) \
-  if (u32 rc_ = (expr)) return dpp_comm::call_fail(DPP_MODULE_PATH, __LINE__, __func__, (callee), (dev), rc_)
-#define DPP_REG_RD(dev, reg, row, fields) \
-  if (u32 rc_ = dpp_comm::reg_rd(DPP_MODULE_PATH, __LINE__, __func__, (dev), (reg), (row), (fields))) return rc_
-#define DPP_REG_WR(dev, reg, row, fields) \
-  if (u32 rc_ = dpp_comm::reg_wr(DPP_MODULE_PATH, __LINE__, __func__, (dev), (reg), (row), (fields))) return rc_
+#define DPP_CALL_F(fn, dev, callee, expr) \
+  if (u32 rc_ = (expr)) return dpp_comm::call_fail(DPP_MODULE_PATH, __LINE__, (fn), (callee), (dev), rc_)
+#define DPP_REG_RD_F(fn, dev, reg, row, fields) \
+  if (u32 rc_ = dpp_comm::reg_rd(DPP_MODULE_PATH, __LINE__, (fn), (dev), (reg), (row), (fields))) return rc_
+#define DPP_REG_WR_F(fn, dev, reg, row, fields) \
+  if (u32 rc_ = dpp_comm::reg_wr(DPP_MODULE_PATH, __LINE__, (fn), (dev), (reg), (row), (fields))) return rc_
+#define DPP_CHK_RANGE(dev, v, lo, hi) DPP_CHK_RANGE_F(__func__, dev, v, lo, hi)
+#define DPP_CHK_NULL(dev, p) DPP_CHK_NULL_F(__func__, dev, p)
+#define DPP_CALL(dev, callee, expr) DPP_CALL_F(__func__, dev, callee, expr)
+#define DPP_REG_RD(dev, reg, row, fields) DPP_REG_RD_F(__func__, dev, reg, row, fields)
+#define DPP_REG_WR(dev, reg, row, fields) DPP_REG_WR_F(__func__, dev, reg, row, fields)
 
 #endif
