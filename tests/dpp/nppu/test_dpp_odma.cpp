@@ -1,0 +1,1 @@
+#include "dpp_test_util.h"
