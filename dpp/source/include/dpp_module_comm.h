@@ -55,6 +55,15 @@ inline u32 reg_wr(const char *path, int line, const char *func, u32 dev_id, u32 
   return rc != 0 ? call_fail(path, line, func, "dpp_reg_write", dev_id, rc) : 0;
 }
 
+// Adds a module's bit to the device's init-flag word, keeping the other bits.
+inline u32 init_flag_add(const char *path, int line, const char *func, u32 dev_id, u32 bit) {
+  u32 flags = 0;
+  if (u32 rc = dpp_dev_init_flag_get(dev_id, 0, &flags)) return call_fail(path, line, func, "dpp_dev_init_flag_get", dev_id, rc);
+  if (u32 rc = dpp_dev_init_flag_set(dev_id, 0, flags | bit))
+    return call_fail(path, line, func, "dpp_dev_init_flag_set", dev_id, rc);
+  return 0;
+}
+
 }  // namespace dpp_comm
 
 // Statement shapes used inside a module function; each module defines its

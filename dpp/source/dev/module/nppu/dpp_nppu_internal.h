@@ -80,6 +80,57 @@ u32 locked(const char *path, const char *func, u32 dev_id, Body &&body) {
   return dpp_comm::with_opr_mutex(path, __LINE__, func, dev_id, kOprMutexNppu, std::forward<Body>(body));
 }
 
+// One indirect window: its wait, command and data steps. A write waits, sends
+// the command, then the data; a read sends the command, waits, then reads the
+// data. Each runs whole under the type-10 mutex; a failing step is traced
+// naming it and ends the transaction.
+struct Window {
+  const char *path;
+  u32 status_reg;
+  const char *wait_name;
+  u32 (*wait)(u32 dev_id, u32 reg, u32 count);
+  const char *cmd_name;
+  u32 (*cmd)(u32 dev_id, u32 index, u32 table, u32 rd_wr);
+  const char *set_name;
+  u32 (*set)(u32 dev_id, u32 count, const u32 *data);
+  const char *get_name;
+  u32 (*get)(u32 dev_id, u32 count, u32 *data);
+};
+
+inline u32 step(const Window &w, const char *func, const char *name, u32 dev_id, u32 rc) {
+  return rc != 0 ? dpp_comm::call_fail(w.path, __LINE__, func, name, dev_id, rc) : 0;
+}
+
+inline u32 window_write(const Window &w, const char *func, u32 dev_id, u32 index, u32 table, u32 count,
+                        const u32 *data) {
+  return locked(w.path, func, dev_id, [&]() -> u32 {
+    if (u32 rc = step(w, func, w.wait_name, dev_id, w.wait(dev_id, w.status_reg, kTxnWait))) return rc;
+    if (u32 rc = step(w, func, w.cmd_name, dev_id, w.cmd(dev_id, index, table, kOpWrite))) return rc;
+    return step(w, func, w.set_name, dev_id, w.set(dev_id, count, data));
+  });
+}
+
+inline u32 window_read(const Window &w, const char *func, u32 dev_id, u32 index, u32 table, u32 count, u32 *data) {
+  return locked(w.path, func, dev_id, [&]() -> u32 {
+    if (u32 rc = step(w, func, w.cmd_name, dev_id, w.cmd(dev_id, index, table, kOpRead))) return rc;
+    if (u32 rc = step(w, func, w.wait_name, dev_id, w.wait(dev_id, w.status_reg, kTxnWait))) return rc;
+    return step(w, func, w.get_name, dev_id, w.get(dev_id, count, data));
+  });
+}
+
 }  // namespace nppu
+
+// Blocks without software state answer the backup hooks with zeros.
+#define DPP_NPPU_NO_BACKUP(blk)                                          \
+  extern "C" u32 dpp_##blk##_glb_mgr_get(u32, u32 *a, u32 *b) {          \
+    *a = 0;                                                              \
+    *b = 0;                                                              \
+    return 0;                                                            \
+  }                                                                      \
+  extern "C" u32 dpp_##blk##_glb_mgr_set(u32, u32, const u8 *) { return 0; } \
+  extern "C" u32 dpp_##blk##_glb_size_get(u32, u32 *size) {              \
+    *size = 0;                                                           \
+    return 0;                                                            \
+  }
 
 #endif

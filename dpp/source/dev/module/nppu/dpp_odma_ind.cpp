@@ -89,32 +89,33 @@ extern "C" u32 dpp_odma_cfg_ind_reg_mode_rd_check(u32 dev_id, u32 index, u32 tab
   return 0;
 }
 
+namespace {
+
+const nppu::Window kCfgWindow{DPP_ODMA_PATH,          kCfgStatus,
+                              "dpp_odma_cfg_ind_reg_mode_status_check", dpp_odma_cfg_ind_reg_mode_status_check,
+                              "dpp_odma_cfg_ind_cmd_reg_set",           dpp_odma_cfg_ind_cmd_reg_set,
+                              "dpp_odma_cfg_ind_data_reg_set",          dpp_odma_cfg_ind_data_reg_set,
+                              "dpp_odma_cfg_ind_data_reg_get",          dpp_odma_cfg_ind_data_reg_get};
+const nppu::Window kStatWindow{DPP_ODMA_PATH,          kStatStatus,
+                               "dpp_odma_stat_ind_reg_mode_status_check", dpp_odma_stat_ind_reg_mode_status_check,
+                               "dpp_odma_stat_ind_cmd_reg_set",           dpp_odma_stat_ind_cmd_reg_set,
+                               "dpp_odma_stat_ind_data_reg_set",          dpp_odma_stat_ind_data_reg_set,
+                               "dpp_odma_stat_ind_data_reg_get",          dpp_odma_stat_ind_data_reg_get};
+
+}  // namespace
+
 extern "C" u32 dpp_odma_cfg_ind_wrt(u32 dev_id, u32 index, u32 table, u32 len, const u32 *data) {
-  const char *const fn = __func__;
   DPP_CHK_NULL(dev_id, data);
   DPP_CHK_RANGE(dev_id, table, 0, kCfgMaxTable);
   DPP_CHK_RANGE(dev_id, len, 0, kCfgMaxLen);
-  return nppu::locked(DPP_ODMA_PATH, __func__, dev_id, [&]() -> u32 {
-    STEP("dpp_odma_cfg_ind_reg_mode_status_check",
-         dpp_odma_cfg_ind_reg_mode_status_check(dev_id, kCfgStatus, nppu::kTxnWait));
-    STEP("dpp_odma_cfg_ind_cmd_reg_set", dpp_odma_cfg_ind_cmd_reg_set(dev_id, index, table, nppu::kOpWrite));
-    STEP("dpp_odma_cfg_ind_data_reg_set", dpp_odma_cfg_ind_data_reg_set(dev_id, len, data));
-    return 0;
-  });
+  return nppu::window_write(kCfgWindow, __func__, dev_id, index, table, len, data);
 }
 
 extern "C" u32 dpp_odma_cfg_ind_rd(u32 dev_id, u32 index, u32 table, u32 len, u32 *data) {
-  const char *const fn = __func__;
   DPP_CHK_NULL(dev_id, data);
   DPP_CHK_RANGE(dev_id, table, 0, kCfgMaxTable);
   DPP_CHK_RANGE(dev_id, len, 0, kCfgMaxLen);
-  return nppu::locked(DPP_ODMA_PATH, __func__, dev_id, [&]() -> u32 {
-    STEP("dpp_odma_cfg_ind_cmd_reg_set", dpp_odma_cfg_ind_cmd_reg_set(dev_id, index, table, nppu::kOpRead));
-    STEP("dpp_odma_cfg_ind_reg_mode_status_check",
-         dpp_odma_cfg_ind_reg_mode_status_check(dev_id, kCfgStatus, nppu::kTxnWait));
-    STEP("dpp_odma_cfg_ind_data_reg_get", dpp_odma_cfg_ind_data_reg_get(dev_id, len, data));
-    return 0;
-  });
+  return nppu::window_read(kCfgWindow, __func__, dev_id, index, table, len, data);
 }
 
 extern "C" u32 dpp_odma_tdm_port_map_set(u32 dev_id, u32 src_port, u32 dest_port) {
@@ -204,29 +205,17 @@ extern "C" u32 dpp_odma_stat_ind_reg_mode_rd_check(u32 dev_id, u32 index, u32 me
 }
 
 extern "C" u32 dpp_odma_stat_ind_wrt(u32 dev_id, u32 index, u32 mem_id, u32 count, const u32 *data) {
-  const char *const fn = __func__;
   DPP_CHK_NULL(dev_id, data);
   DPP_CHK_RANGE(dev_id, mem_id, kStatMem, kStatMem);
   DPP_CHK_RANGE(dev_id, count, 0, kStatMaxCount);
-  return nppu::locked(DPP_ODMA_PATH, __func__, dev_id, [&]() -> u32 {
-    STEP("dpp_odma_stat_ind_reg_mode_status_check",
-         dpp_odma_stat_ind_reg_mode_status_check(dev_id, kStatStatus, nppu::kTxnWait));
-    STEP("dpp_odma_stat_ind_cmd_reg_set", dpp_odma_stat_ind_cmd_reg_set(dev_id, index, mem_id, nppu::kOpWrite));
-    STEP("dpp_odma_stat_ind_data_reg_set", dpp_odma_stat_ind_data_reg_set(dev_id, count, data));
-    return 0;
-  });
+  return nppu::window_write(kStatWindow, __func__, dev_id, index, mem_id, count, data);
 }
 
 extern "C" u32 dpp_odma_stat_ind_rd(u32 dev_id, u32 index, u32 mem_id, u32 count, u32 *data) {
-  const char *const fn = __func__;
   DPP_CHK_NULL(dev_id, data);
   DPP_CHK_RANGE(dev_id, mem_id, kStatMem, kStatMem);
   DPP_CHK_RANGE(dev_id, count, 0, kStatMaxCount);
-  return nppu::locked(DPP_ODMA_PATH, __func__, dev_id, [&]() -> u32 {
-    STEP("dpp_odma_stat_ind_reg_mode_rd_check", dpp_odma_stat_ind_reg_mode_rd_check(dev_id, index, mem_id));
-    STEP("dpp_odma_stat_ind_data_reg_get", dpp_odma_stat_ind_data_reg_get(dev_id, count, data));
-    return 0;
-  });
+  return nppu::window_read(kStatWindow, __func__, dev_id, index, mem_id, count, data);
 }
 
 extern "C" u32 dpp_odma_stat_all_cnt_clr(u32 dev_id) {

@@ -113,17 +113,7 @@ extern "C" u32 dpp_odma_int_flag_prt(u32 dev_id) {
   return 0;
 }
 
-// The ODMA keeps no software state to back up or restore.
-extern "C" u32 dpp_odma_glb_mgr_get(u32, u32 *a, u32 *b) {
-  *a = 0;
-  *b = 0;
-  return 0;
-}
-extern "C" u32 dpp_odma_glb_mgr_set(u32, u32, const u8 *) { return 0; }
-extern "C" u32 dpp_odma_glb_size_get(u32, u32 *size) {
-  *size = 0;
-  return 0;
-}
+DPP_NPPU_NO_BACKUP(odma)
 
 extern "C" u32 dpp_odma_aging_en_set(u32 dev_id, u32 en) {
   DPP_REG_WR(dev_id, 502, 0, &en);
@@ -177,10 +167,7 @@ extern "C" u32 dpp_odma_init(u32 dev_id) {
       DPP_CALL(dev_id, "dpp_odma_cfg_shap_enable_set", dpp_odma_cfg_shap_enable_set(dev_id, q, 0));
     }
   }
-  u32 flags = 0;
-  DPP_CALL(dev_id, "dpp_dev_init_flag_get", dpp_dev_init_flag_get(dev_id, 0, &flags));
-  DPP_CALL(dev_id, "dpp_dev_init_flag_set", dpp_dev_init_flag_set(dev_id, 0, flags | kInitBit));
-  return 0;
+  return dpp_comm::init_flag_add(DPP_MODULE_PATH, __LINE__, __func__, dev_id, kInitBit);
 }
 
 // Register counters: range check, then the null output, then one read.

@@ -27,8 +27,6 @@ u32 cmd_set(const char *func, u32 dev_id, u32 reg, u32 index, u32 table, u32 tmi
   return nppu::write_cmd(DPP_PBU_PATH, func, dev_id, reg, index, table, rd_wr);
 }
 
-// One step of a transaction: a failure is traced naming the step.
-#define STEP(name, expr) DPP_CALL_F(fn, dev_id, name, expr)
 
 }  // namespace
 
@@ -93,81 +91,69 @@ extern "C" u32 dpp_idma_stat_ind_data_reg_get(u32 dev_id, u32 *word) {
   return 0;
 }
 
+namespace {
+
+u32 cfg_set(u32 dev_id, u32 count, const u32 *data) { return dpp_pbu_ind_data_reg_set(dev_id, count, data, kCfgFirst); }
+u32 cfg_get(u32 dev_id, u32 count, u32 *data) { return dpp_pbu_ind_data_reg_get(dev_id, count, data, kCfgFirst); }
+u32 idma_set(u32 dev_id, u32, const u32 *data) { return dpp_idma_stat_ind_data_reg_set(dev_id, data); }
+u32 idma_get(u32 dev_id, u32, u32 *data) { return dpp_idma_stat_ind_data_reg_get(dev_id, data); }
+
+const nppu::Window kCfgWindow{DPP_PBU_PATH,          kCfgStatus,
+                              "dpp_pbu_ind_reg_mode_status_check", dpp_pbu_ind_reg_mode_status_check,
+                              "dpp_pbu_ind_cmd_reg_set",           dpp_pbu_ind_cmd_reg_set,
+                              "dpp_pbu_ind_data_reg_set",          cfg_set,
+                              "dpp_pbu_ind_data_reg_get",          cfg_get};
+const nppu::Window kStatWindow{DPP_PBU_PATH,           kStatStatus,
+                               "dpp_pbu_stat_reg_mode_status_check", dpp_pbu_stat_reg_mode_status_check,
+                               "dpp_pbu_stat_ind_cmd_reg_set",       dpp_pbu_stat_ind_cmd_reg_set,
+                               "dpp_pbu_stat_ind_data_reg_set",      dpp_pbu_stat_ind_data_reg_set,
+                               "dpp_pbu_stat_ind_data_reg_get",      dpp_pbu_stat_ind_data_reg_get};
+const nppu::Window kIdmaWindow{DPP_PBU_PATH,           kIdmaStatus,
+                               "dpp_idma_stat_ind_reg_mode_status_check", dpp_idma_stat_ind_reg_mode_status_check,
+                               "dpp_idma_stat_ind_cmd_reg_set",           dpp_idma_stat_ind_cmd_reg_set,
+                               "dpp_idma_stat_ind_data_reg_set",          idma_set,
+                               "dpp_idma_stat_ind_data_reg_get",          idma_get};
+
+}  // namespace
+
 extern "C" u32 dpp_pbu_cfg_ind_wrt(u32 dev_id, u32 index, u32 table, u32 count, const u32 *data) {
-  const char *const fn = __func__;
   DPP_CHK_NULL(dev_id, data);
   DPP_CHK_RANGE(dev_id, table, 0, kCfgMaxTable);
   DPP_CHK_RANGE(dev_id, count, 0, kCfgWrtMax);
-  return nppu::locked(DPP_PBU_PATH, __func__, dev_id, [&]() -> u32 {
-    STEP("dpp_pbu_ind_reg_mode_status_check", dpp_pbu_ind_reg_mode_status_check(dev_id, kCfgStatus, nppu::kTxnWait));
-    STEP("dpp_pbu_ind_cmd_reg_set", dpp_pbu_ind_cmd_reg_set(dev_id, index, table, nppu::kOpWrite));
-    STEP("dpp_pbu_ind_data_reg_set", dpp_pbu_ind_data_reg_set(dev_id, count, data, kCfgFirst));
-    return 0;
-  });
+  return nppu::window_write(kCfgWindow, __func__, dev_id, index, table, count, data);
 }
 
 extern "C" u32 dpp_pbu_cfg_ind_rd(u32 dev_id, u32 index, u32 table, u32 count, u32 *data) {
-  const char *const fn = __func__;
   DPP_CHK_NULL(dev_id, data);
   DPP_CHK_RANGE(dev_id, table, 0, kCfgMaxTable);
   DPP_CHK_RANGE(dev_id, count, 0, kCfgRdMax);
-  return nppu::locked(DPP_PBU_PATH, __func__, dev_id, [&]() -> u32 {
-    STEP("dpp_pbu_ind_cmd_reg_set", dpp_pbu_ind_cmd_reg_set(dev_id, index, table, nppu::kOpRead));
-    STEP("dpp_pbu_ind_reg_mode_status_check", dpp_pbu_ind_reg_mode_status_check(dev_id, kCfgStatus, nppu::kTxnWait));
-    STEP("dpp_pbu_ind_data_reg_get", dpp_pbu_ind_data_reg_get(dev_id, count, data, kCfgFirst));
-    return 0;
-  });
+  return nppu::window_read(kCfgWindow, __func__, dev_id, index, table, count, data);
 }
 
 // The write count is bounded like the read: array 482 has 128 elements.
 extern "C" u32 dpp_pbu_stat_ind_wrt(u32 dev_id, u32 index, u32 mem_id, u32 count, const u32 *data) {
-  const char *const fn = __func__;
   DPP_CHK_NULL(dev_id, data);
   DPP_CHK_RANGE(dev_id, mem_id, kStatMinMem, kStatMaxMem);
   DPP_CHK_RANGE(dev_id, count, 0, kStatMaxCount);
-  return nppu::locked(DPP_PBU_PATH, __func__, dev_id, [&]() -> u32 {
-    STEP("dpp_pbu_stat_reg_mode_status_check", dpp_pbu_stat_reg_mode_status_check(dev_id, kStatStatus, nppu::kTxnWait));
-    STEP("dpp_pbu_stat_ind_cmd_reg_set", dpp_pbu_stat_ind_cmd_reg_set(dev_id, index, mem_id, nppu::kOpWrite));
-    STEP("dpp_pbu_stat_ind_data_reg_set", dpp_pbu_stat_ind_data_reg_set(dev_id, count, data));
-    return 0;
-  });
+  return nppu::window_write(kStatWindow, __func__, dev_id, index, mem_id, count, data);
 }
 
 extern "C" u32 dpp_pbu_stat_ind_rd(u32 dev_id, u32 index, u32 mem_id, u32 count, u32 *data) {
-  const char *const fn = __func__;
   DPP_CHK_NULL(dev_id, data);
   DPP_CHK_RANGE(dev_id, mem_id, kStatMinMem, kStatMaxMem);
   DPP_CHK_RANGE(dev_id, count, 0, kStatMaxCount);
-  return nppu::locked(DPP_PBU_PATH, __func__, dev_id, [&]() -> u32 {
-    STEP("dpp_pbu_stat_ind_cmd_reg_set", dpp_pbu_stat_ind_cmd_reg_set(dev_id, index, mem_id, nppu::kOpRead));
-    STEP("dpp_pbu_stat_reg_mode_status_check", dpp_pbu_stat_reg_mode_status_check(dev_id, kStatStatus, nppu::kTxnWait));
-    STEP("dpp_pbu_stat_ind_data_reg_get", dpp_pbu_stat_ind_data_reg_get(dev_id, count, data));
-    return 0;
-  });
+  return nppu::window_read(kStatWindow, __func__, dev_id, index, mem_id, count, data);
 }
 
 extern "C" u32 dpp_idma_stat_ind_wrt(u32 dev_id, u32 index, u32 mem_id, const u32 *data) {
-  const char *const fn = __func__;
   DPP_CHK_NULL(dev_id, data);
   DPP_CHK_RANGE(dev_id, mem_id, 0, kIdmaMaxMem);
-  return nppu::locked(DPP_PBU_PATH, __func__, dev_id, [&]() -> u32 {
-    STEP("dpp_idma_stat_ind_reg_mode_status_check",
-         dpp_idma_stat_ind_reg_mode_status_check(dev_id, kIdmaStatus, nppu::kTxnWait));
-    STEP("dpp_idma_stat_ind_cmd_reg_set", dpp_idma_stat_ind_cmd_reg_set(dev_id, index, mem_id, nppu::kOpWrite));
-    STEP("dpp_idma_stat_ind_data_reg_set", dpp_idma_stat_ind_data_reg_set(dev_id, data));
-    return 0;
-  });
+  return nppu::window_write(kIdmaWindow, __func__, dev_id, index, mem_id, 1, data);
 }
 
 extern "C" u32 dpp_idma_stat_ind_rd(u32 dev_id, u32 index, u32 mem_id, u32 *data) {
-  const char *const fn = __func__;
   DPP_CHK_NULL(dev_id, data);
   DPP_CHK_RANGE(dev_id, mem_id, 0, kIdmaMaxMem);
-  return nppu::locked(DPP_PBU_PATH, __func__, dev_id, [&]() -> u32 {
-    STEP("dpp_idma_stat_ind_cmd_reg_set", dpp_idma_stat_ind_cmd_reg_set(dev_id, index, mem_id, nppu::kOpRead));
-    STEP("dpp_idma_stat_ind_reg_mode_status_check",
-         dpp_idma_stat_ind_reg_mode_status_check(dev_id, kIdmaStatus, nppu::kTxnWait));
-    STEP("dpp_idma_stat_ind_data_reg_get", dpp_idma_stat_ind_data_reg_get(dev_id, data));
-    return 0;
-  });
+  return nppu::window_read(kIdmaWindow, __func__, dev_id, index, mem_id, 1, data);
 }
+

@@ -211,17 +211,7 @@ extern "C" u32 dpp_pbu_int_flag_prt(u32 dev_id) {
   return 0;
 }
 
-// The PBU keeps no software state to back up or restore.
-extern "C" u32 dpp_pbu_glb_mgr_get(u32, u32 *a, u32 *b) {
-  *a = 0;
-  *b = 0;
-  return 0;
-}
-extern "C" u32 dpp_pbu_glb_mgr_set(u32, u32, const u8 *) { return 0; }
-extern "C" u32 dpp_pbu_glb_size_get(u32, u32 *size) {
-  *size = 0;
-  return 0;
-}
+DPP_NPPU_NO_BACKUP(pbu)
 
 extern "C" u32 dpp_pbu_global_th_set(u32 dev_id, const DPP_PBU_GLOBAL_TH_T *th) {
   if (th == nullptr) {
@@ -329,8 +319,5 @@ extern "C" u32 dpp_pbu_init(u32 dev_id) {
   DPP_CALL(dev_id, "dpp_pbu_port_cos_th_set", dpp_pbu_port_cos_th_set(dev_id, 113, &cos_th));
   DPP_CALL(dev_id, "dpp_pbu_port_th_set", dpp_pbu_port_th_set(dev_id, 114, &port_th));
   DPP_CALL(dev_id, "dpp_pbu_port_th_set", dpp_pbu_port_th_set(dev_id, 56, &port_th));
-  u32 flags = 0;
-  DPP_CALL(dev_id, "dpp_dev_init_flag_get", dpp_dev_init_flag_get(dev_id, 0, &flags));
-  DPP_CALL(dev_id, "dpp_dev_init_flag_set", dpp_dev_init_flag_set(dev_id, 0, flags | 0x02u));
-  return 0;
+  return dpp_comm::init_flag_add(DPP_MODULE_PATH, __LINE__, __func__, dev_id, 0x02u);
 }

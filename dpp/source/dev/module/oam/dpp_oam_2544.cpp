@@ -25,11 +25,6 @@ constexpr Rate kRates[] = {{100, 40000},   {200, 20000},   {500, 8000},    {1000
                            {5000, 800},    {10000, 400},   {20000, 200},   {50000, 80},     {100000, 40},
                            {200000, 20},   {500000, 8},    {1000000, 4},   {2000000, 2},    {4000000, 1}};
 
-u32 write_words(const char *func, u32 dev_id, u32 index, u32 tbl, const u32 *words) {
-  const u32 rc = dpp_oam_write(dev_id, index, 0, tbl, words);
-  return rc != 0 ? dpp_comm::call_fail(DPP_OAM_PATH, __LINE__, func, "dpp_oam_write", dev_id, rc) : 0;
-}
-
 }  // namespace
 
 extern "C" u32 dpp_oam_speed_2_rr_time(u32 dev_id, u32 speed) {
@@ -90,7 +85,7 @@ extern "C" u32 dpp_oam_2544_txcfg_prt(u32 dev_id, u32 index) {
 extern "C" u32 dpp_oam_2544_txcfg_clr(u32 dev_id, u32 index) {
   DPP_CHK_RANGE(dev_id, index, 0, kMaxIndex);
   const u32 zero[2] = {};
-  return write_words(__func__, dev_id, index, DPP_OAM_TBL_2544_TX_CFG, zero);
+  return oam_entry_write(__func__, dev_id, index, DPP_OAM_TBL_2544_TX_CFG, zero);
 }
 
 extern "C" u32 dpp_oam_2544_pkt_set(u32 dev_id, u32 index, const u8 *pkt, u32 len) {
@@ -102,7 +97,7 @@ extern "C" u32 dpp_oam_2544_pkt_set(u32 dev_id, u32 index, const u8 *pkt, u32 le
   plix_comm_swap(buf.data(), kPktBytes);
   std::array<u32, kPktWords> words{};
   std::memcpy(words.data(), buf.data(), kPktBytes);
-  return write_words(__func__, dev_id, index, DPP_OAM_TBL_2544_PKT, words.data());
+  return oam_entry_write(__func__, dev_id, index, DPP_OAM_TBL_2544_PKT, words.data());
 }
 
 extern "C" u32 dpp_oam_2544_pkt_get(u32 dev_id, u32 index, u8 *buf, u32 len) {
@@ -117,7 +112,7 @@ extern "C" u32 dpp_oam_2544_pkt_get(u32 dev_id, u32 index, u8 *buf, u32 len) {
 extern "C" u32 dpp_oam_2544_pkt_clr(u32 dev_id, u32 index) {
   DPP_CHK_RANGE(dev_id, index, 0, kMaxIndex);
   const std::array<u32, kPktWords> zero{};
-  return write_words(__func__, dev_id, index, DPP_OAM_TBL_2544_PKT, zero.data());
+  return oam_entry_write(__func__, dev_id, index, DPP_OAM_TBL_2544_PKT, zero.data());
 }
 
 extern "C" u32 dpp_oam_2544_pkt_prt(u32 dev_id, u32 index, u32 len) {
@@ -146,5 +141,5 @@ extern "C" u32 dpp_oam_2544_tx_stat_prt(u32 dev_id, u32 index) {
 extern "C" u32 dpp_oam_2544_tx_stat_clr(u32 dev_id, u32 index) {
   DPP_CHK_RANGE(dev_id, index, 0, kMaxIndex);
   const u32 zero[2] = {};
-  return write_words(__func__, dev_id, index, DPP_OAM_TBL_2544_TX_CNT, zero);
+  return oam_entry_write(__func__, dev_id, index, DPP_OAM_TBL_2544_TX_CNT, zero);
 }

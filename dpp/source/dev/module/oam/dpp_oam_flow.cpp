@@ -54,22 +54,34 @@ u32 gen_pkt_set(const char *func, u32 dev_id, u32 index, u32 len, const u8 *pkt,
   return rc != 0 ? dpp_comm::call_fail(DPP_OAM_PATH, __LINE__, func, "dpp_oam_tst_pkt_set", dev_id, rc) : 0;
 }
 
+// The 1908 row of a slot, then its 1906 row with one enable: the TST and
+// background flows configure a slot this way.
+u32 slot_set(const char *func, u32 dev_id, u32 index, const u32 tx[3], FlowField en_field, u32 en) {
+  if (u32 rc = tx_cfg(func, dev_id, index, tx[0], tx[1], tx[2])) return rc;
+  return flow_ctrl(func, dev_id, index, nullptr, {{en_field, en}});
+}
+
+// Reads the 1906 row, then the 1908 row, of a slot.
+u32 slot_get(const char *func, u32 dev_id, u32 index, u32 ctrl[8], u32 tx[3]) {
+  if (u32 rc = dpp_comm::reg_rd(DPP_OAM_PATH, __LINE__, func, dev_id, kRegFlowCtrl, index, ctrl)) return rc;
+  return dpp_comm::reg_rd(DPP_OAM_PATH, __LINE__, func, dev_id, kRegTxCfg, index, tx);
+}
+
 }  // namespace
 
 extern "C" u32 dpp_oam_tst_txcfg_set(u32 dev_id, u32 index, const DPP_OAM_TST_TXCFG_T *cfg) {
   DPP_CHK_NULL(dev_id, cfg);
   FLOW_CHK_SLOT(dev_id, index);
   DPP_CHK_RANGE(dev_id, cfg->pkt_len, 0, kGenPktMax);
-  if (u32 rc = tx_cfg(__func__, dev_id, index, cfg->fast_tx_en, cfg->pkt_len, cfg->period)) return rc;
-  return flow_ctrl(__func__, dev_id, index, nullptr, {{kTstTx, cfg->tx_en}});
+  const u32 tx[3] = {cfg->fast_tx_en, cfg->pkt_len, cfg->period};
+  return slot_set(__func__, dev_id, index, tx, kTstTx, cfg->tx_en);
 }
 
 extern "C" u32 dpp_oam_tst_txcfg_get(u32 dev_id, u32 index, DPP_OAM_TST_TXCFG_T *cfg) {
   DPP_CHK_NULL(dev_id, cfg);
   FLOW_CHK_SLOT(dev_id, index);
   u32 ctrl[8] = {}, tx[3] = {};
-  DPP_REG_RD(dev_id, kRegFlowCtrl, index, ctrl);
-  DPP_REG_RD(dev_id, kRegTxCfg, index, tx);
+  if (u32 rc = slot_get(__func__, dev_id, index, ctrl, tx)) return rc;
   *cfg = DPP_OAM_TST_TXCFG_T{tx[0], ctrl[kTstTx], tx[1], tx[2]};
   return 0;
 }
@@ -159,16 +171,15 @@ extern "C" u32 dpp_oam_backgroud_flow_txcfg_set(u32 dev_id, u32 index, const DPP
   DPP_CHK_NULL(dev_id, cfg);
   FLOW_CHK_SLOT(dev_id, index);
   DPP_CHK_RANGE(dev_id, cfg->pktlen_len, 0, kBgPktMax);
-  if (u32 rc = tx_cfg(__func__, dev_id, index, cfg->fast_mode_en, cfg->pktlen_len, cfg->tx_interval)) return rc;
-  return flow_ctrl(__func__, dev_id, index, nullptr, {{kBackgroud, cfg->backgroud_flow_en}});
+  const u32 tx[3] = {cfg->fast_mode_en, cfg->pktlen_len, cfg->tx_interval};
+  return slot_set(__func__, dev_id, index, tx, kBackgroud, cfg->backgroud_flow_en);
 }
 
 extern "C" u32 dpp_oam_backgroud_flow_txcfg_get(u32 dev_id, u32 index, DPP_OAM_BACKGROUD_FLOW_TXCFG_T *cfg) {
   DPP_CHK_NULL(dev_id, cfg);
   FLOW_CHK_SLOT(dev_id, index);
   u32 ctrl[8] = {}, tx[3] = {};
-  DPP_REG_RD(dev_id, kRegFlowCtrl, index, ctrl);
-  DPP_REG_RD(dev_id, kRegTxCfg, index, tx);
+  if (u32 rc = slot_get(__func__, dev_id, index, ctrl, tx)) return rc;
   *cfg = DPP_OAM_BACKGROUD_FLOW_TXCFG_T{tx[0], ctrl[kBackgroud], tx[2], tx[1]};
   return 0;
 }

@@ -32,10 +32,7 @@ extern "C" u32 dpp_oam_init(u32 dev_id) {
     PLIX_COMM_TRACE_DEV_ERROR(dev_id, "\n oam_int_ram_init_fail");
     return 1;
   }
-  u32 flags = 0;
-  DPP_CALL(dev_id, "dpp_dev_init_flag_get", dpp_dev_init_flag_get(dev_id, 0, &flags));
-  DPP_CALL(dev_id, "dpp_dev_init_flag_set", dpp_dev_init_flag_set(dev_id, 0, flags | kInitBit));
-  return 0;
+  return dpp_comm::init_flag_add(DPP_MODULE_PATH, __LINE__, __func__, dev_id, kInitBit);
 }
 
 extern "C" u32 dpp_oam_grading_type_set(u32 dev_id, const DPP_OAM_GRADING_TYPE_T *g) {

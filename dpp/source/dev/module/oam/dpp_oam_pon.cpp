@@ -37,16 +37,6 @@ u32 all_set(const char *func, u32 dev_id, u32 reg, u32 en) {
   return dpp_comm::reg_wr(DPP_OAM_PATH, __LINE__, func, dev_id, reg, 0, &word);
 }
 
-u32 entry_write(const char *func, u32 dev_id, u32 index, u32 tbl, const u32 *words) {
-  const u32 rc = dpp_oam_write(dev_id, index, 0, tbl, words);
-  return rc != 0 ? dpp_comm::call_fail(DPP_OAM_PATH, __LINE__, func, "dpp_oam_write", dev_id, rc) : 0;
-}
-
-u32 entry_read(const char *func, u32 dev_id, u32 index, u32 tbl, u32 *words) {
-  const u32 rc = dpp_oam_read(dev_id, index, 0, tbl, words);
-  return rc != 0 ? dpp_comm::call_fail(DPP_OAM_PATH, __LINE__, func, "dpp_oam_read", dev_id, rc) : 0;
-}
-
 }  // namespace
 
 // name, register
@@ -73,14 +63,14 @@ extern "C" u32 dpp_oam_pon_pkt_set(u32 dev_id, u32 port, const u8 *pkt, u32 len)
   DPP_CHK_RANGE(dev_id, port, 0, kMaxPort);
   std::array<u32, kEntryWords> buf{};
   std::memcpy(buf.data(), pkt, std::min(len, kPktBytes));
-  return entry_write(__func__, dev_id, port, DPP_OAM_TBL_PON_PKT, buf.data());
+  return oam_entry_write(__func__, dev_id, port, DPP_OAM_TBL_PON_PKT, buf.data());
 }
 
 extern "C" u32 dpp_oam_pon_pkt_get(u32 dev_id, u32 port, u8 *buf, u32 len) {
   DPP_CHK_NULL(dev_id, buf);
   DPP_CHK_RANGE(dev_id, port, 0, kMaxPort);
   std::array<u32, kEntryWords> words{};
-  if (u32 rc = entry_read(__func__, dev_id, port, DPP_OAM_TBL_PON_PKT, words.data())) return rc;
+  if (u32 rc = oam_entry_read(__func__, dev_id, port, DPP_OAM_TBL_PON_PKT, words.data())) return rc;
   std::memcpy(buf, words.data(), std::min(len, kPktBytes));
   return 0;
 }
@@ -88,7 +78,7 @@ extern "C" u32 dpp_oam_pon_pkt_get(u32 dev_id, u32 port, u8 *buf, u32 len) {
 extern "C" u32 dpp_oam_pon_pkt_clr(u32 dev_id, u32 index) {
   DPP_CHK_RANGE(dev_id, index, 0, kMaxPktIndex);
   const std::array<u32, kEntryWords> zero{};
-  return entry_write(__func__, dev_id, index, DPP_OAM_TBL_PON_PKT, zero.data());
+  return oam_entry_write(__func__, dev_id, index, DPP_OAM_TBL_PON_PKT, zero.data());
 }
 
 extern "C" u32 dpp_oam_pon_pkt_prt(u32 dev_id, u32 index, u32 len) {
@@ -104,14 +94,14 @@ extern "C" u32 dpp_oam_pon_bitmap_status_set(u32 dev_id, u32 port, const u32 sta
   DPP_CHK_RANGE(dev_id, port, 0, kMaxPort);
   std::array<u32, kEntryWords> buf{};
   std::copy_n(status, kStatusWords, buf.begin());
-  return entry_write(__func__, dev_id, port, DPP_OAM_TBL_PON_BITMAP, buf.data());
+  return oam_entry_write(__func__, dev_id, port, DPP_OAM_TBL_PON_BITMAP, buf.data());
 }
 
 extern "C" u32 dpp_oam_pon_bitmap_status_get(u32 dev_id, u32 port, u32 status[4]) {
   DPP_CHK_NULL(dev_id, status);
   DPP_CHK_RANGE(dev_id, port, 0, kMaxPort);
   std::array<u32, kEntryWords> buf{};
-  if (u32 rc = entry_read(__func__, dev_id, port, DPP_OAM_TBL_PON_BITMAP, buf.data())) return rc;
+  if (u32 rc = oam_entry_read(__func__, dev_id, port, DPP_OAM_TBL_PON_BITMAP, buf.data())) return rc;
   std::copy_n(buf.begin(), kStatusWords, status);
   return 0;
 }
@@ -119,5 +109,5 @@ extern "C" u32 dpp_oam_pon_bitmap_status_get(u32 dev_id, u32 port, u32 status[4]
 extern "C" u32 dpp_oam_pon_bitmap_status_clr(u32 dev_id, u32 port) {
   DPP_CHK_RANGE(dev_id, port, 0, kMaxPort);
   const std::array<u32, kEntryWords> zero{};
-  return entry_write(__func__, dev_id, port, DPP_OAM_TBL_PON_BITMAP, zero.data());
+  return oam_entry_write(__func__, dev_id, port, DPP_OAM_TBL_PON_BITMAP, zero.data());
 }
