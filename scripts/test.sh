@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Sets up the machine, then builds and runs the whole suite three ways:
-# a plain build, AddressSanitizer with UndefinedBehaviorSanitizer, and
-# ThreadSanitizer for the tests that run threads.
+# Sets up the machine, then builds and runs the whole suite four ways:
+# a plain build, AddressSanitizer with UndefinedBehaviorSanitizer,
+# ThreadSanitizer for the tests that run threads, and the AArch64
+# deliverables cross-built with their tests run under qemu-aarch64; then
+# every fuzz target runs for a short fixed time.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
@@ -31,5 +33,15 @@ ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 echo "=== ThreadSanitizer (tests that run threads)"
 TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
   run_build build/tsan threads -DCMAKE_BUILD_TYPE=Debug -DQY_SANITIZE=thread
+
+echo "=== AArch64 cross build (tests under qemu-aarch64)"
+start=$SECONDS
+run_build build/cross-aarch64 "" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_TOOLCHAIN_FILE="$top/cmake/toolchain-aarch64.cmake"
+bash scripts/check-aarch64.sh build/cross-aarch64
+echo "AArch64 cross build and emulated tests took $((SECONDS - start)) s"
+
+echo "=== Fuzz targets (30 s each, all at once)"
+bash fuzz/run.sh 30
 
 echo "all test builds passed"

@@ -339,16 +339,19 @@ bool edit_loop(EditState &s) {
     }
 }
 
-char *read_raw_line(const char *prompt) {
-    EditState s{STDIN_FILENO, STDOUT_FILENO, prompt, {}, 0, 80, {}, 0};
-    s.cols = terminal_columns(STDOUT_FILENO);
+bool edit_with_history(EditState &s) {
     const History &h = global_history();
     s.hist.reserve(h.size() + 1);
     for (std::size_t i = 0; i < h.size(); ++i) s.hist.push_back(h.at(i));
     s.hist.emplace_back();
+    return edit_loop(s);
+}
 
+char *read_raw_line(const char *prompt) {
+    EditState s{STDIN_FILENO, STDOUT_FILENO, prompt, {}, 0, 80, {}, 0};
+    s.cols = terminal_columns(STDOUT_FILENO);
     if (!enable_raw_mode(STDIN_FILENO)) return nullptr;
-    bool got = edit_loop(s);
+    bool got = edit_with_history(s);
     int saved_errno = errno;
     disable_raw_mode(STDIN_FILENO);
     write_all(STDOUT_FILENO, "\n");
@@ -360,6 +363,12 @@ char *read_raw_line(const char *prompt) {
 }
 
 }  // namespace
+
+char *edit_line(int in, int out, const char *prompt, std::size_t cols) {
+    EditState s{in, out, prompt, {}, 0, cols == 0 ? 80 : cols, {}, 0};
+    if (!edit_with_history(s)) return nullptr;
+    return dup_line(s.buf);
+}
 
 bool History::add(std::string_view line) {
     if (!entries_.empty() && entries_.back() == line) return false;

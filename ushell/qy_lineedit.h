@@ -73,5 +73,10 @@ char *read_plain_line(std::FILE *in);
 // Prints the prompt and reads at most kMaxLine - 1 characters, trailing CRs
 // and LFs removed. nullptr at end of input.
 char *read_dumb_line(std::FILE *in, std::FILE *out, const char *prompt);
+// The raw-mode editor on the given descriptors, which are taken as they are
+// (no terminal modes are changed): keys are read from in one byte at a time,
+// the prompt, echo, hints and completions written to out, cols wide (0: 80).
+// The line on Enter; nullptr as for linenoise.
+char *edit_line(int in, int out, const char *prompt, std::size_t cols);
 
 }  // namespace qy_lineedit

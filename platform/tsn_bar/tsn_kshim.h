@@ -51,7 +51,7 @@ typedef unsigned int gfp_t;
 #define MODULE_DESCRIPTION(s) extern int tsn_shim_module_description
 #define MODULE_PARM_DESC(name, s) extern int tsn_shim_parm_desc_##name
 #define module_param(name, type, perm) \
-	static inline int *tsn_shim_param_##name(void) { return &(name); }
+	static inline __attribute__((unused)) int *tsn_shim_param_##name(void) { return &(name); }
 
 /* Kernel log: the level travels as a prefix, as in the kernel. */
 #define KERN_SOH "\001"

@@ -1,0 +1,39 @@
+// The platform seam for qytool's fuzz targets: netlink answers, driver ioctl
+// answers and simulated sleeps come from the fuzzer's input instead of a
+// kernel, a host driver or a card. Nothing reaches the system: paths resolve
+// under a private temporary folder, programs never start, threads never run.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace qyfuzz {
+
+struct NetlinkMsg {
+    std::vector<uint8_t> bytes;
+    uint32_t sender = 0;
+};
+
+// Messages the next netlink receives return, in order. Once they run out a
+// receive returns an empty message, which ends every receive loop.
+std::deque<NetlinkMsg> &netlink_queue();
+
+// Called for every ioctl with its request and argument; returns the ioctl's result.
+using IoctlFn = std::function<int(unsigned long request, void *arg)>;
+void set_ioctl(IoctlFn fn);
+
+// Called at the start of every sleep, where simulated hardware acts.
+using SleepFn = std::function<void()>;
+void set_sleep(SleepFn fn);
+
+// Installs the fuzz platform (once) and sends standard output to /dev/null,
+// so the printing that every path does costs little.
+void install();
+
+// A private folder for files the code under test reads or writes.
+const char *work_dir();
+
+} // namespace qyfuzz
