@@ -72,6 +72,16 @@ TEST_F(PbuTest, PlainAccessorsRangesAndRows) {
   EXPECT_EQ(v, 1u);
 }
 
+TEST_F(PbuTest, BackupHooksKeepNothing) {
+  u32 a = 7, b = 7, size = 7;
+  EXPECT_EQ(dpp_pbu_glb_mgr_get(0, &a, &b), 0u);
+  EXPECT_EQ(a + b, 0u);
+  EXPECT_EQ(dpp_pbu_glb_size_get(0, &size), 0u);
+  EXPECT_EQ(size, 0u);
+  EXPECT_EQ(dpp_pbu_glb_mgr_get(0, nullptr, nullptr), 0u);
+  EXPECT_EQ(dpp_pbu_glb_mgr_set(0, 0, nullptr), 0u);
+}
+
 TEST_F(PbuTest, McCosParaValidatesBeforeWriting) {
   DPP_PBU_MC_COS_PARA_T p{};
   u32 th[8] = {10, 20, 30, 40, 50, 60, 70, 80}, mode[8] = {1, 0, 1, 0, 1, 0, 1, 0};

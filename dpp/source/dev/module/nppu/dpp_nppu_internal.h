@@ -120,16 +120,17 @@ inline u32 window_read(const Window &w, const char *func, u32 dev_id, u32 index,
 
 }  // namespace nppu
 
-// Blocks without software state answer the backup hooks with zeros.
+// Blocks without software state answer the backup hooks with zeros (a null
+// output is skipped rather than written through).
 #define DPP_NPPU_NO_BACKUP(blk)                                          \
   extern "C" u32 dpp_##blk##_glb_mgr_get(u32, u32 *a, u32 *b) {          \
-    *a = 0;                                                              \
-    *b = 0;                                                              \
+    if (a != nullptr) *a = 0;                                            \
+    if (b != nullptr) *b = 0;                                            \
     return 0;                                                            \
   }                                                                      \
   extern "C" u32 dpp_##blk##_glb_mgr_set(u32, u32, const u8 *) { return 0; } \
   extern "C" u32 dpp_##blk##_glb_size_get(u32, u32 *size) {              \
-    *size = 0;                                                           \
+    if (size != nullptr) *size = 0;                                      \
     return 0;                                                            \
   }
 
