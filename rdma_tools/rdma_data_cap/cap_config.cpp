@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -76,7 +77,10 @@ std::unique_ptr<char, decltype(&std::free)> read_text(const char *path)
 {
 	std::unique_ptr<char, decltype(&std::free)> text(nullptr, &std::free);
 	std::unique_ptr<FILE, FileClose> file(std::fopen(path, "r"));
-	if (!file) {
+	// Only a regular file has a length to read; a directory or a device
+	// would report one that no allocation can hold.
+	struct stat st {};
+	if (!file || fstat(fileno(file.get()), &st) != 0 || !S_ISREG(st.st_mode)) {
 		std::printf("can not open json:%s\n", path);
 		return text;
 	}

@@ -94,10 +94,12 @@ void show_usage(const char *prog)
 		  "-w <output_filenode0.txt,output_file_node1.txt>");
 }
 
+// The configuration must be a regular file: anything else has no JSON text
+// to read and may claim a length no allocation can hold.
 bool check_file_exist(const char *path)
 {
 	struct stat st {};
-	return stat(path, &st) == 0;
+	return stat(path, &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool check_output_dir(const std::string &name)
@@ -222,7 +224,8 @@ int check_configuration(const params &p, cap_cfg &cfg)
 		std::puts("json cfg error, channel_open_node can not use 3!");
 		return kStatusConfig;
 	}
-	if (cfg.cap_data_start_cap == 3) {
+	// Both nodes are dumped whenever both bits are set, whatever the other bits say.
+	if ((cfg.cap_data_start_cap & 3u) == 3u) {
 		if (p.output_files_num != 2) {
 			std::printf("json cfg error, outputfilesnum:%u is not 2!\n", p.output_files_num);
 			return kStatusConfig;

@@ -115,6 +115,8 @@ TEST(CapConfig, UnreadableFiles)
 		{empty, empty + " parse fail\n", "Error: fread failed\n"},
 		{broken, broken + " parse fail\n", ""},
 		{missing, "can not open json:" + missing + "\n", ""},
+		{dir.path(""), "can not open json:" + dir.path("") + "\n", ""},
+		{"/dev/null", "can not open json:/dev/null\n", ""},
 	};
 	for (const auto &c : cases) {
 		SCOPED_TRACE(c.path);

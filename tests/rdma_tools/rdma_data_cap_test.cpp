@@ -215,6 +215,7 @@ TEST_F(RdmaDataCapTest, HelpAndOptionErrors)
 		{{"-f", "CFG", "-w", "OUT:a"}, 1, "", "block cfg is empty err!\n"},
 		{{"-b", "TX", "-f", "CFG", "-w", "OUT:a"}, 1, "", "block cfg TX err!\n"},
 		{{"-b", "tx", "-f", "/nonexistent/cfg.json", "-w", "OUT:a"}, 1, "file /nonexistent/cfg.json not exist\n", ""},
+		{{"-b", "tx", "-f", "/tmp", "-w", "OUT:a"}, 1, "file /tmp not exist\n", ""},
 		{{"-b", "tx", "-f", "CFG"}, 1, "", "out put file is empty!\n"},
 		{{"-b", "tx", "-f", "CFG", "-w", "/nonexistent/a.txt"}, 1, "", "filepathdirname /nonexistent not exist!\n"},
 	};
@@ -254,6 +255,11 @@ TEST_F(RdmaDataCapTest, ConfigurationCombinationsRefusedBeforeTheDevice)
 		{"both nodes with one name", [](JsonKeys &k) { k["cap_data_start_cap"] = "\"3\""; }, {},
 		 "json cfg error, outputfilesnum:1 is not 2!\n"},
 		{"both nodes above 512 MB", [](JsonKeys &k) { k["cap_data_start_cap"] = "\"3\""; },
+		 {"-w", "OUT:b", "-s", "1024"},
+		 "size is too large when cap_data_start_cap is 0x3,should less than 512!\n"},
+		{"both node bits among others with one name", [](JsonKeys &k) { k["cap_data_start_cap"] = "\"7\""; }, {},
+		 "json cfg error, outputfilesnum:1 is not 2!\n"},
+		{"both node bits among others above 512 MB", [](JsonKeys &k) { k["cap_data_start_cap"] = "\"0xf\""; },
 		 {"-w", "OUT:b", "-s", "1024"},
 		 "size is too large when cap_data_start_cap is 0x3,should less than 512!\n"},
 	};

@@ -1,12 +1,16 @@
 // Device layer: per-device settings in 16 slots and the operation mutexes.
 #include <array>
 #include <atomic>
+#include <condition_variable>
 #include <thread>
 
 #include "core_state.h"
 
+// A lock that the stand-in itself can take back from whoever holds it: a
+// module path that leaks it must not leave the next test waiting forever.
 struct plix_comm_mutex {
-  std::mutex mu;
+  std::mutex mu;  // guards the state below; never held across a caller
+  std::condition_variable freed;
   std::atomic<bool> held{false};
   std::atomic<std::thread::id> owner{};
 };
@@ -71,10 +75,19 @@ void reset_dev() {
     s.init_flag[d] = 0;
     s.pcie[d] = nullptr;
   }
-  std::lock_guard lk(s.fault_mu);
-  s.faults = {};
-  s.flag_faults = {};
-  s.mgr = DPP_DEV_MGR_T{NPSDK_DEFAULT_DEV_NUM, 1};
+  {
+    std::lock_guard lk(s.fault_mu);
+    s.faults = {};
+    s.flag_faults = {};
+    s.mgr = DPP_DEV_MGR_T{NPSDK_DEFAULT_DEV_NUM, 1};
+  }
+  for (auto &row : mutexes())
+    for (plix_comm_mutex &m : row) {
+      std::lock_guard lk(m.mu);
+      m.held = false;
+      m.owner = std::thread::id{};
+      m.freed.notify_all();
+    }
 }
 
 }  // namespace npsdk::detail
@@ -118,7 +131,8 @@ extern "C" DPP_DEV_PCIE_READ_FUN dpp_dev_get_pcie_read_fun(u32 dev_id) {
 extern "C" u32 plix_comm_mutex_lock(PLIX_COMM_MUTEX_T *mutex) {
   if (mutex == nullptr) return PLIX_PAR_CHK_POINT_NULL;
   if (u32 rc = take_mutex_fault(MutexOp::Lock)) return rc;
-  mutex->mu.lock();
+  std::unique_lock lk(mutex->mu);
+  mutex->freed.wait(lk, [mutex] { return !mutex->held.load(); });
   mutex->owner = std::this_thread::get_id();
   mutex->held = true;
   return 0;
@@ -126,12 +140,15 @@ extern "C" u32 plix_comm_mutex_lock(PLIX_COMM_MUTEX_T *mutex) {
 
 extern "C" u32 plix_comm_mutex_unlock(PLIX_COMM_MUTEX_T *mutex) {
   if (mutex == nullptr) return PLIX_PAR_CHK_POINT_NULL;
+  std::unique_lock lk(mutex->mu);
   // Only the holder may release; anything else is a caller's fault, reported.
   if (!mutex->held || mutex->owner.load() != std::this_thread::get_id()) return PLIX_ERR_MUTEX_NOT_HELD;
+  lk.unlock();
   const u32 rc = take_mutex_fault(MutexOp::Unlock);
+  lk.lock();
   mutex->held = false;
   mutex->owner = std::thread::id{};
-  mutex->mu.unlock();
+  mutex->freed.notify_one();
   return rc;
 }
 

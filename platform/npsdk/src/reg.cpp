@@ -184,8 +184,10 @@ extern "C" u32 dpp_reg_read(u32 dev_id, u32 reg_no, u32 m_offset, u32 n_offset, 
   const u32 dev = dev_slot(dev_id);
   std::lock_guard lk(s.mu);
   Access a{Op::Read, dev, reg_no, m_offset, n_offset, {}, 0, held_mask(dev)};
+  // A refused row is an access too: it counts toward a pending fault.
+  const u32 fault = take_fault(s, reg_no);
   a.status = check_row(info, m_offset, n_offset);
-  if (a.status == 0) a.status = take_fault(s, reg_no);
+  if (a.status == 0) a.status = fault;
   if (a.status == 0) {
     const RegKey key{dev, reg_no, m_offset, n_offset};
     auto sc = s.scripts.find(key);
@@ -213,8 +215,10 @@ extern "C" u32 dpp_reg_write(u32 dev_id, u32 reg_no, u32 m_offset, u32 n_offset,
   Access a{Op::Write, dev, reg_no, m_offset, n_offset, {}, 0, held_mask(dev)};
   {
     std::lock_guard lk(s.mu);
+    // A refused row is an access too: it counts toward a pending fault.
+    const u32 fault = take_fault(s, reg_no);
     a.status = check_row(info, m_offset, n_offset);
-    if (a.status == 0) a.status = take_fault(s, reg_no);
+    if (a.status == 0) a.status = fault;
     if (a.status == 0) {
       a.fields.assign(fields, fields + info->field_num);
       s.regs[RegKey{dev, reg_no, m_offset, n_offset}] = a.fields;

@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #define CHAN_ERR(fmt, ...) printf("\033[31mmsg_chan_err: [%s][%d]" fmt "\033[m\n", __func__, __LINE__, ##__VA_ARGS__)
@@ -21,6 +22,15 @@ namespace {
 // Sub-channel of a (row, column) pair: channel x 2 + sub-channel, 2 KiB each.
 const uint8_t chan_id_tbl[4] = {0, 0, 0, 0};
 const uint8_t subchan_id_tbl[4] = {0, 1, 0, 1};
+
+// A card message may ask for its answer in the host-to-card sub-channel,
+// where a synchronous send may be waiting for the card's reply. A send holds
+// this lock from its request to its reply; the receive pass answers into that
+// sub-channel only while it holds the lock too, so a sender never reads the
+// host's own answer as the card's reply. The receive pass does not wait for
+// it: a message that finds a send in flight stays valid for the next pass.
+// Recursive, because a receive callback may itself send.
+std::recursive_mutex g_host_subchan_lock;
 
 template <class T> T *bar_ptr(uint64_t addr) { return reinterpret_cast<T *>(uintptr_t(addr)); }
 
@@ -203,6 +213,10 @@ int rx_pass(uint8_t src, uint8_t dst, uint64_t window, bool count)
         bar_chan_check_chan_stats();
         return ret;
     }
+    uint64_t reply_addr = reply_addr_get(src, dst, window, addr, hdr.flags);
+    std::unique_lock<std::recursive_mutex> guard(g_host_subchan_lock, std::defer_lock);
+    if (!(hdr.flags & BAR_MSG_NO_ANSWER) && reply_addr != addr && !guard.try_lock())
+        return BAR_CHAN_BAD_EVENT;   // a send is in flight there: nothing done this pass
     if (count)
         qytool_get_chl_txrx_stat()->rx.fetch_add(1);
     std::vector<uint8_t> payload(hdr.len ? hdr.len : 1, 0);
@@ -212,7 +226,7 @@ int rx_pass(uint8_t src, uint8_t dst, uint64_t window, bool count)
         bar_chan_msg_valid_set(addr, 0);
         return 0;
     }
-    bar_msg_sync_msg_proc(reply_addr_get(src, dst, window, addr, hdr.flags), hdr, fn, payload);
+    bar_msg_sync_msg_proc(reply_addr, hdr, fn, payload);
     return 0;
 }
 
@@ -399,6 +413,7 @@ int jvqy_bar_chan_sync_msg_send(const bar_chan_send_para *send, bar_chan_recv_pa
         bar_chan_msgid_free(msg_id);
         return ret;
     }
+    std::unique_lock<std::recursive_mutex> subchan_guard(g_host_subchan_lock);
     bar_chan_msg_send(subchan, &hdr, send->payload_addr);
 
     uint32_t count = 0;
@@ -417,6 +432,7 @@ int jvqy_bar_chan_sync_msg_send(const bar_chan_send_para *send, bar_chan_recv_pa
     } else {
         ret = bar_chan_sync_msg_reps_get(subchan, msg_id, recv);
     }
+    subchan_guard.unlock();
     bar_chan_msgid_free(msg_id);
     bar_chan_check_chan_stats();
     bar_chan_unlock(uint8_t(send->src), uint8_t(send->dst), send->src_pcieid, send->virt_addr);

@@ -223,7 +223,9 @@ int map_resource(const pci_family &f, const char *path, uint64_t len, bool writa
     return 0;
 }
 
-bool id_in_ranges(uint16_t vendor, uint16_t device)
+// Takes the ids at the full width read from sysfs: a wider value is no id of
+// ours, whatever its low 16 bits say.
+bool id_in_ranges(uint64_t vendor, uint64_t device)
 {
     for (uint8_t i = 0; i < fwdpuPciIdNum; ++i)
         if (fwdpuPciId[i].vendor_id == vendor && device >= fwdpuPciId[i].device_low &&
@@ -232,17 +234,15 @@ bool id_in_ranges(uint16_t vendor, uint16_t device)
     return false;
 }
 
-// Reads the vendor and device files of one function directory.
-int read_ids(const pci_family &f, const char *dir, uint16_t *vendor, uint16_t *device)
+// Reads the vendor and device files of one function directory, unnarrowed:
+// callers compare the full values before keeping them as 16-bit ids.
+int read_ids(const pci_family &f, const char *dir, uint64_t *vendor, uint64_t *device)
 {
     char path[QYTOOL_PCI_PATH_LEN];
-    uint64_t v = 0, d = 0;
-    if (!fmt_path(path, sizeof path, "%s/vendor", dir) || devfs_parse(f, path, &v) != 0)
+    if (!fmt_path(path, sizeof path, "%s/vendor", dir) || devfs_parse(f, path, vendor) != 0)
         return -1;
-    if (!fmt_path(path, sizeof path, "%s/device", dir) || devfs_parse(f, path, &d) != 0)
+    if (!fmt_path(path, sizeof path, "%s/device", dir) || devfs_parse(f, path, device) != 0)
         return -1;
-    *vendor = uint16_t(v);
-    *device = uint16_t(d);
     return 0;
 }
 
@@ -356,15 +356,15 @@ int qytool_fw_pci_scan(const char *bdf, DpuPciDev *out)
     int last_len = snprintf(dir, sizeof dir, "%s/%s", root.c_str(), bdf);
     if (last_len < 0 || size_t(last_len) >= sizeof dir)
         return -1;
-    uint16_t vendor, device;
+    uint64_t vendor, device;
     if (read_ids(kChan, dir, &vendor, &device) != 0)
         return -1;
     if (!id_in_ranges(vendor, device)) {
         printf("%s[pci scan failed ret%d fwdpuPciIdNum%d\n", kChan.prefix, last_len, int(fwdpuPciIdNum));
         return -1;
     }
-    out->vendor_id = vendor;
-    out->device_id = device;
+    out->vendor_id = uint16_t(vendor);
+    out->device_id = uint16_t(device);
     copy_text(out->pci_addr, bdf);
     copy_text(out->sysfs_path, dir);
     if (bar_pci_addr_parse(bdf, QYTOOL_PCI_ADDR_LEN, out) != 0)
@@ -385,7 +385,7 @@ int bar_pci_scan(void)
 {
     g_fwdpuNum = 0;
     return scan_bus(kChan, QYTOOL_PCI_PATH_LEN, [](const char *name, const char *dir) {
-        uint16_t vendor, device;
+        uint64_t vendor, device;
         if (read_ids(kChan, dir, &vendor, &device) != 0)
             return -1;
         if (!id_in_ranges(vendor, device))
@@ -394,10 +394,10 @@ int bar_pci_scan(void)
             printf("%snic dev num(%d) is too big!\n", kChan.prefix, g_fwdpuNum + 1);
             return -1;
         }
-        printf("find device, vendorID: %x, deviceId: %x\n", vendor, device);
+        printf("find device, vendorID: %x, deviceId: %x\n", unsigned(vendor), unsigned(device));
         DpuPciDev *slot = &dpuPciDevList[0];
-        slot->vendor_id = vendor;
-        slot->device_id = device;
+        slot->vendor_id = uint16_t(vendor);
+        slot->device_id = uint16_t(device);
         copy_text(slot->pci_addr, name);
         copy_text(slot->sysfs_path, dir);
         printf("%sFound   nic dev%d, addr %s\n", kChan.prefix, g_fwdpuNum + 1, name);
@@ -522,11 +522,11 @@ int riscv_black_box_pci_scan(const char *bdf, RiscvBbPciDev *out)
     char dir[QYTOOL_PCI_PATH_LEN], path[QYTOOL_PCI_PATH_LEN];
     if (!fmt_path(dir, sizeof dir, "%s/%s", root.c_str(), bdf))
         return fail(__LINE__);
-    uint16_t vendor, device;
-    if (read_ids(kBb, dir, &vendor, &device) != 0)
+    uint64_t vendor, device;
+    if (read_ids(kBb, dir, &vendor, &device) != 0 || vendor > 0xffff || device > 0xffff)
         return fail(__LINE__);
-    out->vendor_id = vendor;
-    out->device_id = device;
+    out->vendor_id = uint16_t(vendor);
+    out->device_id = uint16_t(device);
     copy_text(out->pci_addr, bdf);
     copy_text(out->sysfs_path, dir);
     if (riscv_black_box_pci_addr_parse(bdf, QYTOOL_BB_ADDR_LEN, out) != 0)
@@ -607,7 +607,7 @@ int fw_repair_pci_scan(void)
 {
     g_dpuFwNum = 0;
     return scan_bus(kRepair, QYTOOL_REPAIR_PATH_LEN, [](const char *name, const char *dir) {
-        uint16_t vendor, device;
+        uint64_t vendor, device;
         if (read_ids(kRepair, dir, &vendor, &device) != 0)
             return -1;
         bool match = false;
@@ -619,11 +619,11 @@ int fw_repair_pci_scan(void)
             printf("%snic dev num(%d) is too big!\n", kRepair.prefix, g_dpuFwNum + 1);
             return -1;
         }
-        printf("find device, vendorID: %x, deviceId: %x\n", vendor, device);
+        printf("find device, vendorID: %x, deviceId: %x\n", unsigned(vendor), unsigned(device));
         DpuFwPciDev *slot = &dpuFwPciDevList[g_dpuFwNum];
         *slot = DpuFwPciDev{};
-        slot->vendor_id = vendor;
-        slot->device_id = device;
+        slot->vendor_id = uint16_t(vendor);
+        slot->device_id = uint16_t(device);
         copy_text(slot->name, name);
         copy_text(slot->sysfs_path, dir);
         printf("[Firmware] Found NIC dev%d, addr %s\n", g_dpuFwNum + 1, name);

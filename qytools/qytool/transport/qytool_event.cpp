@@ -95,8 +95,13 @@ int jvqy_genl_get_family_id(int fd, const char *family_name)
         return -1;
     }
     std::vector<uint8_t> ans(QYTOOL_GENL_BUF_LEN, 0);
+    // Only the kernel's controller answers from port 0; a message another
+    // process queued on our port is neither the answer nor an error.
     uint32_t sender = 0;
-    ssize_t rep_len = qyp_nl_recv(fd, ans.data(), ans.size(), &sender);
+    ssize_t rep_len;
+    do {
+        rep_len = qyp_nl_recv(fd, ans.data(), ans.size(), &sender);
+    } while (rep_len >= 0 && sender != 0);
     if (rep_len < 0) {
         printf("qytools_err: [%s][%d] rep_len=%ld is invaild!\n", __func__, __LINE__, long(rep_len));
         return -1;

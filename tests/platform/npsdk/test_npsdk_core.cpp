@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <set>
+#include <thread>
 
 #include "npsdk_settings.h"
 #include "dpp_stat_se_drv.h"
@@ -288,6 +289,44 @@ TEST_F(CoreTest, FaultHitsExactlyTheKthAccessAndChangesNothing) {
   EXPECT_EQ(npsdk::reg_peek(0, 1851, 0, 0), std::vector<u32>{0});
   EXPECT_EQ(npsdk::journal().back().status, 0xE2u);
 }
+
+TEST_F(CoreTest, ARefusedRowCountsAsAnAccessForFaults) {
+  const u32 rows = dpp_reg_info_get(1850)->m_size;
+  npsdk::fail_access(2, 0xE3);
+  u32 v = 0;
+  EXPECT_EQ(dpp_reg_read(0, 1850, rows, 0, &v), DPP_ERR_REG_OFFSET_INVALID);
+  EXPECT_EQ(dpp_reg_write(0, 1850, 0, 0, &v), 0xE3u);
+  EXPECT_EQ(dpp_reg_read(0, 1850, 0, 0, &v), 0u);
+
+  npsdk::fail_access(1, 0xE4, 1850u);  // the refused access completes the fault
+  EXPECT_EQ(dpp_reg_write(0, 1850, rows, 0, &v), DPP_ERR_REG_OFFSET_INVALID);
+  EXPECT_EQ(dpp_reg_write(0, 1850, 0, 0, &v), 0u);
+}
+
+TEST_F(CoreTest, ResetReleasesMutexesLeftHeld) {
+  PLIX_COMM_MUTEX_T *m = nullptr;
+  ASSERT_EQ(dpp_dev_opr_mutex_get(3, 1, &m), 0u);
+  ASSERT_EQ(plix_comm_mutex_lock(m), 0u);  // leaked by this thread
+  PLIX_COMM_MUTEX_T *other = nullptr;
+  ASSERT_EQ(dpp_dev_opr_mutex_get(3, 10, &other), 0u);
+  std::thread([other] { EXPECT_EQ(plix_comm_mutex_lock(other), 0u); }).join();  // by a thread now gone
+  EXPECT_TRUE(npsdk::mutex_held(3, 1));
+  EXPECT_TRUE(npsdk::mutex_held(3, 10));
+  npsdk::reset();
+  EXPECT_FALSE(npsdk::mutex_held(3, 1));
+  EXPECT_FALSE(npsdk::mutex_held(3, 10));
+  for (PLIX_COMM_MUTEX_T *x : {m, other}) {
+    EXPECT_EQ(plix_comm_mutex_lock(x), 0u);
+    EXPECT_EQ(plix_comm_mutex_unlock(x), 0u);
+  }
+  // Only the holder releases.
+  ASSERT_EQ(plix_comm_mutex_lock(m), 0u);
+  std::thread([m] { EXPECT_EQ(plix_comm_mutex_unlock(m), PLIX_ERR_MUTEX_NOT_HELD); }).join();
+  EXPECT_EQ(plix_comm_mutex_unlock(m), 0u);
+}
+
+static_assert(PLIX_ERR_POINT_NULL == 0x1201u && PLIX_ERR_VAL_ZERO == 0x1202u &&
+              PLIX_ERR_BELOW_MIN == 0x1205u && PLIX_ERR_ABOVE_MAX == 0x1206u);
 
 TEST_F(CoreTest, MutexFaultsAndAllocationFaults) {
   PLIX_COMM_MUTEX_T *m = nullptr;

@@ -12,6 +12,7 @@
 
 #include <cstring>
 #include <functional>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -353,6 +354,43 @@ TEST_F(BarChan, ReceivePassAnswersWhereTheMessageAsks)
                   std::string(c.what) == "no answer wanted" ? "" : "c0 c1 c2 c3 c4")
             << c.what;
     }
+}
+
+// A card message asking for its answer in the other sub-channel arrives while
+// a send waits there for the card's reply: the receive pass must not write
+// its answer under the waiting sender, who would take it for the reply. It
+// leaves the message for a pass after the send.
+TEST_F(BarChan, AnAnswerIntoTheOtherSubChannelWaitsForTheSenderInFlight)
+{
+    ASSERT_EQ(jvqy_bar_chan_msg_recv_register(12, answer_cb), 0);
+    g_cb_answer_len = 2;
+    g_cb_payload.clear();
+    // valid, answer into the other sub-channel; event 12, length 1, message id 0.
+    const std::string msg = "03 00 0c 00 01 00 00 00 00 00 00 00 c0 00 00 00";
+    int first_pass = -1;
+    uint32_t rx = gt_chl_txrx_stat.rx.load();
+    g_card = [&] {
+        if (g_sleeps == 1) {
+            put(kC2h, msg);
+            std::thread([&] { first_pass = bc_rx_poll(BAR_END_CARD, BAR_END_HOST, kWinAddr); }).join();
+        } else if (g_sleeps == 3) {
+            put(kH2c, "08 00 27 00 04 00 00 00 00 00 00 00 de ad be ef");
+        }
+    };
+    uint8_t buf[8] = {};
+    EXPECT_EQ(send({1, 2}, buf, sizeof buf), 0);
+    EXPECT_EQ(hex(buf, 4), "de ad be ef");
+    EXPECT_EQ(g_sleeps, 3u);
+    EXPECT_EQ(first_pass, BAR_CHAN_BAD_EVENT);
+    EXPECT_TRUE(g_cb_payload.empty());
+    EXPECT_EQ(hex(kC2h, 16), msg);
+    EXPECT_EQ(gt_chl_txrx_stat.rx.load(), rx);
+
+    // The next pass answers: answered, valid dropped, ids kept; the card's message stays.
+    EXPECT_EQ(bc_rx_poll(BAR_END_CARD, BAR_END_HOST, kWinAddr), 0);
+    EXPECT_EQ(hex(kH2c, 16), "0a 00 0c 00 02 00 00 00 00 00 00 00 b0 b1 00 00");
+    EXPECT_EQ(hex(g_cb_payload.data(), g_cb_payload.size()), "c0");
+    EXPECT_EQ(gt_chl_txrx_stat.rx.load(), rx + 1);
 }
 
 TEST_F(BarChan, CallbackRegistration)

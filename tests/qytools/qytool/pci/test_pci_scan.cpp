@@ -258,6 +258,63 @@ TEST_F(PciScan, ASysfsNumberWithoutNewlineFailsButIsStored)
     EXPECT_EQ(v, 4660u);
 }
 
+// An id file wider than 16 bits whose low half is one of ours must not open
+// any of the roads: the whole value is compared, not its narrowed copy.
+TEST_F(PciScan, IdsWiderThan16BitsMatchNothing)
+{
+    struct {
+        const char *file;
+        uint32_t value;
+    } cases[] = {{"vendor", 0x10000u | QYTOOL_MAKER_VENDOR_ID},
+                 {"device", 0x10000u | QYTOOL_BAR_SCAN_MAP_DEVICE_ID}};
+    int n = 0;
+    for (const auto &c : cases) {
+        g_root = dir / ("wide" + std::to_string(n++));
+        sim_pci_function card;
+        card.device = QYTOOL_BAR_SCAN_MAP_DEVICE_ID;
+        make(card);
+        char text[32];
+        snprintf(text, sizeof text, "0x%x\n", c.value);
+        qy_write_file(g_root + "/sys/bus/pci/devices/0000:81:00.0/" + c.file, text);
+
+        DpuPciDev dev{};
+        int ret;
+        std::string out = scan_out("0000:81:00.0", &dev, &ret);
+        EXPECT_EQ(ret, -1) << c.file << ": " << out;
+        EXPECT_EQ(dev.BarVirtAddr, 0u) << c.file;
+        EXPECT_TRUE(g_programs.empty()) << c.file;
+
+        testing::internal::CaptureStdout();
+        ret = bar_pci_scan();
+        out = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ret, 0) << c.file;
+        EXPECT_EQ(g_fwdpuNum, 0) << c.file << ": " << out;
+        EXPECT_EQ(dpuPciDevList[0].BarVirtAddr, 0u) << c.file;
+
+        RiscvBbPciDev bb{};
+        testing::internal::CaptureStdout();
+        ret = riscv_black_box_pci_scan("0000:81:00.0", &bb);
+        testing::internal::GetCapturedStdout();
+        EXPECT_EQ(ret, -1) << c.file;
+        EXPECT_EQ(bb.BarVirtAddr, 0u) << c.file;
+    }
+
+    // The bootrom function of the repair scan, the same way.
+    g_root = dir / "wide-boot";
+    sim_pci_function boot;
+    boot.vendor = QYTOOL_BOOTROM_VENDOR_ID;
+    boot.device = QYTOOL_BOOTROM_DEVICE_ID;
+    make(boot);
+    char text[32];
+    snprintf(text, sizeof text, "0x%x\n", 0x10000u | QYTOOL_BOOTROM_DEVICE_ID);
+    qy_write_file(g_root + "/sys/bus/pci/devices/0000:81:00.0/device", text);
+    testing::internal::CaptureStdout();
+    int ret = fw_repair_pci_scan();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(ret, 0);
+    EXPECT_EQ(g_dpuFwNum, 0);
+}
+
 TEST_F(PciScan, BlackBoxScanAcceptsAnyFunctionAndMapsReadOnly)
 {
     sim_pci_function fn;

@@ -93,6 +93,37 @@ TEST_F(CapturingPlatform, ControllerAnswersAreReadByTheirSecondAttribute)
     }
 }
 
+// Answers queued on our port before the controller's: a forged one from
+// another process must be neither taken nor treated as the lookup's failure.
+std::vector<std::pair<std::vector<uint8_t>, uint32_t>> g_queue;
+
+ssize_t queued_recv(int, void *buf, size_t len, uint32_t *sender)
+{
+    if (g_queue.empty())
+        return -1;
+    auto [msg, port] = g_queue.front();
+    g_queue.erase(g_queue.begin());
+    size_t n = std::min(len, msg.size());
+    memcpy(buf, msg.data(), n);
+    *sender = port;
+    return ssize_t(n);
+}
+
+TEST_F(CapturingPlatform, FamilyLookupTakesOnlyTheKernelsAnswer)
+{
+    const auto forged_id = qy_hex("24000000 1000 0000 00000000 697a0000 01020000 0800 0200 61626300 0600 0100 4d00 0000");
+    const auto forged_error = qy_hex("10000000 0200 0000 00000000 697a0000");
+    const auto kernel = qy_hex("24000000 1000 0000 00000000 00000000 01020000 0800 0200 61626300 0600 0100 1e00 0000");
+    ops.nl_recv = queued_recv;
+    g_queue = {{forged_id, 31337}, {forged_error, 31337}, {kernel, 0}};
+    EXPECT_EQ(jvqy_genl_get_family_id(3, "abc"), 0x1e);
+    EXPECT_TRUE(g_queue.empty());
+    g_queue = {{forged_id, 31337}};   // nothing from the kernel: the receive fails
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(jvqy_genl_get_family_id(3, "abc"), -1);
+    testing::internal::GetCapturedStdout();
+}
+
 TEST_F(CapturingPlatform, GenericSendRefusesTypeZeroAndOversizedData)
 {
     // 20 bytes of headers and the attribute (4 + data + 1, padded to 4) fill at most 14020.
