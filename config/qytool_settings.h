@@ -27,4 +27,8 @@
 #define QYTOOL_BOOTROM_VENDOR_ID 0xabcdu
 #define QYTOOL_BOOTROM_DEVICE_ID 0x8030u
 
+// PLACEHOLDER: the 8 device ids of the EP4 physical function of the card
+// variant whose management memory is reached through the EP4 window of BAR 0.
+#define QYTOOL_EP4_PF_DEVICE_IDS {0x8050u, 0x8051u, 0x8052u, 0x8053u, 0x8054u, 0x8055u, 0x8056u, 0x8057u}
+
 #endif

@@ -159,6 +159,95 @@ seed('fuzz_tsn_ioctl', 'replace_running',
 seed('fuzz_tsn_ioctl', 'get_and_disable', tsn_msg(1, b'') + tsn_msg(3, b'') + tsn_msg(0, struct.pack('<I', 3))
      + tsn_msg(4, struct.pack('<I', 0).ljust(2096, b'\0')))
 
+
+# ---- register dumps and engine diag answers as card events --------------------
+dump_pcsmac = struct.pack('<QII', 0x100000, 8, 0) + struct.pack('<II', 1, 2)
+dump_np = struct.pack('<II', 0x3000, 2) + struct.pack('<II', 3, 4)
+dump_dtp = struct.pack('<QIIII', 0x5000, 1, 0, 0xd0, 0)
+dump_rdma = struct.pack('<QII', 0x2000, 16, 0) + struct.pack('<4I', 1, 2, 3, 4)
+trpg = struct.pack('<II', 0, 0) + struct.pack('<I', 3 << 11) + b'\0' * 252
+dtb = struct.pack('<II', 1, 0) + b'\0' * 180 + struct.pack('<5I', 5, 0x80004, 0x20020, 1, 42)
+pcie = bytearray(2000)
+struct.pack_into('<I', pcie, 0, 1)
+struct.pack_into('<I', pcie, 40 + 320, 1)
+struct.pack_into('<I', pcie, 40 + 324, 3)
+seed('fuzz_genl_events', 'regsdumps', stream([(family_answer, False)] + [
+    (event_msg(event(4, m, b)), False) for m, b in ((0, dump_pcsmac), (1, dump_np), (2, dump_dtp), (4, dump_rdma),
+                                                     (9, dump_pcsmac), (5, b'\1\2\3'))]))
+seed('fuzz_genl_events', 'np_pcie_diag', stream([(family_answer, False)] + [
+    (event_msg(event(2, m, b)), False) for m, b in ((1, trpg), (1, dtb), (7, bytes(pcie)))]))
+
+# ---- card memory for the black-box commands ------------------------------------
+def piece(place, data, at=0):
+    return struct.pack('<I', place | (at << 8)) + chunk(data)
+
+PLACES = [0x1C00, 0x100000, 0x10B000, 0x110000, 0x116000, 0x11D000, 0x11E000, 0x11F000, 0x120000, 0x140000,
+          0x200000, 0x20F000, 0x3E0000, 0x7F0000]
+def place(off):
+    return PLACES.index(off)
+
+rumo_ring = b'omur' + struct.pack('<HHB', 5, 0, 1) + b'\0' * 3 + b'log text ' * 8
+np_box = struct.pack('<II', 0xF5F6F7F8, 3) + bytes([0x12, 0, 5, 4, 3, 2, 11, 124]) + b'\0' * 32 + b'np log'
+rumo_rec = struct.pack('<IIII', 0xABCDABCD, 100, 1, 72) + bytes([4, 32, 20])
+seed('fuzz_bbox', 'rumo', b'\1' + piece(place(0x100000), rumo_ring) + piece(place(0x1C00), np_box)
+     + piece(place(0x110000), rumo_rec) + piece(place(0x11D000), struct.pack('<IIQQ', 7, 2, 0, 99)))
+console = b'DBGC' + struct.pack('<II', 4, 10) + b'console text'
+seed('fuzz_bbox', 'taln', b'\0' + piece(place(0x140000), console)
+     + piece(place(0x200000), struct.pack('<IIII', 0xABCDABCD, 1, 1, 80) + struct.pack('<III', 4, 32, 20)))
+seed('fuzz_bbox', 'scp', b'\2' + piece(place(0x3E0000), b'omur' + struct.pack('<IIB', 0, 8, 0) + b'\0\0\0' + b'scp log!')
+     + piece(place(0x10B000), b'omur' + struct.pack('<IIB', 3, 3, 1) + b'\0\0\0' + b'k' * 64))
+
+# ---- nvme tables and hwread descriptions ----------------------------------------
+reg = {"address": "0x6215000100", "value": 0, "high_bit": 31, "low_bit": 0, "meaning": "m", "loop_len": 2,
+       "loop_step": 4}
+cnt_reg = {"address": "0x6215000000", "value": 0, "high_bit": 15, "low_bit": 0, "operator_flag": 1}
+health_reg = dict(reg, expect=[{"address": "", "value": 1, "high_bit": 31, "low_bit": 0, "meaning": "u",
+                                "operator_flag": 0}])
+tables = {"TC": [{"label": "x", "regs": [reg, health_reg]}],
+          "SQE_Quantity_Statistics": [{"name": "vd0", "count": [cnt_reg, dict(cnt_reg, operator_flag=-1)]}],
+          "ENTRY_FABCMD_SQFC": [{"label": "y", "regs": [dict(health_reg, expect=[
+              {"address": "0x6215000200", "value": 0, "high_bit": 31, "low_bit": 0, "meaning": "u", "operator_flag": 0},
+              {"address": "0x6215000204", "value": 0, "high_bit": 31, "low_bit": 0, "meaning": "v", "operator_flag": 1}])]}]}
+seed('fuzz_nvme_tables', 'tables', b'\3vd0' + json.dumps(tables).encode())
+seed('fuzz_hwread_json', 'fields', struct.pack('<I', 0xA5) + json.dumps([
+    {"module": "pcsmac", "register": "ctrl", "address": "0x100000",
+     "bit_fields": [{"name": "mode", "start": 4, "end": 7, "desc": "a\nb"},
+                    {"name": "all", "start": 0, "end": 31, "desc": "whole"}]}]).encode())
+
+# ---- NP microcode agent messages ---------------------------------------------
+def np_head(msg_type, body, cpu=0, me=0):
+    return struct.pack('<IIIII', 0, cpu, me, msg_type, len(body)) + body
+
+
+def np_down(sub, begin, end, words):
+    data = struct.pack('<%dI' % len(words), *words)
+    return np_head(0, struct.pack('<IIIIII', sub, 0x1000, begin, end, 0, len(data)) + data)
+
+
+def np_dbg(sub, value=0):
+    return np_head(1, struct.pack('<IIII', sub, value, 1, 0), cpu=1, me=2)
+
+
+def np_stream(flags, msgs):
+    return bytes([flags]) + b''.join(bytes([dev_type]) + chunk(m) for dev_type, m in msgs)
+
+
+instrs = [w for pc in range(8) for w in (0x1000 | pc, 0xA0000000 | pc)]
+tcam = [200, 0x81234567, 0xAABBCCDD, 0xEEF12345, 1, 2, 0x7F000001, 0x102, 0x03E00FFF, 3, 4, 0x01579234]
+seed('fuzz_np_mcode_msgs', 'chip_chunks',
+     np_stream(0, [(2, np_down(0, 1, 0, instrs)), (2, np_down(0, 0, 1, instrs)), (2, np_down(1, 0, 0, []))]))
+seed('fuzz_np_mcode_msgs', 'sim_chunks',
+     np_stream(0, [(0, np_down(0, 1, 0, instrs * 5)), (1, np_down(0, 0, 1, instrs))]))
+seed('fuzz_np_mcode_msgs', 'trailer_records',
+     np_stream(1, [(3, np_down(0, 0, 0, [0xCCCCCCCC, 0x03012301, 0xBBBBBBBB, 0x07000301,
+                                         0xAAAAAAAA, 0x02031234, 0, 0x18070915, 0xEEEEEEEE, 3, 5, 6])),
+                   (2, np_down(0, 0, 0, [0xDDDDDDDD] + tcam[:5])),
+                   (2, np_down(0, 0, 1, tcam[5:] + [0xDDDDDDDD] + tcam))]))
+seed('fuzz_np_mcode_msgs', 'debug_commands',
+     np_stream(0, [(2, np_dbg(0)), (2, np_dbg(6, 17)), (2, np_dbg(9, 34)), (2, np_dbg(11)), (2, np_dbg(2)),
+                   (2, np_dbg(7, 17)), (2, np_dbg(8)), (2, np_dbg(12)), (2, np_dbg(13)), (2, np_dbg(14)),
+                   (2, np_dbg(15)), (2, np_dbg(4)), (2, np_dbg(1))]))
+
 out = os.path.join(top, 'seeds')
 for target, files in sorted(seeds.items()):
     d = os.path.join(out, target)

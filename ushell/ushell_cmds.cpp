@@ -11,12 +11,19 @@
 // parameter list gives the word count and the widths (ushell_call.h).
 #include <iterator>
 
+#include "sds_dbg.h"
 #include "ushell.h"
 #include "ushell_call.h"
 
 const spm_command spm_command_array[] = {
     {"help", print_help_info},
     {"-h", print_help_info},
+    {"SdsDbgLaneShowAllStat", qyspm_call<SdsDbgLaneShowAllStat>},
+    {"SdsDbgLaneHistRate", qyspm_call<SdsDbgLaneHistRate>},
+    {"SdsDbgLaneHistBer", qyspm_call<SdsDbgLaneHistBer>},
+    {"SdsDbgLaneRegDump", qyspm_call<SdsDbgLaneRegDump>},
+    {"SdsDbgLaneTxFreqMeter", qyspm_call<SdsDbgLaneTxFreqMeter>},
+    {"SdsDbgLaneRxFreqMeter", qyspm_call<SdsDbgLaneRxFreqMeter>},
 };
 
 const std::size_t spm_command_array_len = std::size(spm_command_array);

@@ -80,7 +80,9 @@ const sim_fw_handler_row fw_table[] = {
     {0, fw_os_type},
     {2, sim_fw_mts},
     {3, sim_fw_mts},
+    {4, sim_fw_mts},
     {5, sim_fw_regsmem},
+    {16, sim_fw_datacap},
 };
 
 void journal_append(const sim_request &req)

@@ -15,6 +15,7 @@ struct regs_state {
     std::vector<sim_reg_fault> faults;
     std::vector<sim_reg_access> log;
     std::string persist_path;
+    std::map<uint32_t, std::pair<sim_reg_read_fn, sim_reg_write_fn>> models;
 };
 
 std::mutex &regs_lock()
@@ -130,6 +131,12 @@ std::vector<sim_reg_access> sim_regs_log()
     return R().log;
 }
 
+void sim_regs_model_set(uint32_t module, sim_reg_read_fn rd, sim_reg_write_fn wr)
+{
+    std::lock_guard<std::mutex> g(regs_lock());
+    R().models[module] = {rd, wr};
+}
+
 void sim_regs_persist(const std::string &path)
 {
     std::lock_guard<std::mutex> g(regs_lock());
@@ -175,7 +182,13 @@ void sim_fw_regsmem(const sim_request &req, sim_fw_answer &ans)
         ans.code = a.code;
         ans.reply.clear();
     } else if (a.status == 0) {
-        if (a.op == 1) {
+        auto model = R().models.find(a.module);
+        if (model != R().models.end()) {
+            if (a.op == 1)
+                model->second.second(a.addr, a.value);
+            else
+                a.value = model->second.first(a.addr);
+        } else if (a.op == 1) {
             R().regs[{a.module, a.addr}] = a.value;
             save_locked();
         } else {

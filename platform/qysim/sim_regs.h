@@ -47,5 +47,12 @@ std::vector<sim_reg_access> sim_regs_log();
 // loaded now, rewritten after every write. Empty path: off.
 void sim_regs_persist(const std::string &path);
 
+// A register model of its own for one module: accesses by address that the
+// card answers with status 0 go to it instead of the plain storage. Cleared
+// by sim_regs_reset.
+using sim_reg_read_fn = uint32_t (*)(uint64_t addr);
+using sim_reg_write_fn = void (*)(uint64_t addr, uint32_t value);
+void sim_regs_model_set(uint32_t module, sim_reg_read_fn rd, sim_reg_write_fn wr);
+
 // The firmware handler of payload type 5.
 void sim_fw_regsmem(const sim_request &req, sim_fw_answer &ans);

@@ -233,11 +233,18 @@ TEST(ShellHints, OnlyTheExactNameGetsItsHint) {
 // ushell_main itself, in a child process reading a pipe.
 class ShellMainTest : public TempDirTest {};
 
+// The help list of the shell's own table, whatever rows it has.
+std::string own_help() {
+    CaptureStdout();
+    spm_print_help(spm_command_table());
+    return GetCapturedStdout();
+}
+
 TEST_F(ShellMainTest, EndOfInputReturnsZero) {
     ChildResult r = run_in_child("help\n", [] { return ushell_main(0, nullptr) == 0 ? 7 : 1; });
     ASSERT_TRUE(WIFEXITED(r.status));
     EXPECT_EQ(WEXITSTATUS(r.status), 7);  // returned 0 rather than ending the process
-    EXPECT_EQ(r.out, "Available commands:\n");
+    EXPECT_EQ(r.out, own_help());
     EXPECT_EQ(last_history_line(), "help");
 
     r = run_in_child("", [] { return ushell_main(0, nullptr) == 0 ? 7 : 1; });
@@ -263,7 +270,7 @@ TEST_F(ShellMainTest, PlainInputKeepsTheCarriageReturnInTheLastWord) {
     ChildResult r = run_in_child("help\r\n-h \r\n", [] { return ushell_main(0, nullptr); });
     EXPECT_EQ(WEXITSTATUS(r.status), 0);
     // "help\r" names no command; "-h" with a lone CR word is still help.
-    EXPECT_EQ(r.out, "command not found!\nAvailable commands:\n");
+    EXPECT_EQ(r.out, "command not found!\n" + own_help());
 }
 
 TEST_F(ShellMainTest, LoadsTheHistoryOfEarlierRuns) {

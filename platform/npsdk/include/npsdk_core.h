@@ -4,6 +4,7 @@
 
 #include "dpp_crc.h"
 #include "dpp_dev.h"
+#include "dpp_ppu.h"
 #include "dpp_reg.h"
 #include "npsdk_types.h"
 #include "plix_comm.h"

@@ -229,6 +229,7 @@ extern "C" u32 dpp_reg_write(u32 dev_id, u32 reg_no, u32 m_offset, u32 n_offset,
     s.journal.push_back(a);
   }
   if (hook) hook(dev, m_offset, n_offset, a.fields);
+  if (a.status == 0) ppu_reg_written(dev, reg_no, a.fields);
   return a.status;
 }
 
@@ -364,6 +365,7 @@ void reset() {
   reset_comm();
   reset_shell();
   reset_drivers();
+  reset_ppu();
 }
 
 }  // namespace npsdk

@@ -14,6 +14,7 @@ constexpr DPP_REG_INFO_T kRegRows[] = {
 #include "../regs/oam.inc"
 #include "../regs/pbu.inc"
 #include "../regs/odma.inc"
+#include "../regs/ppu.inc"
 #undef DPP_IND_WINDOW
 #undef DPP_REG_ROW
 };
@@ -46,6 +47,7 @@ const std::vector<npsdk::IndWindow> &npsdk::detail::builtin_windows() {
 #include "../regs/oam.inc"
 #include "../regs/pbu.inc"
 #include "../regs/odma.inc"
+#include "../regs/ppu.inc"
 #undef DPP_IND_WINDOW
 #undef DPP_REG_ROW
   };

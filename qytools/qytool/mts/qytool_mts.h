@@ -158,7 +158,29 @@ std::mutex &mts_out_mutex(void);
 // Call with the output lock held.
 FILE *mts_diag_out(void);
 
-// The engine decoders of the diag answers.
+// The engine decoders of the diag answers. Detail text goes to mts_diag_out().
 int macpcs_diag_data_cb(mts_diag_data *data);
 int dtp_diag_data_cb(mts_diag_data *data);
 int vqm_diag_data_cb(mts_diag_data *data);
+int np_diag_data_cb(mts_diag_data *data);
+int np_diag_trpg(mts_diag_data *data);
+int np_diag_dtb(mts_diag_data *data);
+int np_diag_nppu(mts_diag_data *data);
+int np_diag_ppu(mts_diag_data *data);
+int np_diag_se(mts_diag_data *data);
+int pcie_diag_data_cb(mts_diag_data *data);
+// The pcie body's switch part and endpoint e (0 to 4); -1 for a port or
+// endpoint without link. The body holds the whole 2000-byte answer.
+int dump_sw_info(const uint8_t *body);
+int dump_ep_info(int ep, const uint8_t *body);
+
+// Register-dump printers, to store_file or the terminal.
+int dtp_regsdump_cb(uint32_t mod_id, const uint8_t *data, uint32_t len);
+int dtp_print_type_uint32(uint32_t mod_id, const uint8_t *data, uint32_t len);
+int np_regsdump_cb(uint32_t mod_id, const uint8_t *data, uint32_t len);
+int vqm_regsdump_cb(uint32_t mod_id, const uint8_t *data, uint32_t len);
+int macpcs_regsdump_cb(uint32_t mod_id, const uint8_t *data, uint32_t len);
+int pcie_regsdump_cb(uint32_t mod_id, const uint8_t *data, uint32_t len);
+int rdma_regsdump_cb(uint32_t mod_id, const uint8_t *data, uint32_t len);
+// n words from words, 16 a line, after the "base n:" line.
+int rdma_hexdump_print_type_reg(uint64_t base, const uint8_t *words, uint32_t n);

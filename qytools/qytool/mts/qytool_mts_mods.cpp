@@ -1,19 +1,19 @@
 // Per-module decoders of the card's diag answers, and the module callback
-// records of the index. Slots left null are filled by the commands that own
-// them (register dump, NVMe) and the engine decoders still to come.
+// records of the index (the NVMe record's slots belong to its command).
 #include "qytool_mts.h"
+#include "qytool_nvme.h"
 
 #include <cstdarg>
 #include <cstring>
 #include <string>
 
-const mts_mod_ops mcspcs_ops = {macpcs_diag_data_cb, nullptr, nullptr};
-const mts_mod_ops np_ops = {nullptr, nullptr, nullptr};
-const mts_mod_ops dtp_ops = {dtp_diag_data_cb, nullptr, nullptr};
-const mts_mod_ops vqm_ops = {vqm_diag_data_cb, nullptr, nullptr};
-const mts_mod_ops rdma_ops = {nullptr, nullptr, nullptr};
-const mts_mod_ops pcie_ops = {nullptr, nullptr, nullptr};
-const mts_mod_ops nvme_ops = {nullptr, nullptr, nullptr};
+const mts_mod_ops mcspcs_ops = {macpcs_diag_data_cb, macpcs_regsdump_cb, nullptr};
+const mts_mod_ops np_ops = {np_diag_data_cb, np_regsdump_cb, nullptr};
+const mts_mod_ops dtp_ops = {dtp_diag_data_cb, dtp_regsdump_cb, nullptr};
+const mts_mod_ops vqm_ops = {vqm_diag_data_cb, vqm_regsdump_cb, nullptr};
+const mts_mod_ops rdma_ops = {nullptr, rdma_regsdump_cb, nullptr};
+const mts_mod_ops pcie_ops = {pcie_diag_data_cb, pcie_regsdump_cb, nullptr};
+const mts_mod_ops nvme_ops = {nullptr, qynvme_regsdump_cb, nullptr};
 
 // Sets one result row; texts longer than their field are cut.
 static void mts_diag_row_set(mts_diag_result &row, const char *function, uint32_t level, const char *fmt, ...)

@@ -14,20 +14,15 @@ QYTOOL_PENDING_CMD(qyts_do_bl1, "bl1")
 QYTOOL_PENDING_CMD(do_fw_update, "fwupdate")
 QYTOOL_PENDING_CMD(do_fw_repair, "repair")
 QYTOOL_PENDING_CMD(qytool_log_get, "log")
-QYTOOL_PENDING_CMD(qytool_do_gregs, "regsdump")
-QYTOOL_PENDING_CMD(qytool_do_hwread, "hwread")
 QYTOOL_PENDING_CMD(qytool_sn_mac_addr_send, "eeupdate")
 QYTOOL_PENDING_CMD(qytool_mac_addr_get, "mac_info")
 QYTOOL_PENDING_CMD(qytool_qyvara_reset_process, "reset")
 QYTOOL_PENDING_CMD(qyts_do_fput, "fput")
 QYTOOL_PENDING_CMD(qytool_ras_einj, "einj")
 QYTOOL_PENDING_CMD(qytool_linkInfo_get, "link")
-QYTOOL_PENDING_CMD(qytool_print_riscv_bb, "prt_rv_bb")
-QYTOOL_PENDING_CMD(qytool_show_os_status, "show_os_status")
 QYTOOL_PENDING_CMD(qyts_do_flash, "flash")
 QYTOOL_PENDING_CMD(qytool_set_vf_status, "set_vf_status")
 QYTOOL_PENDING_CMD(qytool_sn_get, "sn_info")
-QYTOOL_PENDING_CMD(qynvme_process_cmd, "nvme")
 QYTOOL_PENDING_CMD(qytool_temp_get, "temp_info")
 QYTOOL_PENDING_CMD(qytool_rdmacfg, "rdmacfg")
 QYTOOL_PENDING_CMD(qytool_bar_test, "bar_test")
@@ -41,7 +36,6 @@ static int qytool_event_not_available(const uint8_t *data, uint16_t len)
 }
 
 // Handlers that qytool_recv_cb calls for events of commands not built yet.
-int qytool_regsdump_recv(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
 int mts_fwupdate_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
 int mts_fput_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
 int mts_fput_fs_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }

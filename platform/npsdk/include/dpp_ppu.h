@@ -1,0 +1,100 @@
+// PPU driver, PKTRX table setters, the microcode loader's host copy and the
+// message agent's debug flag: the parts of the SDK the microcode downloader and
+// debugger call. All return 0 or a code unless said otherwise.
+#ifndef NPSDK_DPP_PPU_H
+#define NPSDK_DPP_PPU_H
+
+#include "npsdk_types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+#define DPP_PPU_INSTR_MEM_NUM 3u
+#define DPP_PPU_INSTR_ROWS 8192u
+#define DPP_PPU_INSTR_ROW_WORDS 8u
+#define DPP_PPU_CLUSTER_NUM 6u
+#define DPP_PPU_ME_NUM 8u
+#define DPP_PPU_INSTR_NUM 32768u
+
+// Staged row of the all-memories write: 571..569 hold instructions 0 and 1 of
+// the row as one 96-bit value (bits 0..31 in 571), 568..566 instructions 2 and
+// 3; writing the row number into 565 commits the row into every memory.
+#define DPP_PPU_REG_INSTR_ROW_ADDR 565u
+#define DPP_PPU_REG_INSTR_DATA_FIRST 566u
+#define DPP_PPU_REG_INSTR_DATA_LAST 571u
+
+// ---- instruction memories: rows of four {low, high} pairs ----
+u32 dpp_ppu_instr_ind_reg_write(u32 dev_id, u32 mem_id, u32 row, const u32 *words);
+u32 dpp_ppu_instr_ind_reg_read(u32 dev_id, u32 mem_id, u32 row, u32 *words);
+u32 dpp_ppu_instr_mem_rdy_get(u32 dev_id, u32 mem_id, u32 *ready);
+// Non-zero when the memory is powered (not a status code).
+u32 dpp_ppu_instr_mem_get(u32 dev_id, u32 mem_id);
+
+// ---- tables ----
+u32 dpp_ppu_dup_tbl_write(u32 dev_id, u32 index, u32 item_vld, u32 flow_vld, u32 start_pc, u32 flow_num);
+
+// ---- debug mode and micro-engines ----
+u32 dpp_ppu_debug_en_set(u32 dev_id, u32 enable);
+u32 dpp_ppu_debug_valid_get(u32 dev_id, u32 *valid);
+u32 dpp_ppu_debug_send_pkt_set(u32 dev_id);
+u32 dpp_ppu_empty_get(u32 dev_id, u32 *empty);
+u32 dpp_ppu_host_interrupt_get(u32 dev_id, u32 *status);
+// Non-zero when the cluster is in use (not a status code).
+u32 dpp_ppu_cls_use_get(u32 dev_id, u32 cluster_id);
+u32 dpp_ppu_cls_me_int_sta_get(u32 dev_id, u32 cluster_id, u32 *me_bits);
+u32 dpp_ppu_current_bp_addr_get(u32 dev_id, u32 cluster_id, u32 me_id, u32 *pc);
+u32 dpp_ppu_bp_real_instr_set(u32 dev_id, u32 cluster_id, u32 low, u32 high);
+u32 dpp_ppu_me_step_set(u32 dev_id, u32 cluster_id, u32 me_mask);
+u32 dpp_ppu_me_continue_set(u32 dev_id, u32 cluster_id, u32 me_mask);
+
+// ---- debug register map: registers 0..36 of one ME ----
+#define DPP_DBG_REGMAP_REG_NUM 37u
+#define DPP_DBG_REGMAP_MAX_WORDS 256u
+// Fills the register's words (at most 256) and their count.
+u32 dpp_dbg_regmap_reg_read(u32 dev_id, u32 cluster_id, u32 me_id, u32 reg, u32 *words, u32 *count);
+// Writes the register's words for every ME of the cluster.
+u32 dpp_dbg_regmap_reg_write(u32 dev_id, u32 cluster_id, u32 reg, const u32 *value);
+
+// ---- PKTRX tables ----
+#define DPP_PKTRX_FLOWPC_WORDS 4u
+#define DPP_PKTRX_TCAM_FIELDS 26u
+#define DPP_PKTRX_UDF_WORDS 4u
+u32 dpp_pktrx_flowpc_table_set(u32 dev_id, u32 port, const u32 *record);
+u32 dpp_pktrx_tcam_table_set(u32 dev_id, u32 index, const u32 *record);
+u32 dpp_pktrx_tcam_item_enable(u32 dev_id, u32 index);
+u32 dpp_pktrx_udf_table_get(u32 dev_id, u32 entry, u32 *words);
+u32 dpp_pktrx_udf_table_set(u32 dev_id, u32 entry, const u32 *words);
+
+// ---- the loader's host copy of the loaded image ----
+// One record per PC; mark 1 = a breakpoint is set there.
+typedef struct dpp_loader_instr {
+  u32 mark;
+  u32 low;
+  u32 high;
+} DPP_LOADER_INSTR_T;
+
+u32 dpp_loader_init(u32 dev_id);   // a fresh copy for a new image
+u32 dpp_loader_reset(u32 dev_id);  // abandons the copy
+u32 dpp_loader_local_instr_add(u32 dev_id, u32 pc, u32 low, u32 high);
+u32 dpp_loader_local_instr_get(u32 dev_id, u32 pc, u32 *low, u32 *high);
+// The four records of the row that holds pc.
+u32 dpp_loader_local_instr_get_by_row(u32 dev_id, u32 pc, DPP_LOADER_INSTR_T *records);
+// The 32768 records of the device, or null.
+DPP_LOADER_INSTR_T *dpp_loader_get_mc_code_list(u32 dev_id);
+// Non-zero when pc is marked (not a status code).
+u32 dpp_loader_is_bp(u32 dev_id, u32 pc);
+u32 dpp_loader_bp_set(u32 dev_id, u32 pc);
+u32 dpp_loader_bp_clr(u32 dev_id, u32 pc);
+u32 dpp_loader_bp_clr_all(u32 dev_id);
+
+// ---- message agent and containers' node data ----
+void dpp_agent_server_msg_set_dbg_flag(u32 flag);
+// Frees one node's data of a debugger list (blocks of ic_comm_malloc_memory).
+void dpp_node_data_free(void *data);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

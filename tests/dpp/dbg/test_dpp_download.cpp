@@ -1,0 +1,320 @@
+// Download of microcode images: chunk parser, trailer records, simulator
+// channel buffers, chip rows, download state and the message server.
+#include "dbg_test_util.h"
+
+namespace {
+
+using npsdk::ppu_instr;
+
+constexpr u32 kImageInstrs = 32768;
+
+class DownloadTest : public McodeTest {
+ protected:
+  void trailer_mode(u32 dev = 0) { dpp_download_get_info(dev)->next_pc = DPP_DOWNLOAD_PC_END; }
+  u32 chunk(std::vector<u32> words, u32 dev = 0) {
+    return dpp_download_load_ing(dev, words.data(), static_cast<u32>(words.size() * 4), dpp_dev_get_dev_type(dev));
+  }
+};
+
+TEST_F(DownloadTest, ChipImageLandsInAllThreeMemoriesAndDebugModeBracketsIt) {
+  dpp_mcode_download_present_en_set(0);
+  ASSERT_EQ(feed(0, image_words(kImageInstrs), 256), 0u);
+  for (u32 pc : {0u, 1u, 5u, 1023u, 20000u, 32703u, 32767u}) {
+    for (u32 m = 0; m < 3; ++m) EXPECT_EQ(ppu_instr(0, m, pc), std::make_pair(test_low(pc), test_high(pc))) << pc;
+    EXPECT_EQ(npsdk::loader_instr(0, pc).low, test_low(pc));
+  }
+  EXPECT_EQ(npsdk::ppu_rows_written(0, 1), 8192u);
+  EXPECT_EQ(npsdk::ppu_debug_en(0), 0u);  // switched off after PC 0x7FFF
+  EXPECT_EQ(dpp_download_get_info(0)->next_pc, 0u);
+  u32 loaded = 0;
+  EXPECT_EQ(dpp_download_is_load_mc(0, &loaded), 0u);
+  EXPECT_EQ(loaded, 1u);
+  EXPECT_NE(traces().find("dpp_dbg_download_stop download mcode num is  32768\n"), std::string::npos);
+}
+
+TEST_F(DownloadTest, RowOfFourInstructionsIsStagedInRegisters571To565) {
+  // Instructions 0,1 and 2,3 as two 96-bit values, bits 0..31 first.
+  const DPP_INSTR_ROW_T row = {{0x11223344, 0x5566, 0x778899AA, 0xBBCC, 0x01020304, 0xF0506, 0x0708090A, 0x0B0C}};
+  ASSERT_EQ(dpp_download_instr_wrt_to_hw_all_instrmem_by_row(0, 0x1237, &row), 0u);
+  std::vector<std::pair<u32, u32>> writes;
+  for (const auto &a : npsdk::journal())
+    if (a.op == npsdk::Op::Write) writes.emplace_back(a.reg, a.fields[0]);
+  const std::vector<std::pair<u32, u32>> want = {{571, 0x11223344}, {570, 0x99AA5566}, {569, 0xBBCC7788},
+                                                 {568, 0x01020304}, {567, 0x090A0506}, {566, 0x0B0C0708},
+                                                 {565, 0x48D}};
+  EXPECT_EQ(writes, want);
+  EXPECT_EQ(ppu_instr(0, 2, 0x1235), std::make_pair(0x778899AAu, 0xBBCCu));
+  EXPECT_EQ(ppu_instr(0, 0, 0x1236), std::make_pair(0x01020304u, 0x0506u));  // high keeps 16 bits
+}
+
+TEST_F(DownloadTest, SkippedPcsAreCountedButNotWritten) {
+  dpp_mcode_download_present_en_set(0);
+  dpp_mcode_num_set(30000);
+  ASSERT_EQ(feed(0, image_words(kImageInstrs), 256), 0u);
+  EXPECT_EQ(ppu_instr(0, 0, 29999), std::make_pair(test_low(29999), test_high(29999)));
+  EXPECT_EQ(ppu_instr(0, 0, 30000), std::make_pair(0u, 0u));
+  EXPECT_EQ(ppu_instr(0, 0, 32663), std::make_pair(0u, 0u));
+  EXPECT_EQ(ppu_instr(0, 0, 32664), std::make_pair(test_low(32664), test_high(32664)));
+  EXPECT_EQ(npsdk::ppu_rows_written(0, 0), 8192u - (32664u - 30000u) / 4);
+}
+
+TEST_F(DownloadTest, FirstChipChunkWithoutDebugValidLoadsNothing) {
+  npsdk::ppu_debug_valid_script(0, {0});
+  const auto words = image_words(4);
+  EXPECT_EQ(dpp_download_process(0, 0, 32, 1, 0, words.data()), 0u);
+  EXPECT_EQ(dpp_download_get_info(0)->next_pc, 0u);
+  EXPECT_EQ(npsdk::ppu_rows_written(0, 0), 0u);
+  EXPECT_NE(traces().find("debug start is fail!!!\nmany packet into PPU!!!\n"), std::string::npos);
+}
+
+TEST_F(DownloadTest, SimulatedImageGoesOutAsFullChannelBuffers) {
+  npsdk::set_dev_type(0, 1);
+  dpp_mcode_download_present_en_set(0);
+  ASSERT_EQ(feed(0, image_words(kImageInstrs), 256), 0u);
+  const auto sent = channel_writes();
+  ASSERT_EQ(sent.size(), 1024u);
+  for (u32 b = 0; b < sent.size(); ++b) {
+    ASSERT_EQ(sent[b].fields.size(), 68u);
+    EXPECT_EQ(sent[b].reg, 0xFFFFFFFCu);
+    EXPECT_EQ(sent[b].fields[0], b == 0 ? 14u : 0u);
+    EXPECT_EQ(sent[b].fields[2], 32u * b);
+  }
+  EXPECT_EQ(sent[3].fields[4], test_high(96));
+  EXPECT_EQ(sent[3].fields[5], test_low(96));
+  EXPECT_EQ(npsdk::loader_instr(0, 32767).high, test_high(32767));
+}
+
+struct FlushCase {
+  u32 instrs;
+  std::vector<std::pair<u32, u32>> buffers;  // {command, words} in order
+  u32 last_pc;
+};
+
+TEST_F(DownloadTest, EndFlushCarriesCommand15AndPadsToWholeRows) {
+  const FlushCase cases[] = {
+      {3, {{15, 12}}, 0},            // 4 + 6 words, one zero pair added
+      {10, {{15, 28}}, 0},           // the end overwrites the start command
+      {40, {{14, 68}, {15, 20}}, 32},
+  };
+  for (const auto &c : cases) {
+    dpp_mcode::reset_state();
+    npsdk::reset();
+    npsdk::set_dev_type(0, 0);
+    npsdk::capture_begin();
+    ASSERT_EQ(feed(0, image_words(c.instrs), 8), 0u);
+    const auto sent = channel_writes();
+    ASSERT_EQ(sent.size(), c.buffers.size()) << c.instrs;
+    for (size_t i = 0; i < sent.size(); ++i) {
+      EXPECT_EQ(sent[i].fields[0], c.buffers[i].first) << c.instrs;
+      EXPECT_EQ(sent[i].fields.size(), c.buffers[i].second) << c.instrs;
+    }
+    EXPECT_EQ(sent.back().fields[2], c.last_pc);
+    EXPECT_EQ(sent.back().fields.back(), c.instrs % 4 == 0 ? test_low(c.instrs - 1) : 0u);
+  }
+}
+
+TEST_F(DownloadTest, ChunkLengthAndTruncatedRecords) {
+  const std::vector<u32> three = {1, 2, 3};
+  EXPECT_EQ(dpp_download_load_ing(0, three.data(), 12, 2), 0x500u);
+  EXPECT_NE(traces().find("ErrorCode[0x00000500]: Download SubMsgLen is invalid!\n"), std::string::npos);
+  EXPECT_EQ(dpp_download_load_ing(0, three.data(), 0, 2), 0u);
+  EXPECT_EQ(dpp_download_load_ing(0, nullptr, 8, 2), 0x1201u);
+  trailer_mode();
+  EXPECT_EQ(chunk({0xAAAAAAAA, 0x01020003}), 0x1205u);  // version record needs 3 words
+  EXPECT_NE(traces().find("[Error:VALUE[0x3] INVALID] [max=0x1] ! FUNCTION :dpp_download_load_ing !"),
+            std::string::npos);
+  EXPECT_EQ(chunk({1, 2}), 0x1205u);  // a bare word starts a 12-word entry
+}
+
+TEST_F(DownloadTest, TrailerRecordsReachTheirTables) {
+  trailer_mode();
+  const u32 dup = (5u << 25) | (1u << 24) | (1u << 23) | (0x1234u << 8) | 0x56;
+  const u32 flow = (7u << 24) | (0x0ABCu << 9) | (1u << 8) | 0x42;
+  ASSERT_EQ(chunk({0xCCCCCCCC, dup, 0xCCCCCCCC, 0x80000000, 0xBBBBBBBB, flow, 0xBBBBBBBB, 0x7F000000,
+                   0xEEEEEEEE, 3, 0x1111, 0x2222, 0xAAAAAAAA, 0x02031234, 0xDEADBEEF, 0x18070915}),
+            0u);
+  EXPECT_EQ(npsdk::ppu_dup(0, 5), (npsdk::DupEntry{1, 1, 0x1234, 0x56}));
+  EXPECT_EQ(npsdk::ppu_dup_count(0), 1u);  // bits 0..24 zero: nothing
+  EXPECT_EQ(npsdk::pktrx_flowpc(0, 7), (std::vector<u32>{0, 0x0ABC, 1, 0x42}));
+  EXPECT_FALSE(npsdk::pktrx_flowpc(0, 0x7F).has_value());
+  EXPECT_EQ(npsdk::pktrx_udf(0, 12), (std::vector<u32>{0, 0, 0x1111, 0x2222}));
+  // Entry 10: version, time, then the last feature entry's words 2 and 3.
+  EXPECT_EQ(npsdk::pktrx_udf(0, 10), (std::vector<u32>{0x02031234, 0x18070915, 0x1111, 0x2222}));
+  const u32 *vt = dpp_download_get_mcode_version_time(0);
+  EXPECT_EQ(std::vector<u32>(vt, vt + 7), (std::vector<u32>{2, 3, 0x1234, 0x18, 7, 9, 0x15}));
+  u64 feature = 0;
+  EXPECT_EQ(dpp_mcode_feature_get(0, 3, &feature), 0u);
+  EXPECT_EQ(feature, 0x0000111100002222ull);
+  EXPECT_EQ(dpp_mcode_feature_get(0, 6, &feature), 0x1206u);
+  EXPECT_EQ(dpp_mcode_feature_get(0, 0, nullptr), 0x1201u);
+  EXPECT_EQ(chunk({0xEEEEEEEE, 6, 0, 0}), 0x1206u);
+}
+
+// One flow TCAM entry, index 200, and the driver record it must give.
+const std::vector<u32> kTcamEntry = {200,        0x81234567, 0xAABBCCDD, 0xEEF12345, 0x01020304, 0x05060708,
+                                     0x7F000001, 0x00000102, 0x03E00FFF, 0x11111111, 0x22222222, 0x01579234};
+const std::vector<u32> kTcamRecord = {1,    0,      0x01,       0x7F,       0x234567,   0x000001, 0xAABBCC,
+                                      0x01, 0xDDEE, 0x0203,     7,          7,          1,        0,
+                                      0x123, 0x00F, 0x45,       0xFF,       0x01020304, 0x11111111, 0x05060708,
+                                      0x22222222, 0xAB, 1, 1, 0x1234};
+
+TEST_F(DownloadTest, FlowTcamEntrySplitAcrossChunks) {
+  trailer_mode();
+  std::vector<u32> first = {0xDDDDDDDD};
+  first.insert(first.end(), kTcamEntry.begin(), kTcamEntry.begin() + 5);
+  ASSERT_EQ(chunk(first), 0u);
+  EXPECT_EQ(dpp_download_get_info(0)->tcam_part_num, 5u);
+  EXPECT_EQ(npsdk::pktrx_tcam_count(0), 0u);
+  std::vector<u32> second(kTcamEntry.begin() + 5, kTcamEntry.end());
+  second.push_back(0xDDDDDDDD);
+  std::vector<u32> other = kTcamEntry;
+  other[0] = 12;
+  second.insert(second.end(), other.begin(), other.end());
+  ASSERT_EQ(chunk(second), 0u);
+  EXPECT_EQ(npsdk::pktrx_tcam(0, 200), kTcamRecord);
+  EXPECT_TRUE(npsdk::pktrx_tcam_enabled(0, 200));
+  EXPECT_TRUE(npsdk::pktrx_tcam(0, 12).has_value());  // the tag at word 7 was parsed
+  EXPECT_FALSE(npsdk::pktrx_tcam_enabled(0, 12));
+  EXPECT_EQ(dpp_download_get_info(0)->tcam_part_num, 0u);
+}
+
+TEST_F(DownloadTest, FlowTcamEntryNotValidOrOutsideTheChipMaskIsSkipped) {
+  std::vector<u32> e = kTcamEntry;
+  e[11] = 0x00008000;
+  EXPECT_EQ(dpp_download_set_flowtcam_table(0, e.data()), 0u);
+  EXPECT_EQ(npsdk::pktrx_tcam_count(0), 0u);
+  npsdk::set_dev_type(0, 3);
+  e = kTcamEntry;
+  e[0] = 0x200;
+  EXPECT_EQ(dpp_download_set_flowtcam_table(0, e.data()), 0u);
+  EXPECT_EQ(npsdk::pktrx_tcam_count(0), 0u);
+}
+
+TEST_F(DownloadTest, DriverFailureEndsTheChunkWithItsCode) {
+  trailer_mode();
+  npsdk::ppu_fail("dpp_ppu_dup_tbl_write", 0x777);
+  EXPECT_EQ(chunk({0xCCCCCCCC, 0x01000001, 0xBBBBBBBB, 0x01000100}), 0x777u);
+  EXPECT_FALSE(npsdk::pktrx_flowpc(0, 1).has_value());
+  EXPECT_NE(traces().find("!-- dpp_download_load_ing Call dpp_download_set_dup_table Fail!"), std::string::npos);
+}
+
+TEST_F(DownloadTest, ReadyWaitGivesUpOnTheHundredAndSecondRead) {
+  npsdk::ppu_set_ready(0, 1, false);
+  DPP_INSTR_ROW_T row;
+  EXPECT_EQ(dpp_download_instr_read_from_hw_by_row(0, 1, 0, &row), 0x1206u);
+  EXPECT_EQ(npsdk::ppu_count("dpp_ppu_instr_mem_rdy_get"), 102u);
+  EXPECT_NE(traces().find("[Error:VALUE[0x65] INVALID] [min=0x0,max=0x64]"), std::string::npos);
+}
+
+TEST_F(DownloadTest, RowAccessOutsideItsRangesWritesNothing) {
+  const DPP_INSTR_ROW_T row = {};
+  EXPECT_EQ(dpp_download_instr_wrt_to_hw_by_row(0, 3, 0, &row), 0x1206u);
+  EXPECT_EQ(dpp_download_instr_wrt_to_hw_by_row(0, 0, 0x8000, &row), 0x1206u);
+  EXPECT_EQ(npsdk::ppu_count("dpp_ppu_instr_ind_reg_write"), 0u);
+}
+
+// ---------------------------------------------------------------- server
+
+class DownloadServerTest : public McodeTest {
+ protected:
+  Msg req, rsp;
+  void chunk_request(u32 sub, u32 begin, u32 end, std::vector<u32> data, u32 cpu = 0) {
+    req.head()->channel_id = 0;
+    req.head()->cpu_id = cpu;
+    req.head()->me_id = 3;
+    req.head()->msg_type = 0;
+    req.head()->msg_len = static_cast<u32>(sizeof(DPP_DOWN_MSG_T) + 4 * data.size());
+    *req.down() = DPP_DOWN_MSG_T{sub, 0x1000, begin, end, 0, static_cast<u32>(4 * data.size())};
+    if (!data.empty()) std::memcpy(req.bytes + 44, data.data(), 4 * data.size());
+  }
+  bool reply_untouched() const {
+    static const Msg blank;
+    return std::memcmp(rsp.bytes, blank.bytes, sizeof blank.bytes) == 0;
+  }
+};
+
+TEST_F(DownloadServerTest, ProcessAndCancelReplies) {
+  chunk_request(0, 1, 0, {test_high(0), test_low(0)});
+  ASSERT_EQ(dpp_download_server_run(req.head(), rsp.head()), 0u);
+  // Header: channel, cpu, me, type, 57; body: echoed fields, 33, the text.
+  EXPECT_EQ(rsp.word(0), 0u);
+  EXPECT_EQ(rsp.word(8), 3u);
+  EXPECT_EQ(rsp.word(16), 57u);
+  EXPECT_EQ(rsp.word(20), 0u);
+  EXPECT_EQ(rsp.word(24), 0x1000u);
+  EXPECT_EQ(rsp.word(28), 1u);
+  EXPECT_EQ(rsp.word(32), 0u);
+  EXPECT_EQ(rsp.word(40), 33u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(rsp.bytes + 44)), "Call dpp_download_process OK! \r\n");
+  EXPECT_EQ(rsp.bytes[44 + 32], 0);
+
+  Msg cancel_rsp;
+  chunk_request(1, 0, 0, {});
+  ASSERT_EQ(dpp_download_server_run(req.head(), cancel_rsp.head()), 0u);
+  EXPECT_EQ(cancel_rsp.word(16), 56u);
+  EXPECT_EQ(cancel_rsp.word(40), 32u);
+  EXPECT_EQ(std::string(reinterpret_cast<const char *>(cancel_rsp.bytes + 44)), "Call dpp_download_cancel OK! \r\n");
+}
+
+TEST_F(DownloadServerTest, RefusedRequestsBuildNoReply) {
+  chunk_request(0, 1, 0, {1, 2}, 6);
+  EXPECT_EQ(dpp_download_server_run(req.head(), rsp.head()), 0x1206u);
+  EXPECT_TRUE(reply_untouched());
+  EXPECT_EQ(npsdk::ppu_count("dpp_loader_init"), 0u);  // refused before anything is touched
+
+  chunk_request(0, 1, 0, {1, 2});
+  req.head()->msg_type = 1;
+  EXPECT_EQ(dpp_download_server_run(req.head(), rsp.head()), 1u);
+  chunk_request(2, 1, 0, {1, 2});
+  EXPECT_EQ(dpp_download_server_run(req.head(), rsp.head()), 1u);
+  EXPECT_EQ(dpp_download_server_run(nullptr, rsp.head()), 0x1201u);
+  EXPECT_TRUE(reply_untouched());
+}
+
+TEST_F(DownloadServerTest, ChunkLongerThanTheMessageIsRefused) {
+  chunk_request(0, 1, 0, {test_high(0), test_low(0)});
+  req.down()->msg_len = 1024;  // the message carries 8 bytes
+  EXPECT_EQ(dpp_download_server_run(req.head(), rsp.head()), 1u);
+  EXPECT_TRUE(reply_untouched());
+  EXPECT_EQ(npsdk::loader_instr(0, 0).low, 0u);
+  req.head()->msg_len = 20;  // not even the sub-header
+  EXPECT_EQ(dpp_download_server_run(req.head(), rsp.head()), 1u);
+  EXPECT_TRUE(reply_untouched());
+}
+
+TEST_F(DownloadServerTest, LoadedFlagFollowsTheLastChunk) {
+  u32 loaded = 9;
+  chunk_request(0, 1, 1, {test_high(0), test_low(0)});
+  ASSERT_EQ(dpp_download_server_run(req.head(), rsp.head()), 0u);
+  dpp_download_is_load_mc(0, &loaded);
+  EXPECT_EQ(loaded, 1u);
+  chunk_request(1, 0, 0, {});
+  ASSERT_EQ(dpp_download_server_run(req.head(), rsp.head()), 0u);
+  dpp_download_is_load_mc(0, &loaded);
+  EXPECT_EQ(loaded, 1u);  // a cancel keeps it
+  chunk_request(0, 1, 0, {test_high(0), test_low(0)});
+  ASSERT_EQ(dpp_download_server_run(req.head(), rsp.head()), 0u);
+  dpp_download_is_load_mc(0, &loaded);
+  EXPECT_EQ(loaded, 0u);
+  EXPECT_EQ(dpp_download_is_load_mc(0, nullptr), 0x1201u);
+}
+
+std::string printed() {
+  std::string out;
+  for (const auto &l : npsdk::captured())
+    if (l.level == 0) out += l.text;
+  return out;
+}
+
+TEST_F(DownloadServerTest, ProgressPrintsOneNewlinePerImage) {
+  npsdk::set_dev_type(0, 0);
+  ASSERT_EQ(feed(0, image_words(kImageInstrs), 256, false), 0u);
+  EXPECT_EQ(printed(), "\n");
+  npsdk::capture_end();
+  npsdk::capture_begin();
+  dpp_mcode_download_present_en_set(0);
+  ASSERT_EQ(feed(0, image_words(kImageInstrs), 256, false), 0u);
+  EXPECT_EQ(printed(), "Percentage Printing for mcode download set as 0\n");
+}
+
+}  // namespace
