@@ -12,8 +12,9 @@ fail() { echo "install check: $*" >&2; exit 1; }
 
 "$cmake_prog" --install "$build" --prefix "$prefix" >/dev/null
 
-expect=(bin/qytool lib/dpp/libnp_oam.a include/dpp/dpp_oam.h lib/dpp/libnp_dbg.a include/dpp/dpp_msg.h
-        include/dpp/dpp_download.h include/dpp/dpp_dbg.h)
+expect=(bin/qytool lib/dpp/libnp_oam.a include/dpp/dpp_oam.h lib/dpp/libnp_pbu.a lib/dpp/libnp_odma.a
+        include/dpp/dpp_pbu.h include/dpp/dpp_odma.h include/dpp/dpp_pkt_capture.h lib/dpp/libnp_dbg.a
+        include/dpp/dpp_msg.h include/dpp/dpp_download.h include/dpp/dpp_dbg.h)
 rdma=()
 [ -e "$build/rdma_tools/qyrdma" ] && rdma=(qyrdma rdma_data_cap mp_data_cap rdma_log_switch vhca_gqps_query)
 for p in "${rdma[@]}"; do expect+=("bin/$p"); done
