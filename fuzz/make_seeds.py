@@ -248,6 +248,21 @@ seed('fuzz_np_mcode_msgs', 'debug_commands',
                    (2, np_dbg(7, 17)), (2, np_dbg(8)), (2, np_dbg(12)), (2, np_dbg(13)), (2, np_dbg(14)),
                    (2, np_dbg(15)), (2, np_dbg(4)), (2, np_dbg(1))]))
 
+
+# ---- card answers to the query and information commands, and an M7 image --------
+def answer_ok(reply):
+    return struct.pack('<bIi', 0, 1, 0) + chunk(reply)
+
+macs = struct.pack('<B', 2) + bytes([0, 0x1e, 0x2b, 1, 2, 3]) + bytes([0, 0x1e, 0x2b, 1, 2, 4])
+link = bytearray(1196)
+link[0] = 1
+seed('fuzz_card_replies', 'all_ok', chunk(b'') + answer_ok(macs.ljust(64, b'\0'))
+     + answer_ok(b'\0' + b'QY-DPU-100G'.ljust(31, b'\0')) + answer_ok(struct.pack('<I', 3))
+     + answer_ok(bytes(link)) + answer_ok(b'\0' + b'SN0123456789'.ljust(28, b'\0'))
+     + answer_ok(struct.pack('<bxxxi', 0, 45)) + answer_ok(b'\0' + b'JVQY-FW-QYDPU100G'.ljust(63, b'\0')))
+seed('fuzz_card_replies', 'refusals', chunk(b'\xff' * 64) + struct.pack('<bIi', 0, 1, 6) + chunk(b'')
+     + struct.pack('<bIi', -1, 0, 0) + answer_ok(b'\x05' * 40))
+
 out = os.path.join(top, 'seeds')
 for target, files in sorted(seeds.items()):
     d = os.path.join(out, target)
