@@ -263,6 +263,16 @@ seed('fuzz_card_replies', 'all_ok', chunk(b'') + answer_ok(macs.ljust(64, b'\0')
 seed('fuzz_card_replies', 'refusals', chunk(b'\xff' * 64) + struct.pack('<bIi', 0, 1, 6) + chunk(b'')
      + struct.pack('<bIi', -1, 0, 0) + answer_ok(b'\x05' * 40))
 
+
+# ---- qyrdma: what the provider hands back -------------------------------------------
+qpc = bytes(range(184))
+cc = struct.pack('<IHH', 3, 2, 1).ljust(64, b'\0')
+obj_head = struct.pack('<IIH', 64, 16, 0)
+for i, name in enumerate(['cc_basic_info', 'rx_read_qpc', 'tx_read_qpc', 'read_cqc', 'read_ceqc', 'read_aeqc',
+                          'rx_read_srqc', 'read_mrte', 'addr_space_table_info', 'addr_space_queue_info']):
+    seed('fuzz_qyrdma_objects', name, bytes([i]) + struct.pack('<I', 0x10) + chunk(qpc) + chunk(cc) + obj_head
+         + bytes(range(64)))
+
 out = os.path.join(top, 'seeds')
 for target, files in sorted(seeds.items()):
     d = os.path.join(out, target)
