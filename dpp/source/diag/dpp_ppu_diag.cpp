@@ -1,0 +1,477 @@
+// PPU diagnostics: dynamic breakpoints and the software debugger.
+#include "dpp_ppu_diag.h"
+
+#include <cstddef>
+
+#include "dpp_dbg.h"
+#include "dpp_dev.h"
+#include "dpp_download.h"
+#include "dpp_module_comm.h"
+#include "dpp_ppu.h"
+#include "npsdk_sim.h"
+#include "plix_comm.h"
+#include "plix_comm_container.h"
+
+namespace {
+
+constexpr const char *P = "dpp/source/diag/dpp_ppu_diag";
+constexpr u32 kPollTries = 6;
+constexpr u32 kValidReads = 102;
+constexpr u32 kSendPasses = 256;
+
+// Runs a call; on failure traces the banner naming the callee and returns its code.
+#define DIAG_CALL(callee, expr)                                                               \
+  do {                                                                                        \
+    if (u32 rc_ = (expr)) return dpp_comm::call_fail(P, __LINE__, __func__, callee, dev_id, rc_); \
+  } while (0)
+
+// A software-debugger breakpoint: the PC zero-extended, then the tree's link.
+struct SoftBpNode {
+  u64 pc_addr;
+  PLIX_COMM_RB_NODE rb;
+};
+
+// Commands of the software debugger act only on devices that exist.
+bool softdbg_dev_ok(u32 dev_id) {
+  const u32 n = dpp_dev_number_get();
+  if ((dev_id & 0xFu) + 1 > n) {
+    PLIX_COMM_PRINT("dev_id is out of range, must be in [0,%d].\n", static_cast<int>(n) - 1);
+    return false;
+  }
+  return true;
+}
+
+// Polls the stop table until some cluster reports a stopped ME.
+// Returns 0 with the table filled, or the failing code (banner traced), or 1.
+u32 stop_table_poll(u32 dev_id, const char *func, DPP_DBG_PC_TABLE_T *table) {
+  for (u32 i = 0; i < kPollTries; ++i) {
+    plix_comm_sleep(10);
+    *table = DPP_DBG_PC_TABLE_T{};
+    if (u32 rc = dpp_dbg_pc_addr_get(dev_id, table))
+      return dpp_comm::call_fail(P, __LINE__, func, "dpp_dbg_pc_addr_get", dev_id, rc);
+    if (table->word[0] != 0) return 0;
+  }
+  PLIX_COMM_PRINT("get PPU interrupt fail, please check the problem!\n");
+  return 1;
+}
+
+// Calls fn(cluster, me, pc) for each stopped ME of an in-use cluster, in
+// ascending order; stops at the first non-zero result.
+template <typename Fn>
+u32 stopped_me_walk(u32 dev_id, const DPP_DBG_PC_TABLE_T &t, Fn fn) {
+  for (u32 c = 0; c < DPP_PPU_CLUSTER_NUM; ++c) {
+    if (dpp_ppu_cls_use_get(dev_id, c) == 0 || ((t.word[0] >> c) & 1u) == 0) continue;
+    for (u32 m = 0; m < DPP_PPU_ME_NUM; ++m) {
+      if (((t.word[1 + c] >> m) & 1u) == 0) continue;
+      if (u32 rc = fn(c, m, t.word[7 + 8 * c + m])) return rc;
+    }
+  }
+  return 0;
+}
+
+void help_line(const char *name, const char *args) { PLIX_COMM_PRINT("%-37s%s", name, args); }
+
+struct HelpRow {
+  const char *name;
+  const char *args;
+};
+
+void help_print(const char *head, const HelpRow *rows, size_t n) {
+  PLIX_COMM_PRINT("%s", head);
+  for (size_t i = 0; i < n; ++i) help_line(rows[i].name, rows[i].args);
+  PLIX_COMM_PRINT("=======================================================================\n\n");
+}
+
+constexpr const char *kListRule = "--------------------------------------------------------\n";
+constexpr const char *kListHead = "|   no.  |     pc_addr    |           instruction      |\n";
+constexpr const char *kListRow = "    %d           0x%08x             %08x %08x\n";
+
+void softbp_node_free(SoftBpNode *node) { ic_comm_free_memory(node); }
+
+// The PC a tree element carries.
+u32 softbp_pc(const PLIX_COMM_DLINK_NODE *elem) {
+  const auto *rb = static_cast<const PLIX_COMM_RB_NODE *>(elem->data);
+  return *static_cast<const u32 *>(rb->p_key);
+}
+
+}  // namespace
+
+extern "C" {
+
+// ============================ dynamic breakpoints ============================
+
+u32 dpp_dbg_dyna_bp_set(u32 dev_id, u32 pc_addr) {
+  PLIX_COMM_DLINK_HEAD *list = dpp_dbg_mgr_dev_bp_get(dev_id);
+  if (list == nullptr) return dpp_comm::null_point(P, __LINE__, __func__, dev_id);
+  u32 exists = 0;
+  DIAG_CALL("plix_comm_double_link_insert_cmp", plix_comm_double_link_insert_cmp(list, &pc_addr, &exists));
+  if (exists) return 0;
+  u32 low = 0, high = 0;
+  DIAG_CALL("dpp_loader_local_instr_get", dpp_loader_local_instr_get(dev_id, pc_addr, &low, &high));
+  auto *info = static_cast<DPP_DYNA_BP_INFO_T *>(ic_comm_malloc_memory(sizeof(DPP_DYNA_BP_INFO_T)));
+  if (info == nullptr) return 1;
+  info->pc_addr = pc_addr;
+  info->instr_high = high;
+  info->instr_low = low;
+  auto *node = static_cast<PLIX_COMM_DLINK_NODE *>(ic_comm_malloc_memory(sizeof(PLIX_COMM_DLINK_NODE)));
+  if (node == nullptr) {
+    ic_comm_free_memory(info);
+    return 1;
+  }
+  node->data = info;
+  node->prev = nullptr;
+  node->next = nullptr;
+  if (u32 rc = plix_comm_double_link_insert_sort(node, list, nullptr, nullptr)) {
+    // The list refused the node, so nothing owns it but us.
+    ic_comm_free_memory(info);
+    ic_comm_free_memory(node);
+    return dpp_comm::call_fail(P, __LINE__, __func__, "plix_comm_double_link_insert_sort", dev_id, rc);
+  }
+  DIAG_CALL("dpp_dbg_soft_bp_set", dpp_dbg_soft_bp_set(dev_id, pc_addr));
+  return 0;
+}
+
+u32 dpp_dbg_dyna_bp_clr(u32 dev_id, u32 pc_addr) {
+  DIAG_CALL("dpp_dbg_soft_bp_clr", dpp_dbg_soft_bp_clr(dev_id, pc_addr));
+  u32 clusters = 0;
+  DIAG_CALL("dpp_ppu_host_interrupt_get", dpp_ppu_host_interrupt_get(dev_id, &clusters));
+  if (clusters == 0) {
+    PLIX_COMM_TRACE_DEV_ERROR(dev_id, "There is no interrupt in PPU!\n");
+  } else {
+    for (u32 c = 0; c < DPP_PPU_CLUSTER_NUM; ++c) {
+      if (dpp_ppu_cls_use_get(dev_id, c) == 0 || ((clusters >> c) & 1u) == 0) continue;
+      u32 mes = 0;
+      DIAG_CALL("dpp_ppu_cls_me_int_sta_get", dpp_ppu_cls_me_int_sta_get(dev_id, c, &mes));
+      for (u32 m = 0; m < DPP_PPU_ME_NUM; ++m)
+        if ((mes >> m) & 1u) DIAG_CALL("dpp_dbg_step_over", dpp_dbg_step_over(dev_id, c, m));
+    }
+  }
+  PLIX_COMM_DLINK_HEAD *list = dpp_dbg_mgr_dev_bp_get(dev_id);
+  if (list == nullptr) return dpp_comm::null_point(P, __LINE__, __func__, dev_id);
+  DIAG_CALL("plix_comm_double_link_del_pos", plix_comm_double_link_del_pos(list, &pc_addr, dpp_node_data_free));
+  return 0;
+}
+
+u32 dpp_dbg_dyna_bp_release(u32 dev_id) {
+  DIAG_CALL("dpp_dbg_dynamic_bp_release", dpp_dbg_dynamic_bp_release(dev_id));
+  return 0;
+}
+
+u32 dpp_dbg_dyna_bp_prt(u32 dev_id) {
+  DPP_DBG_PC_TABLE_T table{};
+  if (u32 rc = stop_table_poll(dev_id, __func__, &table)) return rc;
+  constexpr const char *rule = " ---------------------------------------------------------------------------\n";
+  PLIX_COMM_PRINT("%s", rule);
+  PLIX_COMM_PRINT("|  no.  | cluster_id |  me_id  |     pc_addr    |        instruction        |\n");
+  PLIX_COMM_PRINT("%s", rule);
+  int row = 0;
+  return stopped_me_walk(dev_id, table, [&](u32 c, u32 m, u32 pc) -> u32 {
+    u32 low = 0, high = 0;
+    DIAG_CALL("dpp_loader_local_instr_get", dpp_loader_local_instr_get(dev_id, pc, &low, &high));
+    PLIX_COMM_PRINT("|  %-3d  |     %d      |   %-3d   |   0x%08x   |   0x%08x 0x%08x   |\n", ++row,
+                    static_cast<int>(c), static_cast<int>(m), pc, high, low);
+    PLIX_COMM_PRINT("%s", rule);
+    return 0;
+  });
+}
+
+u32 dpp_dbg_dyna_bp_prt_all(u32 dev_id) {
+  PLIX_COMM_DLINK_HEAD *list = dpp_dbg_mgr_dev_bp_get(dev_id);
+  if (list == nullptr) return dpp_comm::null_point(P, __LINE__, __func__, dev_id);
+  if (list->count == 0) return 0;
+  PLIX_COMM_PRINT("%s", kListRule);
+  PLIX_COMM_PRINT("%s", kListHead);
+  PLIX_COMM_PRINT("%s", kListRule);
+  int i = 0;
+  for (const PLIX_COMM_DLINK_NODE *n = list->first; n != nullptr; n = n->next, ++i) {
+    const auto *info = static_cast<const DPP_DYNA_BP_INFO_T *>(n->data);
+    PLIX_COMM_PRINT(kListRow, i, info->pc_addr, info->instr_high, info->instr_low);
+  }
+  PLIX_COMM_PRINT("%s", kListRule);
+  return 0;
+}
+
+u32 dpp_dbg_dyna_bp_exc(u32 dev_id, u32 cluster_id, u32 me_id, u32 pc_addr) {
+  DIAG_CALL("dpp_dbg_bp_real_instr_set", dpp_dbg_bp_real_instr_set(dev_id, cluster_id, pc_addr));
+  DIAG_CALL("dpp_dbg_continue_execute", dpp_dbg_continue_execute(dev_id, cluster_id, me_id));
+  return 0;
+}
+
+u32 dpp_dbg_dyna_bp_exc_all(u32 dev_id, u32 pc_addr) {
+  DPP_DBG_PC_TABLE_T table{};
+  if (u32 rc = stop_table_poll(dev_id, __func__, &table)) return rc;
+  return stopped_me_walk(dev_id, table, [&](u32 c, u32 m, u32 pc) -> u32 {
+    if (pc != pc_addr) return 0;
+    DIAG_CALL("dpp_dbg_dyna_bp_exc", dpp_dbg_dyna_bp_exc(dev_id, c, m, pc_addr));
+    return 0;
+  });
+}
+
+u32 dpp_dbg_intr_prt(u32 dev_id) {
+  u32 c = 0, m = 0, pc = 0, low = 0, high = 0;
+  DIAG_CALL("dpp_dbg_interrupt_read", dpp_dbg_interrupt_read(dev_id, &c, &m, &pc));
+  DIAG_CALL("dpp_loader_local_instr_get", dpp_loader_local_instr_get(dev_id, pc, &low, &high));
+  PLIX_COMM_PRINT("cluster_id=%d me_id=%d pc_addr=%d instruction[H:0x%08x L:0x%08x]\n", static_cast<int>(c),
+                  static_cast<int>(m), static_cast<int>(pc), high, low);
+  return 0;
+}
+
+u32 dpp_dbg_dyna_help(void) {
+  static constexpr HelpRow rows[] = {
+      {"dpp_dbg_dyna_bp_set", "(dev_id, pc_addr) \n"},
+      {"dpp_dbg_dyna_bp_clr", "(dev_id, pc_addr) \n"},
+      {"dpp_dbg_dyna_bp_prt", "(dev_id) \n"},
+      {"dpp_dbg_dyna_bp_prt_all", "(dev_id) \n"},
+      {"dpp_dbg_dyna_bp_exc", "(dev_id, cluster_id, me_id, pc_addr) \n"},
+      {"dpp_dbg_dyna_bp_exc_all", "(dev_id, pc_addr) \n"},
+      {"dpp_dbg_dyna_mem_prt",
+       "(dev_id, cluster_id, me_id, type) \n    type:0-both, 1-pkt_mem, 2-key_mem, other-invalid\n"},
+      {"dpp_dbg_dyna_reg_prt", "(dev_id, cluster_id, me_id) \n"},
+      {"dpp_dbg_intr_prt", "(dev_id) \n"},
+  };
+  help_print("======================show dynamic breakpoint cmd======================\n", rows,
+             sizeof rows / sizeof rows[0]);
+  return 0;
+}
+
+// ============================ software debugger ============================
+
+u32 dpp_softdbg_int_check_return(u32 dev_id, u32 *hit) {
+  plix_comm_sleep(10);
+  u32 empty = 0;
+  DIAG_CALL("dpp_ppu_empty_get", dpp_ppu_empty_get(dev_id, &empty));
+  if (empty) {
+    PLIX_COMM_PRINT("PPU is empty\n");
+    if (hit) *hit = 0;
+    return 0;
+  }
+  u32 c = 0, m = 0, pc = 0;
+  // The debugger has said why nothing stopped.
+  if (dpp_dbg_interrupt_read(dev_id, &c, &m, &pc) != 0) return 0;
+  u32 low = 0, high = 0;
+  DIAG_CALL("dpp_loader_local_instr_get", dpp_loader_local_instr_get(dev_id, pc, &low, &high));
+  PLIX_COMM_PRINT("breakpoint in cluster(%d) me(%d) at 0x%08x: %08x %08x. \n", static_cast<int>(c),
+                  static_cast<int>(m), pc, high, low);
+  if (hit) *hit = 1;
+  return 0;
+}
+
+u32 dpp_softdbg_int_check(u32 dev_id) { return dpp_softdbg_int_check_return(dev_id, nullptr); }
+
+u32 dpp_softdbg_sts(u32 dev_id) {
+  if (dpp_dbg_mgr_start_get() == 0) {
+    PLIX_COMM_PRINT("dpp soft debug is closed.\n");
+    return 0;
+  }
+  PLIX_COMM_PRINT("dpp soft debug is runing.\n");
+  DIAG_CALL("dpp_softdbg_int_check", dpp_softdbg_int_check(dev_id));
+  return 0;
+}
+
+u32 dpp_softdbg_bp_set(u32 dev_id, u32 pc_addr) {
+  if (!softdbg_dev_ok(dev_id)) return 0;
+  if (pc_addr > DPP_SOFTDBG_PC_MAX) {
+    PLIX_COMM_PRINT("pc_addr is out of range, must be in [0,%d].\n", static_cast<int>(DPP_SOFTDBG_PC_MAX));
+    return 0;
+  }
+  PLIX_COMM_RB_CFG *tree = dpp_dbg_mgr_dev_softbp_rb_get(dev_id);
+  auto *node = tree ? static_cast<SoftBpNode *>(ic_comm_malloc_memory(sizeof(SoftBpNode))) : nullptr;
+  if (node == nullptr) return dpp_comm::null_point(P, __LINE__, __func__, dev_id);
+  *node = SoftBpNode{};
+  node->pc_addr = pc_addr;
+  node->rb.p_key = &node->pc_addr;  // the low word on this little-endian host
+  node->rb.list_node.data = &node->rb;
+  PLIX_COMM_RB_NODE *found = nullptr;
+  const u32 rc = plix_comm_rb_insert(tree, &node->rb, &found);
+  if (rc == PLIX_ERR_RB_KEY_EXIST) {
+    PLIX_COMM_TRACE_DEV_DEBUG(dev_id, "a break point is already exist at [0x%x].\n", pc_addr);
+    softbp_node_free(node);
+    return 0;
+  }
+  if (rc != 0) {
+    softbp_node_free(node);
+    return dpp_comm::call_fail(P, __LINE__, __func__, "plix_comm_rb_insert", dev_id, rc);
+  }
+  if (dpp_dbg_mgr_start_get()) DIAG_CALL("dpp_dbg_break_point_set", dpp_dbg_break_point_set(dev_id, pc_addr));
+  u32 low = 0, high = 0;
+  DIAG_CALL("dpp_loader_local_instr_get", dpp_loader_local_instr_get(dev_id, pc_addr, &low, &high));
+  PLIX_COMM_PRINT("set a break point at [0x%x]: %08x %08x. \n", pc_addr, high, low);
+  return 0;
+}
+
+u32 dpp_softdbg_bp_clr(u32 dev_id, u32 pc_addr) {
+  if (!softdbg_dev_ok(dev_id)) return 0;
+  if (pc_addr > DPP_SOFTDBG_PC_MAX) {
+    PLIX_COMM_PRINT("pc_addr is out of range, must be in [0,%d].\n", static_cast<int>(DPP_SOFTDBG_PC_MAX));
+    return 0;
+  }
+  PLIX_COMM_RB_CFG *tree = dpp_dbg_mgr_dev_softbp_rb_get(dev_id);
+  if (tree == nullptr) return dpp_comm::null_point(P, __LINE__, __func__, dev_id);
+  PLIX_COMM_RB_NODE *removed = nullptr;
+  const u32 rc = plix_comm_rb_delete(tree, &pc_addr, &removed);
+  if (rc == PLIX_ERR_RB_KEY_NOT_EXIST) {
+    PLIX_COMM_PRINT(" the break point is not exist at [0x%x].\n", pc_addr);
+    return 0;
+  }
+  if (rc != 0) return dpp_comm::call_fail(P, __LINE__, __func__, "plix_comm_rb_delete", dev_id, rc);
+  if (removed == nullptr) return dpp_comm::null_point(P, __LINE__, __func__, dev_id);
+  softbp_node_free(reinterpret_cast<SoftBpNode *>(reinterpret_cast<u8 *>(removed) - offsetof(SoftBpNode, rb)));
+  if (dpp_dbg_mgr_start_get()) DIAG_CALL("dpp_dbg_break_point_clr", dpp_dbg_break_point_clr(dev_id, pc_addr));
+  u32 low = 0, high = 0;
+  DIAG_CALL("dpp_loader_local_instr_get", dpp_loader_local_instr_get(dev_id, pc_addr, &low, &high));
+  PLIX_COMM_PRINT("clear a break point at [0x%x]: %08x %08x.\n", pc_addr, high, low);
+  return 0;
+}
+
+namespace {
+u32 softdbg_all(u32 dev_id, const char *func, const char *callee, u32 (*one)(u32, u32)) {
+  for (u32 pc = 0; pc <= DPP_SOFTDBG_ALL_PC_MAX; ++pc)
+    if (u32 rc = one(dev_id, pc)) return dpp_comm::call_fail(P, __LINE__, func, callee, dev_id, rc);
+  return 0;
+}
+}  // namespace
+
+u32 dpp_softdbg_all_bp_set(u32 dev_id) {
+  return softdbg_all(dev_id, __func__, "dpp_softdbg_bp_set", dpp_softdbg_bp_set);
+}
+
+u32 dpp_softdbg_all_bp_clr(u32 dev_id) {
+  return softdbg_all(dev_id, __func__, "dpp_softdbg_bp_clr", dpp_softdbg_bp_clr);
+}
+
+u32 dpp_softdbg_bp_prt(u32 dev_id) {
+  if (!softdbg_dev_ok(dev_id)) return 0;
+  PLIX_COMM_RB_CFG *tree = dpp_dbg_mgr_dev_softbp_rb_get(dev_id);
+  if (tree == nullptr) return dpp_comm::null_point(P, __LINE__, __func__, dev_id);
+  PLIX_COMM_PRINT("%s", kListRule);
+  PLIX_COMM_PRINT("%s", kListHead);
+  PLIX_COMM_PRINT("%s", kListRule);
+  int i = 0;
+  for (const PLIX_COMM_DLINK_NODE *n = tree->list.first; n != nullptr; n = n->next, ++i) {
+    const u32 pc = softbp_pc(n);
+    u32 low = 0, high = 0;
+    DIAG_CALL("dpp_loader_local_instr_get", dpp_loader_local_instr_get(dev_id, pc, &low, &high));
+    PLIX_COMM_PRINT(kListRow, i, pc, high, low);
+  }
+  PLIX_COMM_PRINT("%s", kListRule);
+  return 0;
+}
+
+u32 dpp_softdbg_start(u32 dev_id) {
+  if (!softdbg_dev_ok(dev_id)) return 0;
+  u32 loaded = 0;
+  (void)dpp_download_is_load_mc(dev_id, &loaded);
+  if (loaded == 0) {
+    PLIX_COMM_PRINT("soft debug start is fail, please download mcode first!!!\n");
+    return 0;
+  }
+  PLIX_COMM_PRINT("soft debug is start, please wait a moment...\n");
+  u32 valid = 0;
+  DIAG_CALL("dpp_dbg_debug_start", dpp_dbg_debug_start(dev_id, &valid));
+  for (u32 reads = 0; valid == 0;) {
+    DIAG_CALL("dpp_ppu_debug_valid_get", dpp_ppu_debug_valid_get(dev_id, &valid));
+    if (valid) break;
+    if (++reads == kValidReads) {
+      PLIX_COMM_PRINT("soft debug start is fail!!!\n");
+      return 0;
+    }
+    plix_comm_sleep(50);
+  }
+  PLIX_COMM_RB_CFG *tree = dpp_dbg_mgr_dev_softbp_rb_get(dev_id);
+  if (tree == nullptr) return dpp_comm::null_point(P, __LINE__, __func__, dev_id);
+  for (const PLIX_COMM_DLINK_NODE *n = tree->list.first; n != nullptr; n = n->next)
+    DIAG_CALL("dpp_dbg_break_point_set", dpp_dbg_break_point_set(dev_id, softbp_pc(n)));
+  dpp_dbg_dbg_mgr_start_set(1);
+  PLIX_COMM_PRINT("soft debug start is OK, please send a packet into PPU.\n");
+  return 0;
+}
+
+u32 dpp_softdbg_stop(u32 dev_id) {
+  if (!softdbg_dev_ok(dev_id)) return 0;
+  DIAG_CALL("dpp_dbg_debug_stop",
+            dpp_dbg_debug_stop(dev_id, dpp_dbg_mgr_cur_clsid_get(), dpp_dbg_mgr_cur_meid_get()));
+  PLIX_COMM_PRINT("soft debug stop is OK.\n");
+  return 0;
+}
+
+u32 dpp_softdbg_pkt_send(u32 dev_id) {
+  if (!softdbg_dev_ok(dev_id)) return 0;
+  DIAG_CALL("dpp_ppu_debug_send_pkt_set", dpp_ppu_debug_send_pkt_set(dev_id));
+  DIAG_CALL("dpp_softdbg_int_check", dpp_softdbg_int_check(dev_id));
+  return 0;
+}
+
+u32 dpp_softdbg_pkt_send_loop(u32 dev_id) {
+  if (!softdbg_dev_ok(dev_id)) return 0;
+  for (u32 i = 0; i < kSendPasses; ++i) {
+    u32 hit = 0;
+    DIAG_CALL("dpp_ppu_debug_send_pkt_set", dpp_ppu_debug_send_pkt_set(dev_id));
+    DIAG_CALL("dpp_softdbg_int_check_return", dpp_softdbg_int_check_return(dev_id, &hit));
+    if (hit) return 0;
+  }
+  PLIX_COMM_PRINT("256 times over, can`t get interrupt!\n");
+  return 1;
+}
+
+u32 dpp_softdbg_step_into(u32 dev_id) {
+  if (!softdbg_dev_ok(dev_id)) return 0;
+  DIAG_CALL("dpp_dbg_step_into", dpp_dbg_step_into(dev_id, dpp_dbg_mgr_cur_clsid_get(), dpp_dbg_mgr_cur_meid_get()));
+  DIAG_CALL("dpp_softdbg_int_check", dpp_softdbg_int_check(dev_id));
+  return 0;
+}
+
+u32 dpp_softdbg_step_over(u32 dev_id) {
+  if (!softdbg_dev_ok(dev_id)) return 0;
+  DIAG_CALL("dpp_dbg_step_over", dpp_dbg_step_over(dev_id, dpp_dbg_mgr_cur_clsid_get(), dpp_dbg_mgr_cur_meid_get()));
+  DIAG_CALL("dpp_softdbg_int_check", dpp_softdbg_int_check(dev_id));
+  return 0;
+}
+
+u32 dpp_softdbg_help(void) {
+  static constexpr HelpRow rows[] = {
+      {"dpp_softdbg_sts", "(dev_id) \n"},
+      {"dpp_softdbg_bp_set", "(dev_id, pc_addr) \n"},
+      {"dpp_softdbg_bp_clr", "(dev_id, pc_addr) \n"},
+      {"dpp_softdbg_bp_prt", "(dev_id) \n"},
+      {"dpp_softdbg_start", "(dev_id) \n"},
+      {"dpp_softdbg_stop", "(dev_id) \n"},
+      {"dpp_softdbg_pkt_send", "(dev_id) \n"},
+      {"dpp_softdbg_step_into", "(dev_id) \n"},
+      {"dpp_softdbg_step_over", "(dev_id) \n"},
+      {"dpp_softdbg_mem_prt", "(dev_id, type)\n    type:0-both, 1-pkt_mem, 2-key_mem, other-invalid\n"},
+      {"dpp_softdbg_reg_prt", "(dev_id) \n"},
+  };
+  help_print("======================show softdbg breakpoint cmd======================\n", rows,
+             sizeof rows / sizeof rows[0]);
+  return 0;
+}
+
+u32 dpp_ppu_diag_shell_init(void) {
+  using npsdk::shell_register;
+  shell_register("dpp_dbg_dyna_bp_set", dpp_dbg_dyna_bp_set);
+  shell_register("dpp_dbg_dyna_bp_clr", dpp_dbg_dyna_bp_clr);
+  shell_register("dpp_dbg_dyna_bp_release", dpp_dbg_dyna_bp_release);
+  shell_register("dpp_dbg_dyna_bp_prt", dpp_dbg_dyna_bp_prt);
+  shell_register("dpp_dbg_dyna_bp_prt_all", dpp_dbg_dyna_bp_prt_all);
+  shell_register("dpp_dbg_dyna_bp_exc", dpp_dbg_dyna_bp_exc);
+  shell_register("dpp_dbg_dyna_bp_exc_all", dpp_dbg_dyna_bp_exc_all);
+  shell_register("dpp_dbg_intr_prt", dpp_dbg_intr_prt);
+  shell_register("dpp_dbg_dyna_help", dpp_dbg_dyna_help);
+  shell_register("dpp_softdbg_sts", dpp_softdbg_sts);
+  shell_register("dpp_softdbg_bp_set", dpp_softdbg_bp_set);
+  shell_register("dpp_softdbg_all_bp_set", dpp_softdbg_all_bp_set);
+  shell_register("dpp_softdbg_bp_clr", dpp_softdbg_bp_clr);
+  shell_register("dpp_softdbg_all_bp_clr", dpp_softdbg_all_bp_clr);
+  shell_register("dpp_softdbg_bp_prt", dpp_softdbg_bp_prt);
+  shell_register("dpp_softdbg_start", dpp_softdbg_start);
+  shell_register("dpp_softdbg_stop", dpp_softdbg_stop);
+  shell_register("dpp_softdbg_pkt_send", dpp_softdbg_pkt_send);
+  shell_register("dpp_softdbg_pkt_send_loop", dpp_softdbg_pkt_send_loop);
+  shell_register("dpp_softdbg_step_into", dpp_softdbg_step_into);
+  shell_register("dpp_softdbg_step_over", dpp_softdbg_step_over);
+  shell_register("dpp_softdbg_int_check", dpp_softdbg_int_check);
+  shell_register("dpp_softdbg_help", dpp_softdbg_help);
+  return 0;
+}
+
+}  // extern "C"

@@ -1,0 +1,60 @@
+// PPU diagnostics (np_ppu_diag): dynamic breakpoints in running microcode and
+// the software debugger, as commands of the NP SDK debug shell. Every command
+// takes the device id first and returns 0 or a status code.
+#ifndef DPP_PPU_DIAG_H
+#define DPP_PPU_DIAG_H
+
+#include "npsdk_types.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// Valid software-debugger breakpoint PCs; the rows above hold the hardware's
+// initialisation code.
+#define DPP_SOFTDBG_PC_MAX 32703u
+// The "all" commands stop short of the last rows the loader reserves.
+#define DPP_SOFTDBG_ALL_PC_MAX 32663u
+
+typedef struct dpp_dyna_bp_info {
+  u32 pc_addr;
+  u32 instr_high;
+  u32 instr_low;
+} DPP_DYNA_BP_INFO_T;
+
+// ---- dynamic breakpoints ----
+u32 dpp_dbg_dyna_bp_set(u32 dev_id, u32 pc_addr);
+u32 dpp_dbg_dyna_bp_clr(u32 dev_id, u32 pc_addr);
+u32 dpp_dbg_dyna_bp_release(u32 dev_id);
+u32 dpp_dbg_dyna_bp_prt(u32 dev_id);
+u32 dpp_dbg_dyna_bp_prt_all(u32 dev_id);
+u32 dpp_dbg_dyna_bp_exc(u32 dev_id, u32 cluster_id, u32 me_id, u32 pc_addr);
+u32 dpp_dbg_dyna_bp_exc_all(u32 dev_id, u32 pc_addr);
+u32 dpp_dbg_intr_prt(u32 dev_id);
+u32 dpp_dbg_dyna_help(void);
+
+// ---- software debugger ----
+u32 dpp_softdbg_sts(u32 dev_id);
+u32 dpp_softdbg_bp_set(u32 dev_id, u32 pc_addr);
+u32 dpp_softdbg_all_bp_set(u32 dev_id);
+u32 dpp_softdbg_bp_clr(u32 dev_id, u32 pc_addr);
+u32 dpp_softdbg_all_bp_clr(u32 dev_id);
+u32 dpp_softdbg_bp_prt(u32 dev_id);
+u32 dpp_softdbg_start(u32 dev_id);
+u32 dpp_softdbg_stop(u32 dev_id);
+u32 dpp_softdbg_pkt_send(u32 dev_id);
+u32 dpp_softdbg_pkt_send_loop(u32 dev_id);
+u32 dpp_softdbg_step_into(u32 dev_id);
+u32 dpp_softdbg_step_over(u32 dev_id);
+u32 dpp_softdbg_int_check(u32 dev_id);
+u32 dpp_softdbg_int_check_return(u32 dev_id, u32 *hit);
+u32 dpp_softdbg_help(void);
+
+// Registers every shell-callable command of this module with the debug shell.
+u32 dpp_ppu_diag_shell_init(void);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
