@@ -34,6 +34,10 @@ struct PpuDev {
   size_t valid_next = 0;
   u32 pkts = 0;
   u32 empty = 1;
+  struct PktStop {
+    u32 at_pkt, cluster, me, pc;
+  };
+  std::optional<PktStop> pkt_stop;
   u32 host_intr = 0;
   std::array<u32, DPP_PPU_CLUSTER_NUM> me_bits{};
   std::array<std::array<u32, DPP_PPU_ME_NUM>, DPP_PPU_CLUSTER_NUM> stop_pc{};
@@ -223,6 +227,13 @@ u32 dpp_ppu_debug_valid_get(u32 dev_id, u32 *valid) {
 u32 dpp_ppu_debug_send_pkt_set(u32 dev_id) {
   PPU_ENTER("dpp_ppu_debug_send_pkt_set", dev_id);
   ++d.pkts;
+  if (d.pkt_stop && d.pkts == d.pkt_stop->at_pkt) {
+    const auto st = *d.pkt_stop;
+    d.pkt_stop.reset();
+    d.me_bits.at(st.cluster) |= 1u << st.me;
+    d.stop_pc.at(st.cluster).at(st.me) = st.pc;
+    d.host_intr |= 1u << st.cluster;
+  }
   return 0;
 }
 
@@ -502,6 +513,9 @@ void ppu_stop_me(u32 dev, u32 cluster, u32 me, u32 pc) {
     d.stop_pc.at(cluster).at(me) = pc;
     d.host_intr |= 1u << cluster;
   });
+}
+void ppu_stop_on_packet(u32 dev, u32 n, u32 cluster, u32 me, u32 pc) {
+  with_dev(dev, [&](PpuDev &d) { d.pkt_stop = PpuDev::PktStop{d.pkts + n, cluster, me, pc}; });
 }
 u32 ppu_me_bits(u32 dev, u32 cluster) {
   return with_dev(dev, [&](PpuDev &d) { return d.me_bits.at(cluster); });

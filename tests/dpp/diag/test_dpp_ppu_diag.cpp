@@ -1,0 +1,296 @@
+// PPU diagnostics: dynamic breakpoints and the software debugger, run through
+// the debugger and the PPU model.
+#include "dbg_test_util.h"
+#include "dpp_ppu_diag.h"
+
+namespace {
+
+using npsdk::ppu_instr;
+using I = std::pair<u32, u32>;
+const I kTrap{DPP_DBG_TRAP_LOW, DPP_DBG_TRAP_HIGH};
+
+class PpuDiagTest : public McodeTest {
+ protected:
+  void SetUp() override {
+    McodeTest::SetUp();
+    ASSERT_EQ(dpp_dbg_init(), 0u);
+    npsdk::capture_end();
+    npsdk::capture_begin();
+  }
+  // Loader copy and memories agree on the instructions of these PCs.
+  static void load(u32 first_pc, u32 count) {
+    for (u32 pc = first_pc; pc < first_pc + count; ++pc) {
+      npsdk::loader_poke(0, pc, {0, test_low(pc), test_high(pc)});
+      for (u32 m = 0; m < 3; ++m) {
+        auto row = npsdk::ppu_row(0, m, pc >> 2);
+        row[2 * (pc & 3)] = test_low(pc);
+        row[2 * (pc & 3) + 1] = test_high(pc);
+        npsdk::ppu_row_poke(0, m, pc >> 2, row);
+      }
+    }
+    dpp_download_get_info(0)->is_loaded = 1;
+  }
+  static I loaded(u32 pc) { return {test_low(pc), test_high(pc)}; }
+  // What the commands printed (traces left out), and forget it.
+  static std::string prints() {
+    std::string out;
+    for (const auto &l : npsdk::captured())
+      if (l.level == 0) out += l.text;
+    npsdk::capture_end();
+    npsdk::capture_begin();
+    return out;
+  }
+};
+
+const char *const kListRule = "--------------------------------------------------------\n";
+const char *const kListHead = "|   no.  |     pc_addr    |           instruction      |\n";
+
+// ---------------------------------------------------------------- software debugger
+
+TEST_F(PpuDiagTest, StopScenarioPrintsEachStep) {
+  load(0, 64);
+  npsdk::ppu_set_empty(0, 0);
+  ASSERT_EQ(dpp_softdbg_bp_set(0, 8), 0u);
+  EXPECT_EQ(ppu_instr(0, 0, 8), loaded(8));  // not armed before the run
+  ASSERT_EQ(dpp_softdbg_start(0), 0u);
+  EXPECT_EQ(ppu_instr(0, 1, 8), kTrap);
+  EXPECT_EQ(dpp_dbg_mgr_start_get(), 1u);
+  npsdk::ppu_stop_on_packet(0, 1, 2, 5, 8);
+  ASSERT_EQ(dpp_softdbg_pkt_send(0), 0u);
+  EXPECT_EQ(npsdk::ppu_pkts_sent(0), 1u);
+  EXPECT_EQ(dpp_dbg_mgr_cur_clsid_get(), 2u);
+  EXPECT_EQ(dpp_dbg_mgr_cur_meid_get(), 5u);
+  ASSERT_EQ(dpp_softdbg_sts(0), 0u);
+  ASSERT_EQ(dpp_softdbg_step_over(0), 0u);
+  EXPECT_EQ(npsdk::ppu_me_bits(0, 2), 0u);
+  ASSERT_EQ(dpp_softdbg_stop(0), 0u);
+  EXPECT_EQ(ppu_instr(0, 2, 8), loaded(8));
+  EXPECT_EQ(dpp_dbg_mgr_start_get(), 0u);
+  ASSERT_EQ(dpp_softdbg_sts(0), 0u);
+  EXPECT_EQ(prints(),
+            "set a break point at [0x8]: 00001008 a0000008. \n"
+            "soft debug is start, please wait a moment...\n"
+            "soft debug start is OK, please send a packet into PPU.\n"
+            "breakpoint in cluster(2) me(5) at 0x00000008: 00001008 a0000008. \n"
+            "dpp soft debug is runing.\n"
+            "breakpoint in cluster(2) me(5) at 0x00000008: 00001008 a0000008. \n"
+            "get PPU interrupt fail, please check the problem!\n"
+            "soft debug stop is OK.\n"
+            "dpp soft debug is closed.\n");
+}
+
+TEST_F(PpuDiagTest, BreakpointsWhileRunningAreArmedAndDisarmedAtOnce) {
+  load(0, 64);
+  ASSERT_EQ(dpp_softdbg_start(0), 0u);
+  ASSERT_EQ(dpp_softdbg_bp_set(0, 20), 0u);
+  EXPECT_EQ(ppu_instr(0, 0, 20), kTrap);
+  ASSERT_EQ(dpp_softdbg_bp_clr(0, 20), 0u);
+  EXPECT_EQ(ppu_instr(0, 0, 20), loaded(20));
+  EXPECT_NE(prints().find("clear a break point at [0x14]: 00001014 a0000014.\n"), std::string::npos);
+}
+
+TEST_F(PpuDiagTest, PcRangeEndsAt32703) {
+  load(32700, 4);
+  struct Case {
+    u32 (*fn)(u32, u32);
+    u32 pc;
+    const char *out;
+  } cases[] = {
+      {dpp_softdbg_bp_set, 32703, "set a break point at [0x7fbf]: 00001fbf a0007fbf. \n"},
+      {dpp_softdbg_bp_set, 32704, "pc_addr is out of range, must be in [0,32703].\n"},
+      {dpp_softdbg_bp_clr, 32704, "pc_addr is out of range, must be in [0,32703].\n"},
+      {dpp_softdbg_bp_clr, 32703, "clear a break point at [0x7fbf]: 00001fbf a0007fbf.\n"},
+      {dpp_softdbg_bp_clr, 32703, " the break point is not exist at [0x7fbf].\n"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(c.fn(0, c.pc), 0u) << c.out;
+    EXPECT_EQ(prints(), c.out);
+  }
+}
+
+TEST_F(PpuDiagTest, DoubleSetKeepsOneNodeAndListsInOrder) {
+  load(0, 64);
+  ASSERT_EQ(dpp_softdbg_bp_set(0, 9), 0u);
+  ASSERT_EQ(dpp_softdbg_bp_set(0, 3), 0u);
+  ASSERT_EQ(dpp_softdbg_bp_set(0, 9), 0u);
+  EXPECT_EQ(dpp_dbg_mgr_dev_softbp_rb_get(0)->list.count, 2u);
+  EXPECT_NE(traces().find("a break point is already exist at [0x9].\n"), std::string::npos);
+  prints();
+  ASSERT_EQ(dpp_softdbg_bp_prt(0), 0u);
+  EXPECT_EQ(prints(), std::string(kListRule) + kListHead + kListRule +
+                          "    0           0x00000003             00001003 a0000003\n"
+                          "    1           0x00000009             00001009 a0000009\n" +
+                          kListRule);
+  ASSERT_EQ(dpp_softdbg_bp_clr(0, 3), 0u);
+  ASSERT_EQ(dpp_softdbg_bp_clr(0, 9), 0u);
+  ASSERT_EQ(dpp_softdbg_bp_prt(0), 0u);  // an empty tree still prints the frame
+  prints();
+  ASSERT_EQ(dpp_softdbg_bp_prt(0), 0u);
+  EXPECT_EQ(prints(), std::string(kListRule) + kListHead + kListRule + kListRule);
+}
+
+TEST_F(PpuDiagTest, PacketLoopHitsOnTheLastPassOrGivesUp) {
+  load(0, 64);
+  npsdk::ppu_set_empty(0, 0);
+  ASSERT_EQ(dpp_softdbg_start(0), 0u);
+  npsdk::ppu_stop_on_packet(0, 256, 0, 1, 40);
+  EXPECT_EQ(dpp_softdbg_pkt_send_loop(0), 0u);
+  EXPECT_EQ(npsdk::ppu_pkts_sent(0), 256u);
+  EXPECT_NE(prints().find("breakpoint in cluster(0) me(1) at 0x00000028"), std::string::npos);
+  ASSERT_EQ(dpp_dbg_continue_execute(0, 0, 1), 0u);
+  EXPECT_EQ(dpp_softdbg_pkt_send_loop(0), 1u);
+  EXPECT_EQ(npsdk::ppu_pkts_sent(0), 512u);
+  const std::string out = prints();
+  EXPECT_EQ(out.substr(out.size() - 37), "256 times over, can`t get interrupt!\n");
+}
+
+TEST_F(PpuDiagTest, StartRefusesWithoutMicrocodeOrValidBit) {
+  EXPECT_EQ(dpp_softdbg_start(0), 0u);
+  EXPECT_EQ(prints(), "soft debug start is fail, please download mcode first!!!\n");
+  EXPECT_EQ(npsdk::ppu_debug_en(0), 0u);
+  load(0, 4);
+  npsdk::ppu_debug_valid_script(0, {0});
+  const double t0 = plix_comm_get_ticks_ms();
+  EXPECT_EQ(dpp_softdbg_start(0), 0u);
+  EXPECT_GE(plix_comm_get_ticks_ms() - t0, 101 * 50.0);
+  EXPECT_EQ(dpp_dbg_mgr_start_get(), 0u);
+  const std::string out = prints();
+  EXPECT_EQ(out.substr(out.size() - 28), "soft debug start is fail!!!\n");
+}
+
+TEST_F(PpuDiagTest, DeviceOutOfRangeDoesNothing) {
+  npsdk::set_dev_number(1);
+  EXPECT_EQ(dpp_softdbg_bp_set(1, 5), 0u);
+  EXPECT_EQ(dpp_softdbg_pkt_send(1), 0u);
+  EXPECT_EQ(npsdk::ppu_pkts_sent(1), 0u);
+  EXPECT_EQ(prints(), "dev_id is out of range, must be in [0,0].\n"
+                      "dev_id is out of range, must be in [0,0].\n");
+}
+
+TEST_F(PpuDiagTest, FailingCalleeGivesBannerAndItsCode) {
+  load(0, 8);
+  npsdk::ppu_set_empty(0, 0);
+  npsdk::ppu_fail("dpp_ppu_debug_send_pkt_set", 0x77);
+  EXPECT_EQ(dpp_softdbg_pkt_send(0), 0x77u);
+  EXPECT_NE(traces().find("dpp/source/diag/dpp_ppu_diag:L [ErrorCode:0x77] !-- dpp_softdbg_pkt_send Call "
+                          "dpp_ppu_debug_send_pkt_set Fail!"),
+            std::string::npos);
+}
+
+// ---------------------------------------------------------------- dynamic breakpoints
+
+TEST_F(PpuDiagTest, DynamicSetTwiceLeavesOneNodeAndOneTrap) {
+  load(0, 64);
+  ASSERT_EQ(dpp_dbg_dyna_bp_prt_all(0), 0u);
+  EXPECT_EQ(prints(), "");  // empty list: not even the header
+  ASSERT_EQ(dpp_dbg_dyna_bp_set(0, 12), 0u);
+  ASSERT_EQ(dpp_dbg_dyna_bp_set(0, 4), 0u);
+  npsdk::ppu_calls_clear();
+  ASSERT_EQ(dpp_dbg_dyna_bp_set(0, 12), 0u);
+  EXPECT_EQ(npsdk::ppu_count("dpp_ppu_instr_ind_reg_write"), 0u);
+  EXPECT_EQ(dpp_dbg_mgr_dev_bp_get(0)->count, 2u);
+  EXPECT_EQ(ppu_instr(0, 0, 12), kTrap);
+  ASSERT_EQ(dpp_dbg_dyna_bp_prt_all(0), 0u);
+  EXPECT_EQ(prints(), std::string(kListRule) + kListHead + kListRule +
+                          "    0           0x00000004             00001004 a0000004\n"
+                          "    1           0x0000000c             0000100c a000000c\n" +
+                          kListRule);
+}
+
+TEST_F(PpuDiagTest, DynamicStopTableSkipsUnusedClustersAndExecutesMatchingMes) {
+  load(0, 64);
+  ASSERT_EQ(dpp_dbg_dyna_bp_set(0, 12), 0u);
+  npsdk::ppu_stop_me(0, 0, 3, 12);
+  npsdk::ppu_stop_me(0, 1, 0, 16);
+  npsdk::ppu_stop_me(0, 4, 7, 12);
+  npsdk::ppu_stop_me(0, 5, 2, 12);
+  npsdk::ppu_set_clusters_in_use(0, 0x1F);  // cluster 5 idle
+  ASSERT_EQ(dpp_dbg_dyna_bp_prt(0), 0u);
+  const char *rule = " ---------------------------------------------------------------------------\n";
+  EXPECT_EQ(prints(), std::string(rule) +
+                          "|  no.  | cluster_id |  me_id  |     pc_addr    |        instruction        |\n" + rule +
+                          "|  1    |     0      |   3     |   0x0000000c   |   0x0000100c 0xa000000c   |\n" + rule +
+                          "|  2    |     1      |   0     |   0x00000010   |   0x00001010 0xa0000010   |\n" + rule +
+                          "|  3    |     4      |   7     |   0x0000000c   |   0x0000100c 0xa000000c   |\n" + rule);
+  ASSERT_EQ(dpp_dbg_dyna_bp_exc_all(0, 12), 0u);
+  EXPECT_EQ(npsdk::ppu_me_bits(0, 0), 0u);
+  EXPECT_EQ(npsdk::ppu_me_bits(0, 1), 1u);  // stopped elsewhere: left alone
+  EXPECT_EQ(npsdk::ppu_me_bits(0, 4), 0u);
+  EXPECT_EQ(npsdk::ppu_me_bits(0, 5), 4u);  // idle cluster skipped
+  EXPECT_EQ(npsdk::ppu_real_instr(0, 4), std::optional<I>(loaded(12)));
+  EXPECT_EQ(ppu_instr(0, 0, 12), kTrap);  // the trap stays
+  EXPECT_EQ(prints(), "");
+}
+
+TEST_F(PpuDiagTest, DynamicClearReleasesEveryStoppedMeAndDropsTheEntry) {
+  load(0, 64);
+  ASSERT_EQ(dpp_dbg_dyna_bp_set(0, 12), 0u);
+  npsdk::ppu_stop_me(0, 2, 1, 12);
+  npsdk::ppu_stop_me(0, 2, 6, 30);
+  ASSERT_EQ(dpp_dbg_intr_prt(0), 0u);
+  EXPECT_EQ(prints(), "cluster_id=2 me_id=1 pc_addr=12 instruction[H:0x0000100c L:0xa000000c]\n");
+  ASSERT_EQ(dpp_dbg_dyna_bp_clr(0, 12), 0u);
+  EXPECT_EQ(ppu_instr(0, 0, 12), loaded(12));
+  EXPECT_EQ(npsdk::ppu_me_bits(0, 2), 0u);
+  EXPECT_EQ(dpp_dbg_mgr_dev_bp_get(0)->count, 0u);
+  // Nothing stopped: the trace, and the entry is still removed.
+  ASSERT_EQ(dpp_dbg_dyna_bp_set(0, 20), 0u);
+  ASSERT_EQ(dpp_dbg_dyna_bp_clr(0, 20), 0u);
+  EXPECT_NE(traces().find("There is no interrupt in PPU!\n"), std::string::npos);
+  EXPECT_EQ(dpp_dbg_mgr_dev_bp_get(0)->count, 0u);
+}
+
+TEST_F(PpuDiagTest, DynamicPollGivesUpAfterSixTries) {
+  const double t0 = plix_comm_get_ticks_ms();
+  EXPECT_EQ(dpp_dbg_dyna_bp_prt(0), 1u);
+  EXPECT_GE(plix_comm_get_ticks_ms() - t0, 60.0);
+  EXPECT_EQ(prints(), "get PPU interrupt fail, please check the problem!\n");
+}
+
+// ---------------------------------------------------------------- help and shell
+
+TEST_F(PpuDiagTest, HelpTexts) {
+  ASSERT_EQ(dpp_dbg_dyna_help(), 0u);
+  EXPECT_EQ(prints(),
+            "======================show dynamic breakpoint cmd======================\n"
+            "dpp_dbg_dyna_bp_set                  (dev_id, pc_addr) \n"
+            "dpp_dbg_dyna_bp_clr                  (dev_id, pc_addr) \n"
+            "dpp_dbg_dyna_bp_prt                  (dev_id) \n"
+            "dpp_dbg_dyna_bp_prt_all              (dev_id) \n"
+            "dpp_dbg_dyna_bp_exc                  (dev_id, cluster_id, me_id, pc_addr) \n"
+            "dpp_dbg_dyna_bp_exc_all              (dev_id, pc_addr) \n"
+            "dpp_dbg_dyna_mem_prt                 (dev_id, cluster_id, me_id, type) \n"
+            "    type:0-both, 1-pkt_mem, 2-key_mem, other-invalid\n"
+            "dpp_dbg_dyna_reg_prt                 (dev_id, cluster_id, me_id) \n"
+            "dpp_dbg_intr_prt                     (dev_id) \n"
+            "=======================================================================\n\n");
+  ASSERT_EQ(dpp_softdbg_help(), 0u);
+  EXPECT_EQ(prints(),
+            "======================show softdbg breakpoint cmd======================\n"
+            "dpp_softdbg_sts                      (dev_id) \n"
+            "dpp_softdbg_bp_set                   (dev_id, pc_addr) \n"
+            "dpp_softdbg_bp_clr                   (dev_id, pc_addr) \n"
+            "dpp_softdbg_bp_prt                   (dev_id) \n"
+            "dpp_softdbg_start                    (dev_id) \n"
+            "dpp_softdbg_stop                     (dev_id) \n"
+            "dpp_softdbg_pkt_send                 (dev_id) \n"
+            "dpp_softdbg_step_into                (dev_id) \n"
+            "dpp_softdbg_step_over                (dev_id) \n"
+            "dpp_softdbg_mem_prt                  (dev_id, type)\n"
+            "    type:0-both, 1-pkt_mem, 2-key_mem, other-invalid\n"
+            "dpp_softdbg_reg_prt                  (dev_id) \n"
+            "=======================================================================\n\n");
+}
+
+TEST_F(PpuDiagTest, CommandsRunFromTheShellByName) {
+  load(0, 16);
+  ASSERT_EQ(dpp_ppu_diag_shell_init(), 0u);
+  u32 result = 99;
+  ASSERT_EQ(npsdk::shell_run("dpp_softdbg_bp_set 0 0xa", &result), 0u);
+  EXPECT_EQ(result, 0u);
+  ASSERT_EQ(npsdk::shell_run("dpp_dbg_dyna_bp_set 0 5", &result), 0u);
+  EXPECT_EQ(dpp_dbg_mgr_dev_bp_get(0)->count, 1u);
+  EXPECT_EQ(prints(), "set a break point at [0xa]: 0000100a a000000a. \n");
+}
+
+}  // namespace
