@@ -446,6 +446,114 @@ u32 dpp_softdbg_help(void) {
   return 0;
 }
 
+// ============================ micro-engine dumps ============================
+
+namespace {
+
+constexpr u32 kGroupFlags = 32, kGroupSpr = 33, kGroupPktMem = 34, kGroupRsp = 35, kGroupKeyMem = 36;
+constexpr u32 kPktMemWords = 128, kKeyMemWords = 20, kSprWords = 32, kRspWords = 32;
+
+// One register group of an ME: the reader may report up to the map's maximum,
+// so the buffer holds that much whatever the caller expects.
+struct GroupRead {
+  u32 words[DPP_DBG_REGMAP_MAX_WORDS];
+  u32 count;
+};
+
+// Reads a group into g (zeroed first). 0; the reader's code after the banner;
+// or 1 after trace_fmt when the count is not the expected one.
+u32 group_read(u32 dev_id, u32 cluster_id, u32 me_id, u32 group, u32 expected, const char *trace_fmt,
+               const char *func, GroupRead *g) {
+  *g = GroupRead{};
+  if (u32 rc = dpp_dbg_regmap_reg_read(dev_id, cluster_id, me_id, group, g->words, &g->count))
+    return dpp_comm::call_fail(P, __LINE__, func, "dpp_dbg_regmap_reg_read", dev_id, rc);
+  if (g->count != expected) {
+    PLIX_COMM_TRACE_DEV_ERROR(dev_id, trace_fmt, static_cast<int>(g->count));
+    return 1;
+  }
+  return 0;
+}
+
+constexpr const char *kPktCountFmt = "pkt_mem reg read value number[%d] is invalid.\n";
+
+u32 mem_prt(u32 dev_id, u32 cluster_id, u32 me_id, u32 type, bool dyna, const char *func) {
+  if (!softdbg_dev_ok(dev_id)) return 0;
+  if (type > 2) {
+    PLIX_COMM_TRACE_DEV_ERROR(dev_id, "type is invalid, it must be: 0-both, 1-pkt_mem, 2-key_mem, other-invalid.\n");
+    return 0;
+  }
+  GroupRead pkt, key;
+  if (u32 rc = group_read(dev_id, cluster_id, me_id, kGroupPktMem, kPktMemWords, kPktCountFmt, func, &pkt)) return rc;
+  if (u32 rc = group_read(dev_id, cluster_id, me_id, kGroupKeyMem, kKeyMemWords, kPktCountFmt, func, &key)) return rc;
+  const char *pkt_fmt = dyna ? "pkt_mem 0x%02x: %08x %08x %08x %08x \n" : "pkt_mem 0x%02x: %08x %08x %08x %08x\n";
+  const char *key_fmt = dyna ? "key_mem 0x%02x: %08x %08x %08x %08x \n" : "key_mem 0x%02x: %08x %08x %08x %08x\n";
+  PLIX_COMM_PRINT("%s", kListRule);
+  if (type != 2) {
+    for (u32 i = 0; i < kPktMemWords; i += 4)
+      PLIX_COMM_PRINT(pkt_fmt, i * 4, pkt.words[i], pkt.words[i + 1], pkt.words[i + 2], pkt.words[i + 3]);
+    PLIX_COMM_PRINT("%s", kListRule);
+    if (type == 1) return 0;
+  }
+  for (u32 i = 0; i < kKeyMemWords; i += 4)
+    PLIX_COMM_PRINT(key_fmt, i * 4, key.words[i], key.words[i + 1], key.words[i + 2], key.words[i + 3]);
+  PLIX_COMM_PRINT("%s", kListRule);
+  return 0;
+}
+
+// 16 lines pairing register i with register i + 16.
+void reg_pairs(const char *fmt, const GroupRead &g) {
+  for (int i = 0; i < 16; ++i) PLIX_COMM_PRINT(fmt, i, g.words[i], i + 16, g.words[i + 16]);
+}
+
+}  // namespace
+
+u32 dpp_dbg_dyna_mem_prt(u32 dev_id, u32 cluster_id, u32 me_id, u32 type) {
+  return mem_prt(dev_id, cluster_id, me_id, type, true, __func__);
+}
+
+u32 dpp_softdbg_mem_prt(u32 dev_id, u32 type) {
+  return mem_prt(dev_id, dpp_dbg_mgr_cur_clsid_get(), dpp_dbg_mgr_cur_meid_get(), type, false, __func__);
+}
+
+u32 dpp_dbg_dyna_reg_prt(u32 dev_id, u32 cluster_id, u32 me_id) {
+  if (!softdbg_dev_ok(dev_id)) return 0;
+  GroupRead spr, rsp;
+  if (u32 rc = group_read(dev_id, cluster_id, me_id, kGroupSpr, kSprWords,
+                          "SRP and FLAGS reg read value number[%d] is invalid.\n", __func__, &spr))
+    return rc;
+  if (u32 rc = group_read(dev_id, cluster_id, me_id, kGroupRsp, kRspWords, "RSP reg read value number[%d] is invalid.\n",
+                          __func__, &rsp))
+    return rc;
+  PLIX_COMM_PRINT("%s", kListRule);
+  reg_pairs("SPR[%2d]: 0x%08x\t\tSPR[%2d]: 0x%08x\n", spr);
+  PLIX_COMM_PRINT("%s", kListRule);
+  reg_pairs("RSP[%2d]: 0x%08x\t\tRSP[%2d]: 0x%08x\n", rsp);
+  PLIX_COMM_PRINT("%s", kListRule);
+  return 0;
+}
+
+u32 dpp_softdbg_reg_prt(u32 dev_id) {
+  if (!softdbg_dev_ok(dev_id)) return 0;
+  GroupRead g;
+  if (u32 rc = group_read(dev_id, dpp_dbg_mgr_cur_clsid_get(), dpp_dbg_mgr_cur_meid_get(), kGroupSpr, kSprWords,
+                          "SRP reg read value number[%d] is invalid.\n", __func__, &g))
+    return rc;
+  PLIX_COMM_PRINT("%s", kListRule);
+  reg_pairs("SPR[%2d]: 0x%08x        SPR[%2d]: 0x%08x\n", g);
+  if (u32 rc = group_read(dev_id, dpp_dbg_mgr_cur_clsid_get(), dpp_dbg_mgr_cur_meid_get(), kGroupFlags, 1,
+                          "FLAGS reg read value number[%d] is invalid.\n", __func__, &g))
+    return rc;
+  PLIX_COMM_PRINT("%s", kListRule);
+  PLIX_COMM_PRINT("FLAGS: 0x%08x\n", g.words[0] >> 16);
+  PLIX_COMM_PRINT("%s", kListRule);
+  if (u32 rc = group_read(dev_id, dpp_dbg_mgr_cur_clsid_get(), dpp_dbg_mgr_cur_meid_get(), kGroupRsp, kRspWords,
+                          "RSP reg read value number[%d] is invalid.\n", __func__, &g))
+    return rc;
+  reg_pairs("RSP[%2d]: 0x%08x        RSP[%2d]: 0x%08x\n", g);
+  PLIX_COMM_PRINT("%s", kListRule);
+  return 0;
+}
+
 u32 dpp_ppu_diag_shell_init(void) {
   using npsdk::shell_register;
   shell_register("dpp_dbg_dyna_bp_set", dpp_dbg_dyna_bp_set);
@@ -471,6 +579,10 @@ u32 dpp_ppu_diag_shell_init(void) {
   shell_register("dpp_softdbg_step_over", dpp_softdbg_step_over);
   shell_register("dpp_softdbg_int_check", dpp_softdbg_int_check);
   shell_register("dpp_softdbg_help", dpp_softdbg_help);
+  shell_register("dpp_dbg_dyna_mem_prt", dpp_dbg_dyna_mem_prt);
+  shell_register("dpp_softdbg_mem_prt", dpp_softdbg_mem_prt);
+  shell_register("dpp_dbg_dyna_reg_prt", dpp_dbg_dyna_reg_prt);
+  shell_register("dpp_softdbg_reg_prt", dpp_softdbg_reg_prt);
   return 0;
 }
 

@@ -50,6 +50,12 @@ u32 dpp_softdbg_int_check(u32 dev_id);
 u32 dpp_softdbg_int_check_return(u32 dev_id, u32 *hit);
 u32 dpp_softdbg_help(void);
 
+// ---- stopped micro-engine dumps (type: 0 both, 1 packet memory, 2 key memory) ----
+u32 dpp_dbg_dyna_mem_prt(u32 dev_id, u32 cluster_id, u32 me_id, u32 type);
+u32 dpp_softdbg_mem_prt(u32 dev_id, u32 type);
+u32 dpp_dbg_dyna_reg_prt(u32 dev_id, u32 cluster_id, u32 me_id);
+u32 dpp_softdbg_reg_prt(u32 dev_id);
+
 // Registers every shell-callable command of this module with the debug shell.
 u32 dpp_ppu_diag_shell_init(void);
 

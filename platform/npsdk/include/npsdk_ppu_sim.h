@@ -75,6 +75,9 @@ void pktrx_udf_poke(u32 dev, u32 entry, const std::vector<u32> &words);
 // ---- debug register map ----
 u32 regmap_words(u32 reg);  // words of a register, 0 outside 0..36
 void regmap_poke(u32 dev, u32 cluster, u32 me, u32 reg, const std::vector<u32> &words);
+// Reads of reg on the device report count words (at most 256) from now on,
+// the register's own width by default.
+void regmap_set_count(u32 dev, u32 reg, u32 count);
 std::vector<u32> regmap_peek(u32 dev, u32 cluster, u32 me, u32 reg);
 
 // ---- loader copy and agent ----

@@ -45,6 +45,7 @@ struct PpuDev {
   std::array<std::optional<std::pair<u32, u32>>, DPP_PPU_CLUSTER_NUM> real_instr{};
   std::map<u32, DupEntry> dup;
   std::map<std::tuple<u32, u32, u32>, std::vector<u32>> regmap;  // (cluster, me, reg)
+  std::map<u32, u32> regmap_count;  // reg -> words a read reports, when set
   std::map<u32, std::vector<u32>> flowpc, tcam, udf;
   std::set<u32> tcam_enabled;
   std::vector<DPP_LOADER_INSTR_T> loader;
@@ -303,8 +304,9 @@ u32 dpp_ppu_me_continue_set(u32 dev_id, u32 cluster_id, u32 me_mask) {
 u32 dpp_dbg_regmap_reg_read(u32 dev_id, u32 cluster_id, u32 me_id, u32 reg, u32 *words, u32 *count) {
   PPU_ENTER("dpp_dbg_regmap_reg_read", dev_id, cluster_id, me_id, reg);
   if (words == nullptr || count == nullptr) return PLIX_PAR_CHK_POINT_NULL;
-  const u32 width = regmap_width(reg);
+  u32 width = regmap_width(reg);
   if (width == 0) return PLIX_PAR_CHK_INVALID_INDEX_UPPER;
+  if (auto c = d.regmap_count.find(reg); c != d.regmap_count.end()) width = c->second;
   auto it = d.regmap.find({cluster_id, me_id, reg});
   for (u32 i = 0; i < width; ++i) words[i] = (it != d.regmap.end() && i < it->second.size()) ? it->second[i] : 0;
   *count = width;
@@ -563,6 +565,9 @@ void pktrx_udf_poke(u32 dev, u32 entry, const std::vector<u32> &words) {
 u32 regmap_words(u32 reg) { return regmap_width(reg); }
 void regmap_poke(u32 dev, u32 cluster, u32 me, u32 reg, const std::vector<u32> &words) {
   with_dev(dev, [&](PpuDev &d) { d.regmap[{cluster, me, reg}] = words; });
+}
+void regmap_set_count(u32 dev, u32 reg, u32 count) {
+  with_dev(dev, [&](PpuDev &d) { d.regmap_count[reg] = std::min(count, DPP_DBG_REGMAP_MAX_WORDS); });
 }
 std::vector<u32> regmap_peek(u32 dev, u32 cluster, u32 me, u32 reg) {
   return with_dev(dev, [&](PpuDev &d) {

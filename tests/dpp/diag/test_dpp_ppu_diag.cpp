@@ -247,6 +247,71 @@ TEST_F(PpuDiagTest, DynamicPollGivesUpAfterSixTries) {
   EXPECT_EQ(prints(), "get PPU interrupt fail, please check the problem!\n");
 }
 
+// ---------------------------------------------------------------- micro-engine dumps
+
+class MeDumpTest : public PpuDiagTest {
+ protected:
+  void SetUp() override {
+    PpuDiagTest::SetUp();
+    const std::pair<u32, u32> counts[] = {{32, 1}, {33, 32}, {34, 128}, {35, 32}, {36, 20}};
+    for (auto [reg, n] : counts) {
+      npsdk::regmap_set_count(0, reg, n);
+      std::vector<u32> w(n);
+      for (u32 i = 0; i < n; ++i) w[i] = reg << 24 | i;
+      npsdk::regmap_poke(0, 3, 4, reg, w);
+    }
+    npsdk::regmap_poke(0, 3, 4, 32, {0xABCD1234});
+  }
+};
+
+TEST_F(MeDumpTest, KeyMemoryOnly) {
+  ASSERT_EQ(dpp_dbg_dyna_mem_prt(0, 3, 4, 2), 0u);
+  EXPECT_EQ(prints(), std::string(kListRule) +
+                          "key_mem 0x00: 24000000 24000001 24000002 24000003 \n"
+                          "key_mem 0x10: 24000004 24000005 24000006 24000007 \n"
+                          "key_mem 0x20: 24000008 24000009 2400000a 2400000b \n"
+                          "key_mem 0x30: 2400000c 2400000d 2400000e 2400000f \n"
+                          "key_mem 0x40: 24000010 24000011 24000012 24000013 \n" +
+                          kListRule);
+}
+
+TEST_F(MeDumpTest, PacketMemoryOfTheCurrentMe) {
+  dbg_mgr_cur_info_set(0, 3, 4);
+  ASSERT_EQ(dpp_softdbg_mem_prt(0, 1), 0u);
+  const std::string out = prints();
+  EXPECT_EQ(out.find(std::string(kListRule) + "pkt_mem 0x00: 22000000 22000001 22000002 22000003\n"), 0u);
+  EXPECT_NE(out.find("pkt_mem 0x1f0: 2200007c 2200007d 2200007e 2200007f\n" + std::string(kListRule)),
+            std::string::npos);
+  EXPECT_EQ(out.find("key_mem"), std::string::npos);
+}
+
+TEST_F(MeDumpTest, CountMismatchOrBadTypePrintsNothing) {
+  npsdk::regmap_set_count(0, 36, 19);
+  EXPECT_EQ(dpp_dbg_dyna_mem_prt(0, 3, 4, 1), 1u);  // type 1 still reads the key memory
+  EXPECT_NE(traces().find("pkt_mem reg read value number[19] is invalid.\n"), std::string::npos);
+  npsdk::ppu_calls_clear();
+  EXPECT_EQ(dpp_dbg_dyna_mem_prt(0, 3, 4, 3), 0u);
+  EXPECT_EQ(npsdk::ppu_count("dpp_dbg_regmap_reg_read"), 0u);
+  EXPECT_NE(traces().find("type is invalid, it must be: 0-both, 1-pkt_mem, 2-key_mem, other-invalid.\n"),
+            std::string::npos);
+  npsdk::regmap_set_count(0, 35, 256);  // a reader reporting its maximum
+  EXPECT_EQ(dpp_dbg_dyna_reg_prt(0, 3, 4), 1u);
+  EXPECT_NE(traces().find("RSP reg read value number[256] is invalid.\n"), std::string::npos);
+  EXPECT_EQ(prints(), "");
+}
+
+TEST_F(MeDumpTest, RegistersWithTheUpperHalfOfFlags) {
+  dbg_mgr_cur_info_set(0, 3, 4);
+  ASSERT_EQ(dpp_softdbg_reg_prt(0), 0u);
+  const std::string out = prints();
+  EXPECT_EQ(out.find(std::string(kListRule) + "SPR[ 0]: 0x21000000        SPR[16]: 0x21000010\n"), 0u);
+  EXPECT_NE(out.find("SPR[15]: 0x2100000f        SPR[31]: 0x2100001f\n" + std::string(kListRule) +
+                     "FLAGS: 0x0000abcd\n" + kListRule + "RSP[ 0]: 0x23000000        RSP[16]: 0x23000010\n"),
+            std::string::npos);
+  ASSERT_EQ(dpp_dbg_dyna_reg_prt(0, 3, 4), 0u);
+  EXPECT_NE(prints().find("RSP[ 1]: 0x23000001\t\tRSP[17]: 0x23000011\n"), std::string::npos);
+}
+
 // ---------------------------------------------------------------- help and shell
 
 TEST_F(PpuDiagTest, HelpTexts) {
