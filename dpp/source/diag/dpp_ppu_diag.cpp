@@ -1,6 +1,7 @@
 // PPU diagnostics: dynamic breakpoints and the software debugger.
 #include "dpp_ppu_diag.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "dpp_dbg.h"
@@ -554,6 +555,92 @@ u32 dpp_softdbg_reg_prt(u32 dev_id) {
   return 0;
 }
 
+// ============================ message-frame decode ============================
+
+namespace {
+
+constexpr u32 kMfMpls = 1, kMfIpv4 = 2, kMfIpv6 = 4;
+constexpr u8 kMfSoft = 1, kMfDyna = 2, kMfBoth = 3;
+
+struct MfField {
+  const char *name;
+  u8 word, hi, lo;     // the value's upper (or only) part
+  u8 word2, hi2, lo2;  // its continuation into the next word; word2 0: none
+  u32 flags;           // word-30 flags that select the row; 0: always
+  u8 blank_before, blank_after, width;
+  u8 who;
+};
+
+constexpr MfField kMfFields[] = {
+#include "dpp_ppu_mf_table.inc"
+};
+
+u32 bits_of(u32 word, u32 hi, u32 lo) {
+  const u32 width = hi - lo + 1;
+  const u32 v = word >> lo;
+  return width >= 32 ? v : v & ((1u << width) - 1u);
+}
+
+u32 mf_value(const u32 *w, const MfField &f) {
+  u32 v = bits_of(w[f.word], f.hi, f.lo);
+  if (f.word2 != 0) v = (v << (f.hi2 - f.lo2 + 1)) | bits_of(w[f.word2], f.hi2, f.lo2);
+  return v;
+}
+
+u32 mf_flags(u32 w30) {
+  u32 f = 0;
+  if (w30 & (1u << 15 | 1u << 14 | 1u << 3 | 1u << 2)) f |= kMfMpls;
+  if (w30 & (1u << 12 | 1u << 1)) f |= kMfIpv4;
+  if (w30 & (1u << 11 | 1u << 0)) f |= kMfIpv6;
+  return f;
+}
+
+u32 mf_prt(u32 dev_id, u32 cluster_id, u32 me_id, u8 who, const char *func) {
+  GroupRead pkt;
+  if (u32 rc = group_read(dev_id, cluster_id, me_id, kGroupPktMem, kPktMemWords, kPktCountFmt, func, &pkt)) return rc;
+  const u32 set = mf_flags(pkt.words[30]);
+  for (const MfField &f : kMfFields) {
+    if ((f.who & who) == 0 || (f.flags != 0 && (f.flags & set) == 0)) continue;
+    PLIX_COMM_PRINT("%s%-*s: 0x%08x\n%s", f.blank_before ? "\n" : "", static_cast<int>(f.width), f.name,
+                    mf_value(pkt.words, f), f.blank_after ? "\n" : "");
+  }
+  return 0;
+}
+
+constexpr u32 kMfTopBit = 2047;
+
+}  // namespace
+
+u32 dpp_softdbg_mf_prt(u32 dev_id) {
+  return mf_prt(dev_id, dpp_dbg_mgr_cur_clsid_get(), dpp_dbg_mgr_cur_meid_get(), kMfSoft, __func__);
+}
+
+u32 dpp_dbg_dyna_mf_prt(u32 dev_id, u32 cluster_id, u32 me_id) {
+  return mf_prt(dev_id, cluster_id, me_id, kMfDyna, __func__);
+}
+
+u32 dpp_dbg_dyna_mf_prt_by_bit(u32 dev_id, u32 high_bit, u32 low_bit) {
+  GroupRead pkt;
+  if (u32 rc = group_read(dev_id, dpp_dbg_mgr_cur_clsid_get(), dpp_dbg_mgr_cur_meid_get(), kGroupPktMem,
+                          kPktMemWords, kPktCountFmt, __func__, &pkt))
+    return rc;
+  const char *func = __func__;
+  auto refuse = [&](u32 v0, u32 v1) {
+    PLIX_COMM_TRACE_DEV_ERROR(dev_id, PLIX_COMM_VAL2_FMT, P, __LINE__, v0, v1, func);
+    return PLIX_PAR_CHK_INVALID_INDEX_LOW;
+  };
+  if (high_bit > kMfTopBit) return refuse(high_bit, kMfTopBit);
+  if (low_bit > kMfTopBit) return refuse(low_bit, kMfTopBit);
+  // A range reads from the high bit down; wider than 32 bits it keeps the
+  // lowest 32, and a range given upside down is refused like a single bit.
+  if (high_bit <= low_bit) return refuse(high_bit, low_bit + 1);
+  u32 value = 0;
+  for (u32 b = std::min(high_bit, low_bit + 31) + 1; b-- > low_bit;)
+    value = value << 1 | ((pkt.words[63 - b / 32] >> (b % 32)) & 1u);
+  PLIX_COMM_PRINT("value: 0x%x\n", value);
+  return 0;
+}
+
 u32 dpp_ppu_diag_shell_init(void) {
   using npsdk::shell_register;
   shell_register("dpp_dbg_dyna_bp_set", dpp_dbg_dyna_bp_set);
@@ -583,6 +670,9 @@ u32 dpp_ppu_diag_shell_init(void) {
   shell_register("dpp_softdbg_mem_prt", dpp_softdbg_mem_prt);
   shell_register("dpp_dbg_dyna_reg_prt", dpp_dbg_dyna_reg_prt);
   shell_register("dpp_softdbg_reg_prt", dpp_softdbg_reg_prt);
+  shell_register("dpp_softdbg_mf_prt", dpp_softdbg_mf_prt);
+  shell_register("dpp_dbg_dyna_mf_prt", dpp_dbg_dyna_mf_prt);
+  shell_register("dpp_dbg_dyna_mf_prt_by_bit", dpp_dbg_dyna_mf_prt_by_bit);
   return 0;
 }
 

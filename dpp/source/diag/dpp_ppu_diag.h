@@ -56,6 +56,12 @@ u32 dpp_softdbg_mem_prt(u32 dev_id, u32 type);
 u32 dpp_dbg_dyna_reg_prt(u32 dev_id, u32 cluster_id, u32 me_id);
 u32 dpp_softdbg_reg_prt(u32 dev_id);
 
+// ---- message frame of a stopped micro-engine ----
+u32 dpp_softdbg_mf_prt(u32 dev_id);
+u32 dpp_dbg_dyna_mf_prt(u32 dev_id, u32 cluster_id, u32 me_id);
+// Bits high_bit..low_bit (2047..0, word 0 holding the top bits) of the current ME's packet memory.
+u32 dpp_dbg_dyna_mf_prt_by_bit(u32 dev_id, u32 high_bit, u32 low_bit);
+
 // Registers every shell-callable command of this module with the debug shell.
 u32 dpp_ppu_diag_shell_init(void);
 

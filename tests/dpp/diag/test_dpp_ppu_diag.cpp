@@ -1,5 +1,7 @@
 // PPU diagnostics: dynamic breakpoints and the software debugger, run through
 // the debugger and the PPU model.
+#include <cstdio>
+
 #include "dbg_test_util.h"
 #include "dpp_ppu_diag.h"
 
@@ -310,6 +312,121 @@ TEST_F(MeDumpTest, RegistersWithTheUpperHalfOfFlags) {
             std::string::npos);
   ASSERT_EQ(dpp_dbg_dyna_reg_prt(0, 3, 4), 0u);
   EXPECT_NE(prints().find("RSP[ 1]: 0x23000001\t\tRSP[17]: 0x23000011\n"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- message frame
+
+class MfTest : public MeDumpTest {
+ protected:
+  std::vector<u32> frame = std::vector<u32>(128);
+  void put() { npsdk::regmap_poke(0, 3, 4, 34, frame); }
+  static std::string line(const std::string &name, u32 v, int width = 68) {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "%-*s: 0x%08x\n", width, name.c_str(), v);
+    return buf;
+  }
+  static size_t fields(const std::string &out) {
+    size_t n = 0;
+    for (size_t at = 0; (at = out.find(": 0x", at)) != std::string::npos; ++at) ++n;
+    return n;
+  }
+};
+
+TEST_F(MfTest, KnownFrameDecodesFieldByField) {
+  frame[16] = 0xFFFC0001;  // second pointer 0x3fff, discard flag 1
+  frame[17] = 0x0000ABCD;  // start PC 0x55e6, continue-end flag 1
+  frame[24] = 0x0000000A;
+  frame[25] = 0x1234BEEF;  // stat address 3 continues from word 24
+  frame[34] = 0x000000C3;
+  frame[35] = 0x456789FF;
+  frame[51] = 0x11112222;
+  frame[63] = 0xCAFEF00D;
+  put();
+  dbg_mgr_cur_info_set(0, 3, 4);
+  ASSERT_EQ(dpp_softdbg_mf_prt(0), 0u);
+  std::string out = prints();
+  EXPECT_EQ(out.find(line("MF_BT_PKT_SECOND_PTR", 0x3FFF) + line("MF_BT_PKT_THIRD_PTR", 0) +
+                     line("MF_BT_HWD_REG0_RSV", 0) + line("MF_BT_DUP_CAR_DISCARD_FLAG", 1)),
+            0u);
+  for (const std::string &l :
+       {line("MF_BT_PKT_START_PC", 0x55E6), line("MF_BT_HALT_CONTINUE_END_FLAG", 1),
+        line("MF_BT_STST_ADDR3", 0xA1234) + line("IMF_BY_RSV0", 0xBEEF), "\n" + line("MF_BT_PKT_COS", 0),
+        line("MF_BY_PORT_BasMacL4", 0xC3456789) + "\n" + line("ING_MF_BT_PON_CPU_FLAG", 1),
+        line("MF_USER_CFG_RSV_2", 0x1111, 67) + "\n" + line("MF_BY_IPID", 0x2222, 66),
+        line("MF_RSV_0", 0xCAFEF00D, 67)})
+    EXPECT_NE(out.find(l), std::string::npos) << l;
+  EXPECT_EQ(fields(out), 327u - 54u);
+  // No word-30 flag: none of the optional groups.
+  EXPECT_EQ(out.find("ING_MF_BT_TOS_VALUE"), std::string::npos);
+  EXPECT_NE(out.find(line("ING_MF_BT_PPPOX_IPV6", 0) + line("ING_MF_BT_SIP_NOT_UNI", 0)), std::string::npos);
+
+  ASSERT_EQ(dpp_dbg_dyna_mf_prt(0, 3, 4), 0u);
+  out = prints();
+  for (const std::string &l :
+       {line("MF_BT_STST_ADDR3_H", 0xA) + line("MF_BT_STST_ADDR3_L", 0x1234) + line("RSVD", 0xBEEF),
+        line("MF_BY_PORT_BasMacL4_H", 0xC3) + line("MF_BY_PORT_BasMacL4_L", 0x456789),
+        line("MF_PORT_CFG_3", 0, 67) + "\n" + line("MF_BY_IPID", 0x1111, 64) + line("MF_ODD_EVEN_S_FLAG", 0, 67),
+        line("MF_BT_TS_OPCODE     INVALID", 0)})
+    EXPECT_NE(out.find(l), std::string::npos) << l;
+  EXPECT_EQ(out.find("MF_RSV_0"), std::string::npos);
+  EXPECT_EQ(out.find("MF_HWD5_RSV"), std::string::npos);
+  EXPECT_EQ(fields(out), 313u - 54u);
+}
+
+TEST_F(MfTest, Word30FlagsSelectTheGroups) {
+  frame[29] = 0xA5000000;
+  frame[30] = (1u << 12) | (1u << 0);  // IPv4 and IPv6 (over PPPoE)
+  frame[31] = 0x80010000;
+  put();
+  dbg_mgr_cur_info_set(0, 3, 4);
+  ASSERT_EQ(dpp_softdbg_mf_prt(0), 0u);
+  std::string out = prints();
+  EXPECT_NE(out.find(line("ING_MF_BT_TOS_VALUE", 0xA5) + line("ING_MF_BT_TRAFFIC_CLASS", 0xA5)), std::string::npos);
+  EXPECT_EQ(out.find("ING_MF_BT_IPPEXP_VALUE"), std::string::npos);
+  EXPECT_LT(out.find("\n" + line("ING_MF_BT_IPV4_OPTION", 1)), out.find("\n" + line("ING_MF_BT_IPV6_DIP_MUL_DHCP_SERVER", 1)));
+  EXPECT_EQ(fields(out), 327u - 12u);  // all but the MPLS group
+  frame[30] = 1u << 2;  // MPLS only
+  put();
+  ASSERT_EQ(dpp_softdbg_mf_prt(0), 0u);
+  out = prints();
+  EXPECT_NE(out.find(line("ING_MF_BT_IPPEXP_VALUE", 5)), std::string::npos);
+  EXPECT_NE(out.find(line("ING_MF_BT_MPLSOPTION_RSV", 0) + "\n"), std::string::npos);
+  EXPECT_EQ(fields(out), 327u - 42u);
+}
+
+TEST_F(MfTest, ByBitReadsAndRefusals) {
+  frame[16] = 0x12345678;
+  frame[0] = 0x80000000;
+  frame[62] = 0x0000000F;
+  frame[63] = 0xF0000000;
+  put();
+  dbg_mgr_cur_info_set(0, 3, 4);
+  struct Case {
+    u32 high, low, rc;
+    const char *out;
+  } cases[] = {
+      {1535, 1504, 0, "value: 0x12345678\n"},
+      {1535, 1532, 0, "value: 0x1\n"},
+      {2047, 2046, 0, "value: 0x2\n"},
+      {35, 28, 0, "value: 0xff\n"},     // across words 62 and 63
+      {100, 0, 0, "value: 0xf0000000\n"},  // wider than 32: the lowest 32
+      {1504, 1504, 0x1205, ""},
+      {2048, 0, 0x1205, ""},
+      {5, 2048, 0x1205, ""},
+      {3, 40, 0x1205, ""},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(dpp_dbg_dyna_mf_prt_by_bit(0, c.high, c.low), c.rc) << c.high << ".." << c.low;
+    if (c.high == 1504) {
+      EXPECT_NE(traces().find(":L[Error:VALUE[val0=0x5e0] INVALID] [val1=0x5e1] ! FUNCTION :dpp_dbg_dyna_mf_prt_by_bit"),
+                std::string::npos) << traces();
+    }
+    EXPECT_EQ(prints(), c.out);
+  }
+  npsdk::regmap_set_count(0, 34, 127);
+  EXPECT_EQ(dpp_softdbg_mf_prt(0), 1u);
+  EXPECT_EQ(dpp_dbg_dyna_mf_prt_by_bit(0, 5, 1), 1u);
+  EXPECT_EQ(prints(), "");
 }
 
 // ---------------------------------------------------------------- help and shell
