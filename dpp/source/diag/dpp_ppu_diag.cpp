@@ -166,9 +166,11 @@ u32 dpp_dbg_dyna_bp_prt(u32 dev_id) {
   PLIX_COMM_PRINT("|  no.  | cluster_id |  me_id  |     pc_addr    |        instruction        |\n");
   PLIX_COMM_PRINT("%s", rule);
   int row = 0;
+  const char *func = __func__;
   return stopped_me_walk(dev_id, table, [&](u32 c, u32 m, u32 pc) -> u32 {
     u32 low = 0, high = 0;
-    DIAG_CALL("dpp_loader_local_instr_get", dpp_loader_local_instr_get(dev_id, pc, &low, &high));
+    if (u32 rc = dpp_loader_local_instr_get(dev_id, pc, &low, &high))
+      return dpp_comm::call_fail(P, __LINE__, func, "dpp_loader_local_instr_get", dev_id, rc);
     PLIX_COMM_PRINT("|  %-3d  |     %d      |   %-3d   |   0x%08x   |   0x%08x 0x%08x   |\n", ++row,
                     static_cast<int>(c), static_cast<int>(m), pc, high, low);
     PLIX_COMM_PRINT("%s", rule);
@@ -201,9 +203,11 @@ u32 dpp_dbg_dyna_bp_exc(u32 dev_id, u32 cluster_id, u32 me_id, u32 pc_addr) {
 u32 dpp_dbg_dyna_bp_exc_all(u32 dev_id, u32 pc_addr) {
   DPP_DBG_PC_TABLE_T table{};
   if (u32 rc = stop_table_poll(dev_id, __func__, &table)) return rc;
+  const char *func = __func__;
   return stopped_me_walk(dev_id, table, [&](u32 c, u32 m, u32 pc) -> u32 {
     if (pc != pc_addr) return 0;
-    DIAG_CALL("dpp_dbg_dyna_bp_exc", dpp_dbg_dyna_bp_exc(dev_id, c, m, pc_addr));
+    if (u32 rc = dpp_dbg_dyna_bp_exc(dev_id, c, m, pc_addr))
+      return dpp_comm::call_fail(P, __LINE__, func, "dpp_dbg_dyna_bp_exc", dev_id, rc);
     return 0;
   });
 }

@@ -222,6 +222,9 @@ TEST_F(PpuDiagTest, DynamicStopTableSkipsUnusedClustersAndExecutesMatchingMes) {
   EXPECT_EQ(npsdk::ppu_real_instr(0, 4), std::optional<I>(loaded(12)));
   EXPECT_EQ(ppu_instr(0, 0, 12), kTrap);  // the trap stays
   EXPECT_EQ(prints(), "");
+  npsdk::ppu_fail("dpp_ppu_me_continue_set", 0x55);
+  EXPECT_EQ(dpp_dbg_dyna_bp_exc_all(0, 16), 0x55u);
+  EXPECT_NE(traces().find("!-- dpp_dbg_dyna_bp_exc_all Call dpp_dbg_dyna_bp_exc Fail!"), std::string::npos);
 }
 
 TEST_F(PpuDiagTest, DynamicClearReleasesEveryStoppedMeAndDropsTheEntry) {
