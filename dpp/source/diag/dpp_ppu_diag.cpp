@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string_view>
 
 #include "dpp_dbg.h"
 #include "dpp_dev.h"
@@ -645,6 +646,75 @@ u32 dpp_dbg_dyna_mf_prt_by_bit(u32 dev_id, u32 high_bit, u32 low_bit) {
   return 0;
 }
 
+// ============================ microcode information and help ============================
+
+u32 diag_dpp_download_info_prt(u32 dev_id) {
+  const u32 slot = dev_id & 0xFu;
+  if (u32 rc = plix_comm_index_check(slot, 0, 15)) {
+    PLIX_COMM_TRACE_ERROR(PLIX_COMM_RANGE_FMT, P, __LINE__, slot, 0u, 15u, __func__);
+    return rc;
+  }
+  const DPP_DOWNLOAD_INFO_T *info = dpp_download_get_info(dev_id);
+  if (info == nullptr) return dpp_comm::null_point(P, __LINE__, __func__, dev_id);
+  PLIX_COMM_PRINT("device  : %d\n", static_cast<int>(info->device));
+  PLIX_COMM_PRINT("MemAddr : 0x%08x, MemSize:0x%08x\n", info->mem_addr, info->mem_size);
+  return 0;
+}
+
+u32 diag_dpp_mcode_version(u32 dev_id) {
+  u32 entry[DPP_PKTRX_UDF_WORDS] = {};
+  DIAG_CALL("dpp_pktrx_udf_table_get", dpp_pktrx_udf_table_get(dev_id, 10, entry));
+  constexpr const char *rule = "========================================================\n";
+  PLIX_COMM_PRINT("%s", rule);
+  PLIX_COMM_PRINT("     NP-MCODE Version       :  %d.%d.%d\n", static_cast<int>(entry[0] >> 24),
+                  static_cast<int>((entry[0] >> 16) & 0xFFu), static_cast<int>(entry[0] & 0xFFFFu));
+  PLIX_COMM_PRINT("     NP-MCODE CompileTime   :  20%02d-%02d-%02d-%02d:00:00\n", static_cast<int>(entry[1] >> 24),
+                  static_cast<int>((entry[1] >> 16) & 0xFFu), static_cast<int>((entry[1] >> 8) & 0xFFu),
+                  static_cast<int>(entry[1] & 0xFFu));
+  PLIX_COMM_PRINT("%s", rule);
+  return 0;
+}
+
+u32 diag_dpp_mcode_feature_prt(u32 dev_id, u32 index) {
+  if (u32 rc = dpp_comm::check_dev_index(P, __LINE__, __func__, dev_id, index, 0, 5)) return rc;
+  u64 feature = 0;
+  DIAG_CALL("dpp_mcode_feature_get", dpp_mcode_feature_get(dev_id, index, &feature));
+  PLIX_COMM_PRINT("MCODE FEATRUE[%d] : 0x%16llx\n", static_cast<int>(index), static_cast<unsigned long long>(feature));
+  return 0;
+}
+
+u32 dpp_ppu_help(void) {
+  static constexpr HelpRow ppu_rows[] = {
+      {"diag_dpp_ppu_dbg_valid_prt", "(dev_id) \n"},
+      {"diag_dpp_ppu_instr_prt", "(dev_id, cluster_id, instr_addr)\n"},
+      {"diag_dpp_ppu_sdt_tbl_prt", "(dev_id, cluster_id, tbl_no)\n"},
+      {"diag_dpp_ppu_dup_tbl_prt", "(dev_id, cluster_id, index)\n"},
+      {"diag_dpp_ppu_current_bp_addr_prt", "(dev_id, cluster_id, me_id)\n"},
+      {"diag_dpp_ppu_me_excp_prt_all", "(dev_id)\n"},
+      {"diag_dpp_ppu_cls_me_top_cnt_prt", "(dev_id, cluster_id)\n"},
+      {"diag_dpp_ppu_cls_cnt_prt", "(dev_id, cluster_id)\n"},
+      {"diag_dpp_ppu_cls_me_excp_top_cnt_prt", "(dev_id)\n"},
+      {"diag_dpp_ppu_cls_all_cnt_prt", "(dev_id)\n"},
+      {"diag_dpp_ppu_cls_top_cnt_prt", "(dev_id)\n"},
+      {"diag_dpp_ppu_ppu_fc_cnt_prt", "(dev_id)\n"},
+      {"diag_dpp_ppu_ppu_top_cnt_prt", "(dev_id)\n"},
+      {"diag_dpp_ppu_cnt_prt", "(dev_id)\n"},
+  };
+  PLIX_COMM_PRINT("======================show PPU dialog cmd==============================\n");
+  for (const HelpRow &r : ppu_rows) {
+    // This one name is followed by two more blanks than the others.
+    const int width = std::string_view(r.name) == "diag_dpp_ppu_instr_prt" ? 39 : 37;
+    PLIX_COMM_PRINT("%-*s%s", width, r.name, r.args);
+  }
+  PLIX_COMM_PRINT("=======================================================================\n\n");
+  dpp_dbg_dyna_help();
+  dpp_softdbg_help();
+  PLIX_COMM_PRINT("======================show mcode version cmd===========================\n");
+  help_line("diag_dpp_mcode_version", "(dev_id)\n");
+  PLIX_COMM_PRINT("=======================================================================\n");
+  return 0;
+}
+
 u32 dpp_ppu_diag_shell_init(void) {
   using npsdk::shell_register;
   shell_register("dpp_dbg_dyna_bp_set", dpp_dbg_dyna_bp_set);
@@ -675,6 +745,10 @@ u32 dpp_ppu_diag_shell_init(void) {
   shell_register("dpp_dbg_dyna_reg_prt", dpp_dbg_dyna_reg_prt);
   shell_register("dpp_softdbg_reg_prt", dpp_softdbg_reg_prt);
   shell_register("dpp_softdbg_mf_prt", dpp_softdbg_mf_prt);
+  shell_register("diag_dpp_download_info_prt", diag_dpp_download_info_prt);
+  shell_register("diag_dpp_mcode_version", diag_dpp_mcode_version);
+  shell_register("diag_dpp_mcode_feature_prt", diag_dpp_mcode_feature_prt);
+  shell_register("dpp_ppu_help", dpp_ppu_help);
   shell_register("dpp_dbg_dyna_mf_prt", dpp_dbg_dyna_mf_prt);
   shell_register("dpp_dbg_dyna_mf_prt_by_bit", dpp_dbg_dyna_mf_prt_by_bit);
   return 0;

@@ -62,6 +62,12 @@ u32 dpp_dbg_dyna_mf_prt(u32 dev_id, u32 cluster_id, u32 me_id);
 // Bits high_bit..low_bit (2047..0, word 0 holding the top bits) of the current ME's packet memory.
 u32 dpp_dbg_dyna_mf_prt_by_bit(u32 dev_id, u32 high_bit, u32 low_bit);
 
+// ---- microcode information and the command list ----
+u32 diag_dpp_download_info_prt(u32 dev_id);
+u32 diag_dpp_mcode_version(u32 dev_id);
+u32 diag_dpp_mcode_feature_prt(u32 dev_id, u32 index);
+u32 dpp_ppu_help(void);
+
 // Registers every shell-callable command of this module with the debug shell.
 u32 dpp_ppu_diag_shell_init(void);
 

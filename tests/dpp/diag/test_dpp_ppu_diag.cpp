@@ -467,6 +467,55 @@ TEST_F(PpuDiagTest, HelpTexts) {
             "=======================================================================\n\n");
 }
 
+TEST_F(PpuDiagTest, MicrocodeInformation) {
+  ASSERT_EQ(diag_dpp_mcode_version(0), 0u);
+  const char *rule = "========================================================\n";
+  EXPECT_EQ(prints(), std::string(rule) + "     NP-MCODE Version       :  0.0.0\n"
+                                          "     NP-MCODE CompileTime   :  2000-00-00-00:00:00\n" + rule);
+  npsdk::pktrx_udf_poke(0, 10, {0x0203002A, 0x1A0C1F17, 0, 0});
+  ASSERT_EQ(diag_dpp_mcode_version(0), 0u);
+  EXPECT_EQ(prints(), std::string(rule) + "     NP-MCODE Version       :  2.3.42\n"
+                                          "     NP-MCODE CompileTime   :  2026-12-31-23:00:00\n" + rule);
+  EXPECT_EQ(diag_dpp_mcode_feature_prt(0, 6), 0x1206u);
+  EXPECT_NE(traces().find("[Error:VALUE[0x6] INVALID] [min=0x0,max=0x5] ! FUNCTION :diag_dpp_mcode_feature_prt"),
+            std::string::npos);
+  ASSERT_EQ(diag_dpp_mcode_feature_prt(0, 5), 0u);
+  EXPECT_EQ(prints(), "MCODE FEATRUE[5] : 0x               0\n");
+  DPP_DOWNLOAD_INFO_T *info = dpp_download_get_info(1);
+  info->device = 1;
+  info->mem_addr = 0x1000;
+  info->mem_size = 0x20;
+  ASSERT_EQ(diag_dpp_download_info_prt(17), 0u);  // slot 1
+  EXPECT_EQ(prints(), "device  : 1\nMemAddr : 0x00001000, MemSize:0x00000020\n");
+}
+
+TEST_F(PpuDiagTest, PpuHelpListsEveryBlock) {
+  ASSERT_EQ(dpp_dbg_dyna_help(), 0u);
+  ASSERT_EQ(dpp_softdbg_help(), 0u);
+  const std::string family_helps = prints();
+  ASSERT_EQ(dpp_ppu_help(), 0u);
+  EXPECT_EQ(prints(), "======================show PPU dialog cmd==============================\n"
+                      "diag_dpp_ppu_dbg_valid_prt           (dev_id) \n"
+                      "diag_dpp_ppu_instr_prt                 (dev_id, cluster_id, instr_addr)\n"
+                      "diag_dpp_ppu_sdt_tbl_prt             (dev_id, cluster_id, tbl_no)\n"
+                      "diag_dpp_ppu_dup_tbl_prt             (dev_id, cluster_id, index)\n"
+                      "diag_dpp_ppu_current_bp_addr_prt     (dev_id, cluster_id, me_id)\n"
+                      "diag_dpp_ppu_me_excp_prt_all         (dev_id)\n"
+                      "diag_dpp_ppu_cls_me_top_cnt_prt      (dev_id, cluster_id)\n"
+                      "diag_dpp_ppu_cls_cnt_prt             (dev_id, cluster_id)\n"
+                      "diag_dpp_ppu_cls_me_excp_top_cnt_prt (dev_id)\n"
+                      "diag_dpp_ppu_cls_all_cnt_prt         (dev_id)\n"
+                      "diag_dpp_ppu_cls_top_cnt_prt         (dev_id)\n"
+                      "diag_dpp_ppu_ppu_fc_cnt_prt          (dev_id)\n"
+                      "diag_dpp_ppu_ppu_top_cnt_prt         (dev_id)\n"
+                      "diag_dpp_ppu_cnt_prt                 (dev_id)\n"
+                      "=======================================================================\n\n" +
+                          family_helps +
+                          "======================show mcode version cmd===========================\n"
+                          "diag_dpp_mcode_version               (dev_id)\n"
+                          "=======================================================================\n");
+}
+
 TEST_F(PpuDiagTest, CommandsRunFromTheShellByName) {
   load(0, 16);
   ASSERT_EQ(dpp_ppu_diag_shell_init(), 0u);
