@@ -43,6 +43,15 @@ bool softdbg_dev_ok(u32 dev_id) {
   return true;
 }
 
+bool softdbg_dev_pc_ok(u32 dev_id, u32 pc_addr) {
+  if (!softdbg_dev_ok(dev_id)) return false;
+  if (pc_addr > DPP_SOFTDBG_PC_MAX) {
+    PLIX_COMM_PRINT("pc_addr is out of range, must be in [0,%d].\n", static_cast<int>(DPP_SOFTDBG_PC_MAX));
+    return false;
+  }
+  return true;
+}
+
 // Polls the stop table until some cluster reports a stopped ME.
 // Returns 0 with the table filled, or the failing code (banner traced), or 1.
 u32 stop_table_poll(u32 dev_id, const char *func, DPP_DBG_PC_TABLE_T *table) {
@@ -275,11 +284,7 @@ u32 dpp_softdbg_sts(u32 dev_id) {
 }
 
 u32 dpp_softdbg_bp_set(u32 dev_id, u32 pc_addr) {
-  if (!softdbg_dev_ok(dev_id)) return 0;
-  if (pc_addr > DPP_SOFTDBG_PC_MAX) {
-    PLIX_COMM_PRINT("pc_addr is out of range, must be in [0,%d].\n", static_cast<int>(DPP_SOFTDBG_PC_MAX));
-    return 0;
-  }
+  if (!softdbg_dev_pc_ok(dev_id, pc_addr)) return 0;
   PLIX_COMM_RB_CFG *tree = dpp_dbg_mgr_dev_softbp_rb_get(dev_id);
   auto *node = tree ? static_cast<SoftBpNode *>(ic_comm_malloc_memory(sizeof(SoftBpNode))) : nullptr;
   if (node == nullptr) return dpp_comm::null_point(P, __LINE__, __func__, dev_id);
@@ -306,11 +311,7 @@ u32 dpp_softdbg_bp_set(u32 dev_id, u32 pc_addr) {
 }
 
 u32 dpp_softdbg_bp_clr(u32 dev_id, u32 pc_addr) {
-  if (!softdbg_dev_ok(dev_id)) return 0;
-  if (pc_addr > DPP_SOFTDBG_PC_MAX) {
-    PLIX_COMM_PRINT("pc_addr is out of range, must be in [0,%d].\n", static_cast<int>(DPP_SOFTDBG_PC_MAX));
-    return 0;
-  }
+  if (!softdbg_dev_pc_ok(dev_id, pc_addr)) return 0;
   PLIX_COMM_RB_CFG *tree = dpp_dbg_mgr_dev_softbp_rb_get(dev_id);
   if (tree == nullptr) return dpp_comm::null_point(P, __LINE__, __func__, dev_id);
   PLIX_COMM_RB_NODE *removed = nullptr;

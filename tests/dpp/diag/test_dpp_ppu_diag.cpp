@@ -19,17 +19,9 @@ class PpuDiagTest : public McodeTest {
     npsdk::capture_end();
     npsdk::capture_begin();
   }
-  // Loader copy and memories agree on the instructions of these PCs.
+  // A loaded image whose loader copy and memories agree at these PCs.
   static void load(u32 first_pc, u32 count) {
-    for (u32 pc = first_pc; pc < first_pc + count; ++pc) {
-      npsdk::loader_poke(0, pc, {0, test_low(pc), test_high(pc)});
-      for (u32 m = 0; m < 3; ++m) {
-        auto row = npsdk::ppu_row(0, m, pc >> 2);
-        row[2 * (pc & 3)] = test_low(pc);
-        row[2 * (pc & 3) + 1] = test_high(pc);
-        npsdk::ppu_row_poke(0, m, pc >> 2, row);
-      }
-    }
+    load_image_pcs(first_pc, count);
     dpp_download_get_info(0)->is_loaded = 1;
   }
   static I loaded(u32 pc) { return {test_low(pc), test_high(pc)}; }
