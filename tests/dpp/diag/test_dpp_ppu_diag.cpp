@@ -19,6 +19,16 @@ class PpuDiagTest : public McodeTest {
     npsdk::capture_end();
     npsdk::capture_begin();
   }
+  // The tree's nodes are this module's: clear what a test left behind.
+  void TearDown() override {
+    std::vector<u32> pcs;
+    if (PLIX_COMM_RB_CFG *tree = dpp_dbg_mgr_dev_softbp_rb_get(0))
+      for (const PLIX_COMM_DLINK_NODE *n = tree->list.first; n != nullptr; n = n->next)
+        pcs.push_back(*static_cast<const u32 *>(static_cast<const PLIX_COMM_RB_NODE *>(n->data)->p_key));
+    dpp_dbg_dbg_mgr_start_set(0);
+    for (u32 pc : pcs) EXPECT_EQ(dpp_softdbg_bp_clr(0, pc), 0u);
+    McodeTest::TearDown();
+  }
   // A loaded image whose loader copy and memories agree at these PCs.
   static void load(u32 first_pc, u32 count) {
     load_image_pcs(first_pc, count);
