@@ -18,4 +18,11 @@
 // Arguments the debug shell passes to a diagnostic command at most.
 #define NPSDK_SHELL_MAX_ARGS 10u
 
+// PLACEHOLDER: CRC16 polynomial of each search-engine zblock 0..31 (the chip's
+// values are set by the SDK core; these only need to differ between zblocks).
+#define NPSDK_SE_ZBLK_CRC16_POLYS                                                                   \
+  {0x8005, 0x1021, 0x8BB7, 0x3D65, 0x0589, 0xC867, 0xA097, 0x755B, 0x5935, 0x6F63, 0x2F15, 0x1DCF, \
+   0x8005, 0x1021, 0x8BB7, 0x3D65, 0x0589, 0xC867, 0xA097, 0x755B, 0x5935, 0x6F63, 0x2F15, 0x1DCF, \
+   0x8005, 0x1021, 0x8BB7, 0x3D65, 0x0589, 0xC867, 0xA097, 0x755B}
+
 #endif

@@ -29,8 +29,11 @@ for t in "${targets[@]}"; do
   [ -d fuzz/seeds/$t ] && cp -n fuzz/seeds/$t/* "$corpus"/ 2>/dev/null || true
   [ -d fuzz/regressions/$t ] && cp -n fuzz/regressions/$t/* "$corpus"/ 2>/dev/null || true
   # The corpus directory comes first: what the run finds is kept there.
-  "$dir/fuzz/$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
-      -print_final_stats=1 -artifact_prefix="$art" "$corpus" >"$dir/$t.log" 2>&1 &
+  # Each target runs in a scratch folder of its own: whatever a harness writes
+  # to its working directory stays under build/.
+  mkdir -p "$dir/run/$t"
+  (cd "$dir/run/$t" && exec "$dir/fuzz/$t" -max_total_time="$secs" -timeout=10 -rss_limit_mb=2048 -max_len=16384 \
+      -print_final_stats=1 -artifact_prefix="$art" "$corpus") >"$dir/$t.log" 2>&1 &
   pids+=($!)
 done
 

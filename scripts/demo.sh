@@ -22,7 +22,10 @@ run() {   # the shell's input comes from the here-strings below
 }
 
 step "qytool -h   (first lines of the full help)"
-"$qy" -h | head -n 24
+# Whole output to a file first: a pipe into head would end qytool with
+# SIGPIPE when head stops reading, and pipefail would fail the demo.
+"$qy" -h >"$work/help.txt"
+head -n 24 "$work/help.txt"
 step "qytool -v"
 run "$qy" -v
 step "qytool diag -h"
@@ -44,6 +47,14 @@ step "qytool regsmem eth0 pcsmac addr 0x100000 0x1234   (write one card register
 run "$qy" regsmem eth0 pcsmac addr 0x100000 0x1234 </dev/null
 step "qytool devmem eth0 pcsmac addr 0x100000   (read it back)"
 run "$qy" devmem eth0 pcsmac addr 0x100000 </dev/null
+step "qytool mac_info eth0 mac_info   (the card's MAC addresses)"
+run "$qy" mac_info eth0 mac_info </dev/null
+step "qytool temp_info eth0 chip_temp"
+run "$qy" temp_info eth0 chip_temp </dev/null
+step "qytool log eth0 all   (card logs as events, host logs copied, one archive)"
+run "$qy" log eth0 all </dev/null
+step "tar -tzf jvqy_log/*.tar.gz   (the archive's file list)"
+tar -tzf jvqy_log/*.tar.gz
 step "qytool diag 0000:81:00.0 all   (a PCI address is for the firmware commands only)"
 run "$qy" diag 0000:81:00.0 all
 step "qytool fwupdate 0000:81:00.0 pkg.bin   (the PCI road: BAR 0 message channel, OS-type query, then the command's row)"

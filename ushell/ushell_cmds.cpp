@@ -11,6 +11,8 @@
 // parameter list gives the word count and the widths (ushell_call.h).
 #include <iterator>
 
+#include "cmdk_mac.h"
+#include "cmdk_pcs.h"
 #include "sds_dbg.h"
 #include "ushell.h"
 #include "ushell_call.h"
@@ -18,12 +20,22 @@
 const spm_command spm_command_array[] = {
     {"help", print_help_info},
     {"-h", print_help_info},
+    {"RdlMacLaneValidInfoSet", qyspm_call<RdlMacLaneValidInfoSet>},
+    {"HalPcsLaneValidInfoSet", qyspm_call<HalPcsLaneValidInfoSet>},
+    {"CmdkMacShow", qyspm_call<CmdkMacShow>},
+    {"CmdkPcsInfoShow", qyspm_call<CmdkPcsInfoShow>},
+    {"CmdkMacCntShowAll", qyspm_call<CmdkMacCntShowAll>},
+    {"CmdkMacCntClrAll", qyspm_call<CmdkMacCntClrAll>},
+    {"RdlMacIntStatusShow", qyspm_call<RdlMacIntStatusShow>},
+    {"CmdkPcsLaneSdsStatusShow", qyspm_call<CmdkPcsLaneSdsStatusShow>},
+    {"HalPcsEthLaneSerdesFreqShow", qyspm_call<HalPcsEthLaneSerdesFreqShow>},
     {"SdsDbgLaneShowAllStat", qyspm_call<SdsDbgLaneShowAllStat>},
     {"SdsDbgLaneHistRate", qyspm_call<SdsDbgLaneHistRate>},
     {"SdsDbgLaneHistBer", qyspm_call<SdsDbgLaneHistBer>},
     {"SdsDbgLaneRegDump", qyspm_call<SdsDbgLaneRegDump>},
     {"SdsDbgLaneTxFreqMeter", qyspm_call<SdsDbgLaneTxFreqMeter>},
     {"SdsDbgLaneRxFreqMeter", qyspm_call<SdsDbgLaneRxFreqMeter>},
+    {"CmdkPcsEthLaneDebugInfoShow", qyspm_call<CmdkPcsEthLaneDebugInfoShow>},
 };
 
 const std::size_t spm_command_array_len = std::size(spm_command_array);

@@ -16,6 +16,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace {
@@ -42,6 +43,7 @@ struct State {
 	jvqy_object_data_resp object_fields{};
 	std::map<uint64_t, uint32_t> registers;
 	std::array<int, 3> values_read{-1, -1, -1};
+	std::array<int, 3> ext_count{-1, -1, -1};
 	std::vector<health_ext_entry> ext;
 	std::vector<uint16_t> smmu;
 	std::array<std::vector<uint8_t>, 2> node_bytes;
@@ -53,6 +55,7 @@ struct State {
 	uint64_t mp_offset = 0;
 	uint32_t log_switch = 0;
 	jvqy_active_vhca_gqps gqps{};
+	std::map<std::string, jvqy_active_vhca_gqps> device_gqps;
 };
 
 std::mutex g_lock;
@@ -129,6 +132,12 @@ int fill_registers(const jvqy_health_check_req *req, jvqy_health_check_resp *res
 	return 0;
 }
 
+uint16_t reported_ext_count(uint8_t mode, size_t copied)
+{
+	const int count = g_state.ext_count[mode];
+	return static_cast<uint16_t>(count < 0 ? copied : static_cast<size_t>(count));
+}
+
 } // namespace
 
 extern "C" {
@@ -195,8 +204,9 @@ int jvqy_rdma_health_check(ibv_context *ctx, jvqy_health_check_req *req, jvqy_he
 		if (req->ext_buf == nullptr)
 			return kFault;
 		const size_t n = std::min(g_state.smmu.size(), kSmmuIds);
-		std::memcpy(req->ext_buf, g_state.smmu.data(), n * sizeof(uint16_t));
-		resp->ext_num = static_cast<uint16_t>(n);
+		if (n > 0)
+			std::memcpy(req->ext_buf, g_state.smmu.data(), n * sizeof(uint16_t));
+		resp->ext_num = reported_ext_count(mode, n);
 		return 0;
 	}
 	code = fill_registers(req, resp, mode);
@@ -205,8 +215,9 @@ int jvqy_rdma_health_check(ibv_context *ctx, jvqy_health_check_req *req, jvqy_he
 	if (req->ext_buf == nullptr)
 		return kFault;
 	const size_t n = std::min(g_state.ext.size(), kExtEntries);
-	std::memcpy(req->ext_buf, g_state.ext.data(), n * sizeof(health_ext_entry));
-	resp->ext_num = static_cast<uint16_t>(n);
+	if (n > 0)
+		std::memcpy(req->ext_buf, g_state.ext.data(), n * sizeof(health_ext_entry));
+	resp->ext_num = reported_ext_count(mode, n);
 	return 0;
 }
 
@@ -280,6 +291,8 @@ int jvqy_mp_capture(ibv_context *ctx, jvqy_mp_capture_req *req, jvqy_mp_capture_
 	code = place_buffer(ctx->cmd_fd, g_state.mp_bytes, JVQY_MP_BUFFER_BYTES, &resp->mmap_offset);
 	if (code != 0)
 		return code;
+	if (g_state.mp_resp.mmap_offset != 0)
+		resp->mmap_offset = g_state.mp_resp.mmap_offset;
 	g_state.mp_fd = ctx->cmd_fd;
 	g_state.mp_offset = resp->mmap_offset;
 	return 0;
@@ -343,7 +356,8 @@ int jvqy_get_active_vhca_gqps(ibv_context *ctx, jvqy_active_vhca_gqps *gqps)
 		return code;
 	if (ctx == nullptr || gqps == nullptr)
 		return kFault;
-	*gqps = g_state.gqps;
+	const auto it = ctx->device != nullptr ? g_state.device_gqps.find(ctx->device->name) : g_state.device_gqps.end();
+	*gqps = it != g_state.device_gqps.end() ? it->second : g_state.gqps;
 	return 0;
 }
 
@@ -442,6 +456,13 @@ void jrdma_test_set_smmu_events(const uint16_t *ids, size_t n)
 	g_state.smmu.assign(ids, ids == nullptr ? ids : ids + n);
 }
 
+void jrdma_test_set_health_ext_count(int mode, int count)
+{
+	std::lock_guard<std::mutex> guard(g_lock);
+	if (mode >= 0 && mode < 3)
+		g_state.ext_count[mode] = count;
+}
+
 void jrdma_test_set_capture_node(int node, const void *bytes, size_t len)
 {
 	std::lock_guard<std::mutex> guard(g_lock);
@@ -480,6 +501,17 @@ void jrdma_test_set_active_vhca_gqps(const struct jvqy_active_vhca_gqps *gqps)
 {
 	std::lock_guard<std::mutex> guard(g_lock);
 	g_state.gqps = gqps != nullptr ? *gqps : jvqy_active_vhca_gqps{};
+}
+
+void jrdma_test_set_device_vhca_gqps(const char *device, const struct jvqy_active_vhca_gqps *gqps)
+{
+	std::lock_guard<std::mutex> guard(g_lock);
+	if (device == nullptr)
+		return;
+	if (gqps != nullptr)
+		g_state.device_gqps[device] = *gqps;
+	else
+		g_state.device_gqps.erase(device);
 }
 
 } // extern "C"

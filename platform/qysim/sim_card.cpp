@@ -1,6 +1,7 @@
 #include "sim_card.h"
 
 #include "qy_platform.h"
+#include "sim_info.h"
 #include "sim_mts.h"
 #include "sim_regs.h"
 #include "vclock.h"
@@ -83,6 +84,25 @@ const sim_fw_handler_row fw_table[] = {
     {4, sim_fw_mts},
     {5, sim_fw_regsmem},
     {16, sim_fw_datacap},
+    {1, sim_fw_log_get},
+    {6, sim_fw_sn_mac_set},
+    {9, sim_fw_mac_list},
+    {11, sim_fw_ras_einj},
+    {12, sim_fw_board_type},
+    {13, sim_fw_link_info},
+    {15, sim_fw_sn_get},
+    {18, sim_fw_temp_get},
+    {19, sim_fw_rdmacfg},
+    {20, sim_fw_rdmacfg},
+    {21, sim_fw_pn_get},
+};
+
+// Requests for card modules other than the tools module, by module id.
+const struct {
+    uint32_t module;
+    sim_fw_handler handler;
+} fw_module_table[] = {
+    {5, sim_fw_byte_sum},
 };
 
 void journal_append(const sim_request &req)
@@ -234,6 +254,30 @@ int sim_close(int fd)
     return 0;
 }
 
+// Driver operations answered by the host driver itself: 3 sets the state of
+// the virtual functions (8-byte payload), 4 answers the port's phy number.
+int driver_op_locked(sim_state &s, uint8_t *msg, uint32_t op)
+{
+    if (s.script.ioctl_fails) { errno = EIO; return -1; }
+    uint16_t payload_len = rd16(msg + 36);
+    sim_request req{SIM_DRIVER_OP_MODULE(op), op == 3 ? std::vector<uint8_t>(msg + 40, msg + 40 + payload_len)
+                                                      : std::vector<uint8_t>{}};
+    s.journal.push_back(req);
+    journal_append(req);
+    auto *result = reinterpret_cast<uint8_t *>(rd64(msg + 8));
+    auto *reply = reinterpret_cast<uint8_t *>(rd64(msg + 24));
+    bool done = s.script.phy_port_done;
+    if (op == 3)
+        done = s.script.vf_status_done && payload_len == 8 && rd32(msg + 40) <= 1 && rd32(msg + 44) <= 2;
+    if (op == 4 && reply && rd16(msg + 32) >= 1)
+        reply[0] = s.script.phy_port;
+    if (result) {
+        wr32(result, done ? 1 : 0);
+        wr32(result + 4, 0);
+    }
+    return 0;
+}
+
 // The host driver's private ioctl: ifreq {char name[16]; void *data} and the
 // 40-byte tools header the data pointer names.
 int sim_ioctl(int fd, unsigned long request, void *arg)
@@ -270,6 +314,8 @@ int sim_ioctl(int fd, unsigned long request, void *arg)
             }
             return 0;
         }
+        if (op == 3 || op == 4)
+            return driver_op_locked(s, msg, op);
         if (op != 1) { errno = EOPNOTSUPP; return -1; }
         if (s.script.ioctl_fails) { errno = EIO; return -1; }
     }
@@ -438,6 +484,7 @@ void sim_card_reset()
     s.programs.clear();
     s.program_fns.clear();
     g_sleep_hook.store(nullptr);
+    sim_info_reset();
 }
 
 void sim_platform_install()
@@ -509,6 +556,9 @@ void sim_fw_dispatch(const sim_request &req, sim_fw_answer &ans)
         if (it != S().overrides.end())
             h = it->second;
     }
+    for (const auto &row : fw_module_table)
+        if (!h && row.module == req.module)
+            h = row.handler;
     for (const auto &row : fw_table)
         if (!h && row.type == type)
             h = row.handler;

@@ -59,6 +59,11 @@ struct sim_card_script {
     bool channel_code_set = false;             // answer with this code, firmware not reached
     int32_t channel_code = 0;
 
+    // Driver operations 3 (virtual-function state) and 4 (phy port number)
+    bool vf_status_done = true;                // done flag of a valid op 3
+    uint8_t phy_port = 0;                      // answered to op 4
+    bool phy_port_done = true;                 // done flag of op 4
+
     // Generic netlink
     sim_family_mode family_mode = sim_family_mode::normal;
     uint16_t family_id = 0x1e;
@@ -89,6 +94,10 @@ void sim_card_reset();
 // paths) in place of the system's and registers the calling thread with the
 // virtual clock.
 void sim_platform_install();
+
+// Driver operations other than 1 appear in the journal with this module id
+// (op 3 with its payload, op 4 with none).
+#define SIM_DRIVER_OP_MODULE(op) (0x10000u + (op))
 
 // Requests the firmware received so far.
 std::vector<sim_request> sim_journal();

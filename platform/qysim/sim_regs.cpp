@@ -18,6 +18,19 @@ struct regs_state {
     std::map<uint32_t, std::pair<sim_reg_read_fn, sim_reg_write_fn>> models;
 };
 
+// Module behaviours outlive sim_regs_reset: they belong to the card, not to a run.
+std::map<uint32_t, const sim_reg_behaviour *> &behaviours()
+{
+    static auto *m = new std::map<uint32_t, const sim_reg_behaviour *>;
+    return *m;
+}
+
+const sim_reg_behaviour *behaviour_locked(uint32_t module)
+{
+    auto it = behaviours().find(module);
+    return it == behaviours().end() ? nullptr : it->second;
+}
+
 std::mutex &regs_lock()
 {
     static std::mutex *m = new std::mutex;
@@ -131,6 +144,15 @@ std::vector<sim_reg_access> sim_regs_log()
     return R().log;
 }
 
+void sim_regs_behaviour_set(uint32_t module, const sim_reg_behaviour *behaviour)
+{
+    std::lock_guard<std::mutex> g(regs_lock());
+    if (behaviour)
+        behaviours()[module] = behaviour;
+    else
+        behaviours().erase(module);
+}
+
 void sim_regs_model_set(uint32_t module, sim_reg_read_fn rd, sim_reg_write_fn wr)
 {
     std::lock_guard<std::mutex> g(regs_lock());
@@ -183,14 +205,29 @@ void sim_fw_regsmem(const sim_request &req, sim_fw_answer &ans)
         ans.reply.clear();
     } else if (a.status == 0) {
         auto model = R().models.find(a.module);
+        const sim_reg_behaviour *b = behaviour_locked(a.module);
         if (model != R().models.end()) {
             if (a.op == 1)
                 model->second.second(a.addr, a.value);
             else
                 a.value = model->second.first(a.addr);
         } else if (a.op == 1) {
-            R().regs[{a.module, a.addr}] = a.value;
+            uint32_t &stored = R().regs[{a.module, a.addr}];
+            if (b && b->write)
+                b->write(a.addr, a.value, &stored);
+            else
+                stored = a.value;
             save_locked();
+        } else if (b && b->read) {
+            // A read keeps "never written" unless the behaviour changed the register.
+            auto it = R().regs.find({a.module, a.addr});
+            uint32_t stored = it == R().regs.end() ? 0 : it->second;
+            uint32_t before = stored;
+            a.value = b->read(a.addr, &stored);
+            if (it != R().regs.end())
+                it->second = stored;
+            else if (stored != before)
+                R().regs[{a.module, a.addr}] = stored;
         } else {
             auto it = R().regs.find({a.module, a.addr});
             a.value = it == R().regs.end() ? 0 : it->second;

@@ -47,6 +47,17 @@ std::vector<sim_reg_access> sim_regs_log();
 // loaded now, rewritten after every write. Empty path: off.
 void sim_regs_persist(const std::string &path);
 
+// Behaviour of one register module beyond plain storage (write-one-to-clear
+// bits, status that changes as it is polled...). Both hooks run under the
+// register model's lock with the stored value; null hooks mean plain storage.
+struct sim_reg_behaviour {
+    // A read: returns the value answered; may change *stored.
+    uint32_t (*read)(uint64_t addr, uint32_t *stored);
+    // A write of value over *stored: sets what the register keeps.
+    void (*write)(uint64_t addr, uint32_t value, uint32_t *stored);
+};
+// Registers a module's behaviour (one per module id; null removes it).
+void sim_regs_behaviour_set(uint32_t module, const sim_reg_behaviour *behaviour);
 // A register model of its own for one module: accesses by address that the
 // card answers with status 0 go to it instead of the plain storage. Cleared
 // by sim_regs_reset.

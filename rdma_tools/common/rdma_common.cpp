@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 
@@ -51,17 +52,49 @@ Mapping::~Mapping()
 		munmap(addr_, len_);
 }
 
+bool StopSignals::install(void (*handler)(int), sigaction_fn fn)
+{
+	struct sigaction act {};
+	act.sa_handler = handler;
+	sigemptyset(&act.sa_mask);
+	for (size_t i = 0; i < kSignals.size(); ++i) {
+		if (fn(kSignals[i], &act, &old_[i]) != 0)
+			return false;
+		installed_ = i + 1;
+	}
+	return true;
+}
+
+StopSignals::~StopSignals()
+{
+	for (size_t i = 0; i < installed_; ++i)
+		::sigaction(kSignals[i], &old_[i], nullptr);
+}
+
 int print_512bit_groups(FILE *out, const uint8_t *line)
 {
 	for (int j = 15; j >= 0; --j) {
-		const uint8_t *w = line + 4 * j;
-		const uint32_t word = static_cast<uint32_t>(w[0]) | static_cast<uint32_t>(w[1]) << 8 |
-				      static_cast<uint32_t>(w[2]) << 16 | static_cast<uint32_t>(w[3]) << 24;
+		const uint32_t word = le32(line + 4 * j);
 		const unsigned lo = 32u * static_cast<unsigned>(j);
 		if (std::fprintf(out, "[%u:%u]%08x", lo + 31u, lo, word) < 0)
 			return -1;
 	}
 	return 0;
+}
+
+uint16_t le16(const uint8_t *p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+uint32_t le32(const uint8_t *p)
+{
+	return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+	       static_cast<uint32_t>(p[3]) << 24;
+}
+
+uint64_t le64(const uint8_t *p) { return static_cast<uint64_t>(le32(p)) | static_cast<uint64_t>(le32(p + 4)) << 32; }
+
+uint64_t parse_auto_base(const char *word)
+{
+	return word != nullptr ? std::strtoull(word, nullptr, 0) : 0;
 }
 
 int exit_status(int result)

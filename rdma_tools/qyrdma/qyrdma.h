@@ -8,6 +8,8 @@
 
 #include <functional>
 
+struct jvqy_cc_basic_info;
+
 // The handler context: the process's own vector (argv[1] the object, argv[2]
 // the device, argv[3] onward the object's arguments).
 struct rdma_cmd_ctx {
@@ -63,5 +65,8 @@ int cmd_query_rdma_mrte(rdma_cmd_ctx *ctx);
 int cmd_get_addr_space_table_info(rdma_cmd_ctx *ctx);
 int cmd_get_addr_space_queue_info(rdma_cmd_ctx *ctx);
 int cmd_rdma_health_check(rdma_cmd_ctx *ctx);
+
+// The counters, one line each, on standard output.
+void print_cc_basic_info(const jvqy_cc_basic_info *info);
 
 #endif

@@ -12,11 +12,12 @@ fail() { echo "install check: $*" >&2; exit 1; }
 
 "$cmake_prog" --install "$build" --prefix "$prefix" >/dev/null
 
-expect=(bin/qytool lib/dpp/libnp_oam.a include/dpp/dpp_oam.h lib/dpp/libnp_dbg.a include/dpp/dpp_msg.h
-        include/dpp/dpp_download.h include/dpp/dpp_dbg.h)
+expect=(bin/qytool lib/dpp/libnp_oam.a include/dpp/dpp_oam.h lib/dpp/libnp_pbu.a lib/dpp/libnp_odma.a
+        include/dpp/dpp_pbu.h include/dpp/dpp_odma.h include/dpp/dpp_pkt_capture.h lib/dpp/libnp_dbg.a
+        include/dpp/dpp_msg.h include/dpp/dpp_download.h include/dpp/dpp_dbg.h)
 [ -e "$build/dpp/source/diag/libnp_ppu_diag.a" ] && expect+=(lib/dpp/libnp_ppu_diag.a include/dpp/dpp_ppu_diag.h)
 rdma=()
-[ -e "$build/rdma_tools/qyrdma" ] && rdma=(qyrdma rdma_data_cap)
+[ -e "$build/rdma_tools/qyrdma" ] && rdma=(qyrdma rdma_data_cap mp_data_cap rdma_log_switch vhca_gqps_query)
 for p in "${rdma[@]}"; do expect+=("bin/$p"); done
 [ -e "$build/tsn_kmod/module-amd64/tsn_kmod.ko" ] && expect+=(lib/tsn_kmod/amd64/tsn_kmod.ko)
 [ -e "$build/tsn_kmod/module-arm64/tsn_kmod.ko" ] && expect+=(lib/tsn_kmod/arm64/tsn_kmod.ko)
@@ -49,5 +50,9 @@ if [ ${#rdma[@]} -gt 0 ]; then
   case $out in "Usage: rdma_data_cap"*) ;; *) fail "rdma_data_cap -h printed: $out" ;; esac
   out=$(LD_LIBRARY_PATH=$standin "$prefix/bin/qyrdma" help) || fail "qyrdma help failed"
   case $out in "Usage: qyrdma <object> [options]"*) ;; *) fail "qyrdma help printed: $out" ;; esac
+  rc=0
+  out=$(LD_LIBRARY_PATH=$standin "$prefix/bin/rdma_log_switch" -h) || rc=$?
+  [ "$rc" -eq 255 ] || fail "rdma_log_switch -h exited $rc"
+  case $out in "Usage: $prefix/bin/rdma_log_switch "*) ;; *) fail "rdma_log_switch -h printed: $out" ;; esac
 fi
 echo "installed and ran: ${expect[*]}"

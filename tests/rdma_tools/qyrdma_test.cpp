@@ -67,23 +67,6 @@ TEST_F(QyrdmaTest, UnknownObjectFails)
 	EXPECT_EQ(ibv_fake_list_calls(), 0u);
 }
 
-// Every object row exists already; one not yet built says so and fails
-// without touching the device.
-TEST_F(QyrdmaTest, ObjectsNotYetBuiltReportUnavailable)
-{
-	for (const char *object : {"cc_basic_info", "rx_read_qpc", "tx_read_qpc", "read_cqc", "read_ceqc",
-				   "read_aeqc", "rx_read_srqc", "read_mrte", "addr_space_table_info",
-				   "addr_space_queue_info", "compare_reg"}) {
-		SCOPED_TRACE(object);
-		const Outcome r = qyrdma({"qyrdma", object, "qydev0", "1"});
-		EXPECT_EQ(r.status, 1);
-		EXPECT_EQ(r.out, "");
-		EXPECT_EQ(r.err, std::string("ERROR - Object ") + object +
-					 " is not available\nERROR - Operation not supported\n");
-	}
-	EXPECT_EQ(ibv_fake_list_calls(), 0u);
-}
-
 // A handler in the shape of the object readers: looks the device up, asks
 // the provider, prints, and answers the provider's code.
 int cc_probe(rdma_cmd_ctx *ctx)

@@ -45,6 +45,45 @@ u32 with_opr_mutex(const char *path, int line, const char *func, u32 dev_id, u32
   return 0;
 }
 
+// Register access helpers that trace the banner naming the register call.
+inline u32 reg_rd(const char *path, int line, const char *func, u32 dev_id, u32 reg, u32 row, u32 *fields) {
+  const u32 rc = dpp_reg_read(dev_id, reg, 0, row, fields);
+  return rc != 0 ? call_fail(path, line, func, "dpp_reg_read", dev_id, rc) : 0;
+}
+inline u32 reg_wr(const char *path, int line, const char *func, u32 dev_id, u32 reg, u32 row, const u32 *fields) {
+  const u32 rc = dpp_reg_write(dev_id, reg, 0, row, fields);
+  return rc != 0 ? call_fail(path, line, func, "dpp_reg_write", dev_id, rc) : 0;
+}
+
+// Adds a module's bit to the device's init-flag word, keeping the other bits.
+inline u32 init_flag_add(const char *path, int line, const char *func, u32 dev_id, u32 bit) {
+  u32 flags = 0;
+  if (u32 rc = dpp_dev_init_flag_get(dev_id, 0, &flags)) return call_fail(path, line, func, "dpp_dev_init_flag_get", dev_id, rc);
+  if (u32 rc = dpp_dev_init_flag_set(dev_id, 0, flags | bit))
+    return call_fail(path, line, func, "dpp_dev_init_flag_set", dev_id, rc);
+  return 0;
+}
+
 }  // namespace dpp_comm
+
+// Statement shapes used inside a module function; each module defines its
+// DPP_MODULE_PATH before using them. The _F forms name the function explicitly
+// (inside a lambda __func__ would name the lambda).
+#define DPP_CHK_RANGE_F(fn, dev, v, lo, hi) \
+  if (u32 rc_ = dpp_comm::check_dev_index(DPP_MODULE_PATH, __LINE__, (fn), (dev), (v), (lo), (hi))) return rc_
+#define DPP_CHK_NULL_F(fn, dev, p) \
+  if ((p) == nullptr) return dpp_comm::null_point(DPP_MODULE_PATH, __LINE__, (fn), (dev))
+// Runs a call; a non-zero status is traced with the banner naming callee and returned.
+#define DPP_CALL_F(fn, dev, callee, expr) \
+  if (u32 rc_ = (expr)) return dpp_comm::call_fail(DPP_MODULE_PATH, __LINE__, (fn), (callee), (dev), rc_)
+#define DPP_REG_RD_F(fn, dev, reg, row, fields) \
+  if (u32 rc_ = dpp_comm::reg_rd(DPP_MODULE_PATH, __LINE__, (fn), (dev), (reg), (row), (fields))) return rc_
+#define DPP_REG_WR_F(fn, dev, reg, row, fields) \
+  if (u32 rc_ = dpp_comm::reg_wr(DPP_MODULE_PATH, __LINE__, (fn), (dev), (reg), (row), (fields))) return rc_
+#define DPP_CHK_RANGE(dev, v, lo, hi) DPP_CHK_RANGE_F(__func__, dev, v, lo, hi)
+#define DPP_CHK_NULL(dev, p) DPP_CHK_NULL_F(__func__, dev, p)
+#define DPP_CALL(dev, callee, expr) DPP_CALL_F(__func__, dev, callee, expr)
+#define DPP_REG_RD(dev, reg, row, fields) DPP_REG_RD_F(__func__, dev, reg, row, fields)
+#define DPP_REG_WR(dev, reg, row, fields) DPP_REG_WR_F(__func__, dev, reg, row, fields)
 
 #endif

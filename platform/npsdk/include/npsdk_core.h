@@ -6,6 +6,7 @@
 #include "dpp_dev.h"
 #include "dpp_ppu.h"
 #include "dpp_reg.h"
+#include "dpp_se_lpm.h"
 #include "npsdk_types.h"
 #include "plix_comm.h"
 #include "plix_comm_container.h"

@@ -101,7 +101,15 @@ struct IndWindow {
   IndOrder order;
   std::vector<IndTable> tables;  // a table not listed moves no data
   u32 mem_base;                  // table t is memory mem_base + t
+  // A packet-capture table: once index 4 is written with s << 16 | 16 k | 1,
+  // index 5 holds word k of slice s (see capture_preload).
+  std::optional<u32> capture_table = std::nullopt;
 };
+// Data registers n = 0 .. count - 1 of one register array, in that order.
+std::vector<IndReg> ind_reg_array(u32 reg, u32 count);
+// The slices a capture engine caught: slice s of the capture table behind
+// memory mem (mem_base + capture_table).
+void capture_preload(u32 dev, u32 mem, u32 slice, const std::vector<u32> &words);
 // Blocks declare their windows next to their register rows; a test may add one,
 // or replace the one with the same command register, until reset.
 void ind_window(IndWindow window);
@@ -118,6 +126,31 @@ enum class MutexOp { Get, Lock, Unlock };
 // The next k-th call of op fails with code. An unlock made to fail still
 // releases the mutex so that the stand-in stays usable.
 void fail_mutex(MutexOp op, u32 code, u64 k = 1);
+// The k-th call from now of dpp_dev_init_flag_get or _set fails with code.
+enum class InitFlagOp { Get, Set };
+void fail_init_flag(InitFlagOp op, u32 code, u64 k = 1);
+u32 init_flag(u32 dev);
+
+// ---- statistics and search-engine drivers (the parts the OAM module calls) ----
+// Stores behind dpp_stat_oam_* and dpp_se_smmu*; every call is logged as
+// "name(arg, ...)" with its arguments in decimal, in call order.
+std::vector<std::string> driver_calls();
+// The k-th driver call from now fails with code.
+void fail_driver(u64 k, u32 code);
+struct StatOam {
+  u32 en0 = 0, en1 = 0, mode = 0;
+  u32 ddr_baddr = 0, eram_baddr = 0, lm_baddr = 0, lm_num = 0;
+};
+StatOam stat_oam(u32 dev);
+void set_stat_oam(u32 dev, const StatOam &st);
+// Counter pair (word 0, word 1) of a memory type; read-to-clear zeroes it.
+void stat_cnt_preload(u32 dev, u32 mem_type, u32 index, const std::vector<u32> &pair);
+std::vector<u32> stat_cnt_peek(u32 dev, u32 mem_type, u32 index);
+// 128-bit eRAM rows by (base, index) and 32-byte DDR rows of table 3 by row.
+void smmu0_preload(u32 dev, u32 base, u32 index, const std::vector<u32> &words);
+std::vector<u32> smmu0_peek(u32 dev, u32 base, u32 index);
+std::vector<u32> smmu1_peek(u32 dev, u32 row);
+u32 smmu0_odma_baddr(u32 dev, u32 table);
 
 // ---- common library ----
 struct Line {

@@ -69,9 +69,11 @@ u32 plix_comm_random(void);
 u32 plix_comm_swap(u8 *buffer, u32 len);
 u32 plix_comm_is_big_endian(void);
 
-// Bit readers over a buffer of width bits: bit width-1 is the top bit of
-// byte 0, bit 0 the low bit of the last byte. Reads field_width bits (1..32)
-// whose highest bit is top_bit.
+// Reads field_width bits (1..32) whose highest bit is top_bit from a buffer of
+// width bits. plix_comm_read_bits_ex sees the buffer as 32-bit words in host
+// order, word 0 holding the top bits: bit b is bit b mod 32 of word
+// (width - 1 - b) / 32 (width a multiple of 32). plix_comm_read_bits numbers by
+// byte: bit width-1 is the top bit of byte 0, bit 0 the low bit of the last byte.
 u32 plix_comm_read_bits_ex(const u8 *buffer, u32 width, u32 *out, u32 top_bit, u32 field_width);
 u32 plix_comm_read_bits(const u8 *buffer, u32 width, u32 *out, u32 top_bit, u32 field_width);
 

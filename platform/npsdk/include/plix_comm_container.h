@@ -62,6 +62,7 @@ typedef struct plix_comm_tree_node {
   struct plix_comm_tree_node *parent;
   s32 height;
   PLIX_COMM_DLINK_NODE list_node;
+  u32 index; // slot index of an indexed red-black insert
 } PLIX_COMM_RB_NODE, PLIX_COMM_AVL_NODE;
 
 typedef struct plix_comm_tree {
@@ -70,6 +71,7 @@ typedef struct plix_comm_tree {
   PLIX_COMM_KEY_CMP cmp; // null: 4-byte keys as u32, others memcmp
   PLIX_COMM_RB_NODE *root;
   PLIX_COMM_DLINK_HEAD list;
+  u8 *slot_used; // slot map of the indexed inserts (max entries), made on first use
 } PLIX_COMM_RB_CFG, PLIX_COMM_AVL_CFG;
 
 u32 plix_comm_rb_init(PLIX_COMM_RB_CFG *tree, u32 max, u32 key_size, PLIX_COMM_KEY_CMP cmp);
@@ -78,6 +80,15 @@ u32 plix_comm_rb_insert(PLIX_COMM_RB_CFG *tree, PLIX_COMM_RB_NODE *node, PLIX_CO
 // 0x1002 when absent; else the node is unlinked and handed back.
 u32 plix_comm_rb_delete(PLIX_COMM_RB_CFG *tree, const void *key, PLIX_COMM_RB_NODE **removed);
 u32 plix_comm_rb_search(PLIX_COMM_RB_CFG *tree, const void *key, PLIX_COMM_RB_NODE **out);
+// Slot indexes: a tree with a maximum hands each node of an indexed insert a
+// slot 0..max-1 in node->index (the lowest free one, or the one asked for) and
+// takes it back when the node is deleted. A slot already taken or beyond the
+// maximum gives PLIX_ERR_RB_INVALID, a full tree PLIX_ERR_RB_FULL.
+u32 plix_comm_rb_insert_index(PLIX_COMM_RB_CFG *tree, PLIX_COMM_RB_NODE *node, PLIX_COMM_RB_NODE **found);
+u32 plix_comm_rb_insert_spec_index(PLIX_COMM_RB_CFG *tree, PLIX_COMM_RB_NODE *node, u32 index,
+                                   PLIX_COMM_RB_NODE **found);
+// Releases the slot map and forgets every node (the nodes stay the caller's).
+u32 plix_comm_rb_destroy(PLIX_COMM_RB_CFG *tree);
 
 u32 plix_comm_avl_init(PLIX_COMM_AVL_CFG *tree, u32 max, u32 key_size, PLIX_COMM_KEY_CMP cmp);
 u32 plix_comm_avl_insert(PLIX_COMM_AVL_CFG *tree, PLIX_COMM_AVL_NODE *node);
@@ -98,6 +109,8 @@ typedef struct plix_comm_liststack {
 
 u32 plix_comm_liststack_create(u32 capacity, PLIX_COMM_LISTSTACK_T **stack);
 u32 plix_comm_liststack_alloc(PLIX_COMM_LISTSTACK_T *stack, u32 *index);
+// Takes one given free index (a warm restart rebuilds what was handed out).
+u32 plix_comm_liststack_alloc_spec(PLIX_COMM_LISTSTACK_T *stack, u32 index);
 u32 plix_comm_liststack_free(PLIX_COMM_LISTSTACK_T *stack, u32 index);
 u32 plix_comm_liststack_destroy(PLIX_COMM_LISTSTACK_T *stack);
 

@@ -53,7 +53,14 @@ void emit(u32 level, std::optional<u32> dev, std::string text) {
 }
 
 void vemit(u32 level, std::optional<u32> dev, const char *fmt, va_list ap) {
-  if (fmt != nullptr) emit(level, dev, vformat(fmt, ap));
+  if (fmt == nullptr) return;
+  {
+    // A trace nobody keeps or sees is not formatted (hot paths trace per call).
+    CommState &s = comm();
+    std::lock_guard lk(s.mu);
+    if (!s.capturing && level > s.trace_level) return;
+  }
+  emit(level, dev, vformat(fmt, ap));
 }
 
 }  // namespace
@@ -207,11 +214,28 @@ u32 plix_comm_is_big_endian(void) {
   return std::endian::native == std::endian::big ? 1u : 0u;
 }
 
-u32 plix_comm_read_bits_ex(const u8 *buffer, u32 width, u32 *out, u32 top_bit, u32 field_width) {
+static u32 read_bits_args(const u8 *buffer, u32 width, const u32 *out, u32 top_bit, u32 field_width, u32 unit) {
   if (buffer == nullptr || out == nullptr) return PLIX_PAR_CHK_POINT_NULL;
-  if (width == 0 || width % 8 != 0 || field_width == 0) return PLIX_PAR_CHK_INVALID_INDEX_LOW;
+  if (width == 0 || width % unit != 0 || field_width == 0) return PLIX_PAR_CHK_INVALID_INDEX_LOW;
   if (field_width > 32 || top_bit >= width) return PLIX_PAR_CHK_INVALID_INDEX_UPPER;
   if (field_width > top_bit + 1) return PLIX_PAR_CHK_INVALID_INDEX_LOW;
+  return 0;
+}
+
+u32 plix_comm_read_bits_ex(const u8 *buffer, u32 width, u32 *out, u32 top_bit, u32 field_width) {
+  if (u32 rc = read_bits_args(buffer, width, out, top_bit, field_width, 32)) return rc;
+  u32 value = 0;
+  for (u32 b = top_bit + 1; b-- > top_bit + 1 - field_width;) {
+    u32 word = 0;
+    std::memcpy(&word, buffer + 4 * ((width - 1 - b) / 32), sizeof word);
+    value = (value << 1) | ((word >> (b % 32)) & 1u);
+  }
+  *out = value;
+  return 0;
+}
+
+u32 plix_comm_read_bits(const u8 *buffer, u32 width, u32 *out, u32 top_bit, u32 field_width) {
+  if (u32 rc = read_bits_args(buffer, width, out, top_bit, field_width, 8)) return rc;
   const u32 last_byte = width / 8 - 1;
   u32 value = 0;
   for (u32 b = top_bit + 1; b-- > top_bit + 1 - field_width;) {
@@ -220,10 +244,6 @@ u32 plix_comm_read_bits_ex(const u8 *buffer, u32 width, u32 *out, u32 top_bit, u
   }
   *out = value;
   return 0;
-}
-
-u32 plix_comm_read_bits(const u8 *buffer, u32 width, u32 *out, u32 top_bit, u32 field_width) {
-  return plix_comm_read_bits_ex(buffer, width, out, top_bit, field_width);
 }
 
 u64 PLIX_COMM_COUNTER64_BUILD(u32 high, u32 low) { return (u64{high} << 32) | low; }

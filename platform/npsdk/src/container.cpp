@@ -192,6 +192,7 @@ void tree_remove(Tree *t, Node *z) {
   }
   rebalance_from(t, rebalance);
   unlink(&t->list, &z->list_node);
+  if (t->slot_used && z->index < t->max) t->slot_used[z->index] = 0;
   z->left = z->right = z->parent = nullptr;
 }
 
@@ -307,6 +308,46 @@ u32 plix_comm_rb_search(PLIX_COMM_RB_CFG *tree, const void *key, PLIX_COMM_RB_NO
   return tree_search(tree, key, out, PLIX_ERR_RB_KEY_NOT_EXIST);
 }
 
+static u32 rb_insert_slot(PLIX_COMM_RB_CFG *tree, PLIX_COMM_RB_NODE *node, const u32 *want, PLIX_COMM_RB_NODE **found) {
+  if (!tree || !node || !node->p_key) return PLIX_PAR_CHK_POINT_NULL;
+  if (tree->max == 0) return PLIX_ERR_RB_INVALID;
+  if (!tree->slot_used) {
+    tree->slot_used = static_cast<u8 *>(ic_comm_malloc_memory(tree->max));
+    if (!tree->slot_used) return PLIX_ERR_RB_INVALID;
+    std::memset(tree->slot_used, 0, tree->max);
+  }
+  u32 slot = tree->max;
+  if (want) {
+    if (*want >= tree->max || tree->slot_used[*want]) return PLIX_ERR_RB_INVALID;
+    slot = *want;
+  } else {
+    for (u32 i = 0; i < tree->max; ++i)
+      if (!tree->slot_used[i]) {
+        slot = i;
+        break;
+      }
+  }
+  node->index = slot;  // before the insert: a refused key must not release a slot
+  const u32 rc = tree_insert(tree, node, found, PLIX_ERR_RB_KEY_EXIST, PLIX_ERR_RB_FULL);
+  if (rc == 0) tree->slot_used[slot] = 1;
+  return rc;
+}
+u32 plix_comm_rb_insert_index(PLIX_COMM_RB_CFG *tree, PLIX_COMM_RB_NODE *node, PLIX_COMM_RB_NODE **found) {
+  return rb_insert_slot(tree, node, nullptr, found);
+}
+u32 plix_comm_rb_insert_spec_index(PLIX_COMM_RB_CFG *tree, PLIX_COMM_RB_NODE *node, u32 index,
+                                   PLIX_COMM_RB_NODE **found) {
+  return rb_insert_slot(tree, node, &index, found);
+}
+u32 plix_comm_rb_destroy(PLIX_COMM_RB_CFG *tree) {
+  if (!tree) return PLIX_PAR_CHK_POINT_NULL;
+  ic_comm_free_memory(tree->slot_used);
+  tree->slot_used = nullptr;
+  tree->root = nullptr;
+  tree->list = PLIX_COMM_DLINK_HEAD{0, tree->list.max, nullptr, nullptr};
+  return 0;
+}
+
 u32 plix_comm_avl_init(PLIX_COMM_AVL_CFG *tree, u32 max, u32 key_size, PLIX_COMM_KEY_CMP cmp) {
   return tree_init(tree, max, key_size, cmp);
 }
@@ -353,6 +394,21 @@ u32 plix_comm_liststack_alloc(PLIX_COMM_LISTSTACK_T *stack, u32 *index) {
   ++stack->used_num;
   *index = i;
   return 0;
+}
+
+u32 plix_comm_liststack_alloc_spec(PLIX_COMM_LISTSTACK_T *stack, u32 index) {
+  if (!stack) return PLIX_PAR_CHK_POINT_NULL;
+  if (index >= stack->capacity || stack->in_use[index]) return PLIX_ERR_LISTSTACK_INDEX;
+  // Indexes handed out lowest first sit near the top: search from there.
+  for (u32 i = stack->free_num; i-- > 0;)
+    if (stack->free_stack[i] == index) {
+      std::memmove(&stack->free_stack[i], &stack->free_stack[i + 1], (stack->free_num - 1 - i) * sizeof(u32));
+      --stack->free_num;
+      stack->in_use[index] = 1;
+      ++stack->used_num;
+      return 0;
+    }
+  return PLIX_ERR_LISTSTACK_INDEX;
 }
 
 u32 plix_comm_liststack_free(PLIX_COMM_LISTSTACK_T *stack, u32 index) {

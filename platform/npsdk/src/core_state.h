@@ -46,6 +46,7 @@ struct RegState {
   std::map<std::tuple<u32, u32, u32>, std::vector<u32>> mems;
   std::vector<IndWindow> windows;                          // declared by tests
   std::map<std::pair<u32, u32>, PendingWrite> pending;     // (device, command register)
+  std::map<std::tuple<u32, u32, u32>, std::vector<u32>> slices;  // (device, memory, slice)
 };
 
 RegState &reg_state();
@@ -59,9 +60,12 @@ void reset_regs();
 void reset_dev();
 void reset_comm();
 void reset_shell();
+void reset_drivers();
 void reset_ppu();
 // Effects of the PPU model that a successful register write sets off.
 void ppu_reg_written(u32 dev, u32 reg, const std::vector<u32> &fields);
+void reset_se_lpm();
+void reset_trie_store();
 
 }  // namespace npsdk::detail
 

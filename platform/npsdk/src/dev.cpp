@@ -37,6 +37,7 @@ struct DevState {
   std::array<std::atomic<DPP_DEV_PCIE_READ_FUN>, NPSDK_DEV_SLOTS> pcie{};
   std::mutex fault_mu;
   std::array<MutexFault, 3> faults{};
+  std::array<MutexFault, 2> flag_faults{};  // by InitFlagOp
   DPP_DEV_MGR_T mgr{NPSDK_DEFAULT_DEV_NUM, 1};
   DevState() {
     for (auto &t : dev_type) t = NPSDK_DEFAULT_DEV_TYPE;
@@ -48,14 +49,14 @@ DevState &dev_state() {
   return s;
 }
 
-// A pending fault of this operation that this call completes, else 0.
-u32 take_mutex_fault(MutexOp op) {
-  DevState &s = dev_state();
-  std::lock_guard lk(s.fault_mu);
-  MutexFault &f = s.faults[static_cast<size_t>(op)];
+// A pending fault that this call completes, else 0.
+u32 take_fault(MutexFault &f) {
+  std::lock_guard lk(dev_state().fault_mu);
   if (f.remaining == 0) return 0;
   return --f.remaining == 0 ? f.code : 0;
 }
+u32 take_mutex_fault(MutexOp op) { return take_fault(dev_state().faults[static_cast<size_t>(op)]); }
+u32 take_flag_fault(InitFlagOp op) { return take_fault(dev_state().flag_faults[static_cast<size_t>(op)]); }
 
 }  // namespace
 
@@ -77,6 +78,7 @@ void reset_dev() {
   {
     std::lock_guard lk(s.fault_mu);
     s.faults = {};
+    s.flag_faults = {};
     s.mgr = DPP_DEV_MGR_T{NPSDK_DEFAULT_DEV_NUM, 1};
   }
   for (auto &row : mutexes())
@@ -102,12 +104,14 @@ extern "C" DPP_DEV_MGR_T *dpp_dev_mgr_get(void) { return &dev_state().mgr; }
 extern "C" u32 dpp_dev_init_flag_get(u32 dev_id, u32 index, u32 *flag) {
   if (flag == nullptr) return PLIX_PAR_CHK_POINT_NULL;
   if (index != 0) return PLIX_PAR_CHK_INVALID_INDEX_UPPER;
+  if (u32 rc = take_flag_fault(InitFlagOp::Get)) return rc;
   *flag = dev_state().init_flag[dev_slot(dev_id)];
   return 0;
 }
 
 extern "C" u32 dpp_dev_init_flag_set(u32 dev_id, u32 index, u32 flag) {
   if (index != 0) return PLIX_PAR_CHK_INVALID_INDEX_UPPER;
+  if (u32 rc = take_flag_fault(InitFlagOp::Set)) return rc;
   dev_state().init_flag[dev_slot(dev_id)] = flag;
   return 0;
 }
@@ -164,5 +168,13 @@ void fail_mutex(MutexOp op, u32 code, u64 k) {
   std::lock_guard lk(s.fault_mu);
   s.faults[static_cast<size_t>(op)] = MutexFault{k, code};
 }
+
+void fail_init_flag(InitFlagOp op, u32 code, u64 k) {
+  DevState &s = dev_state();
+  std::lock_guard lk(s.fault_mu);
+  s.flag_faults[static_cast<size_t>(op)] = MutexFault{k, code};
+}
+
+u32 init_flag(u32 dev) { return dev_state().init_flag[dev_slot(dev)]; }
 
 }  // namespace npsdk

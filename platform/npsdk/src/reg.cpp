@@ -21,6 +21,7 @@ void reset_regs() {
   s.mems.clear();
   s.windows.clear();
   s.pending.clear();
+  s.slices.clear();
 }
 
 namespace {
@@ -116,6 +117,19 @@ void run_command(RegState &s, const IndWindow &w, u32 dev, const std::vector<u32
   store_field0(s, dev, w.status, w.status_done);
 }
 
+// Capture memories answer a slice-word address written to index 4 at index 5.
+constexpr u32 kCaptureAddrIndex = 4;
+constexpr u32 kCaptureDataIndex = 5;
+
+void capture_select(RegState &s, const IndWindow &w, u32 dev, u32 mem, u32 index, u32 addr) {
+  if (!w.capture_table || mem != w.mem_base + *w.capture_table || index != kCaptureAddrIndex) return;
+  const u32 slice = addr >> 16;
+  const u32 word = (addr & 0xFFFFu) >> 4;
+  auto it = s.slices.find({dev, mem, slice});
+  const u32 value = (it != s.slices.end() && word < it->second.size()) ? it->second[word] : 0;
+  s.mems[{dev, mem, kCaptureDataIndex}] = {value};
+}
+
 void window_effects(RegState &s, u32 dev, u32 reg, u32 m, u32 n, const std::vector<u32> &fields) {
   for (const IndWindow *w : windows_in_force(s)) {
     if (reg == w->cmd_reg) {
@@ -132,6 +146,7 @@ void window_effects(RegState &s, u32 dev, u32 reg, u32 m, u32 n, const std::vect
       std::vector<u32> &entry = s.mems[{dev, p->second.mem, p->second.index}];
       if (entry.size() < p->second.words) entry.resize(p->second.words, 0);
       entry[i] = fields[0];
+      if (i == 0) capture_select(s, *w, dev, p->second.mem, p->second.index, fields[0]);
     }
   }
 }
@@ -316,6 +331,18 @@ std::vector<u32> mem_peek(u32 dev, u32 mem, u32 index) {
   return it == s.mems.end() ? std::vector<u32>{} : it->second;
 }
 
+std::vector<IndReg> ind_reg_array(u32 reg, u32 count) {
+  std::vector<IndReg> v;
+  for (u32 n = 0; n < count; ++n) v.push_back(IndReg{reg, 0, n});
+  return v;
+}
+
+void capture_preload(u32 dev, u32 mem, u32 slice, const std::vector<u32> &words) {
+  RegState &s = reg_state();
+  std::lock_guard lk(s.mu);
+  s.slices[{dev_slot(dev), mem, slice}] = words;
+}
+
 void ind_window(IndWindow window) {
   RegState &s = reg_state();
   std::lock_guard lk(s.mu);
@@ -337,7 +364,9 @@ void reset() {
   reset_dev();
   reset_comm();
   reset_shell();
+  reset_drivers();
   reset_ppu();
+  reset_se_lpm();
 }
 
 }  // namespace npsdk

@@ -12,6 +12,8 @@ constexpr DPP_REG_INFO_T kRegRows[] = {
 #define DPP_REG_ROW(id, name, fields, m_rows, n_rows) {id, name, fields, m_rows, n_rows},
 #define DPP_IND_WINDOW(...)
 #include "../regs/oam.inc"
+#include "../regs/pbu.inc"
+#include "../regs/odma.inc"
 #include "../regs/ppu.inc"
 #undef DPP_IND_WINDOW
 #undef DPP_REG_ROW
@@ -43,6 +45,8 @@ const std::vector<npsdk::IndWindow> &npsdk::detail::builtin_windows() {
 #define DPP_REG_ROW(id, name, fields, m_rows, n_rows)
 #define DPP_IND_WINDOW(...) npsdk::IndWindow __VA_ARGS__,
 #include "../regs/oam.inc"
+#include "../regs/pbu.inc"
+#include "../regs/odma.inc"
 #include "../regs/ppu.inc"
 #undef DPP_IND_WINDOW
 #undef DPP_REG_ROW

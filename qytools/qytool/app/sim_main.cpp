@@ -2,6 +2,8 @@
 #include "qytool.h"
 #include "sim_bar.h"
 #include "sim_card.h"
+#include "sim_pcsmac.h"
+#include "sim_info.h"
 #include "sim_regs.h"
 
 #include <algorithm>
@@ -15,6 +17,33 @@
 
 // setpci of the simulation: the card's command register takes any value.
 static int sim_setpci(const std::vector<std::string> &, std::string *) { return 0; }
+
+// ethtool of the simulation: never the real one, which would ask this
+// machine's own network devices.
+static int sim_ethtool(const std::vector<std::string> &argv, std::string *out)
+{
+    if (out)
+        *out += argv.size() > 2 ? "Identifier: 0x11 (QSFP28)\n" : "Settings for " + argv.back() + ":\n\tLink detected: yes\n";
+    return 0;
+}
+
+// The simulated host's own logs, which the log collection copies.
+static void sim_host_logs(const std::string &root)
+{
+    const char *files[][2] = {
+        {"/var/log/messages", "kernel: qyvarane 0000:81:00.0: link up\n"},
+        {"/var/log/npsdk/npsdk.log", "npsdk: started\n"},
+    };
+    for (const auto &f : files) {
+        std::string path = root + f[0];
+        for (size_t at = 1; (at = path.find('/', at)) != std::string::npos; ++at)
+            mkdir(path.substr(0, at).c_str(), 0700);
+        if (FILE *fp = fopen(path.c_str(), "wx")) {
+            fputs(f[1], fp);
+            fclose(fp);
+        }
+    }
+}
 
 int main(int argc, char **argv)
 {
@@ -35,6 +64,12 @@ int main(int argc, char **argv)
     sc.log_dir = base + "/log";
     // Registers outlive one run, so a write is seen by the next read.
     sim_regs_persist(base + "/regs");
+    // The MAC and PCS registers behave as the card's do (interrupt words
+    // cleared by writing ones, done bits, scripted status).
+    sim_pcsmac_reset();
+    sim_host_logs(sc.sys_root);
+    sim_host_programs_real();
+    sim_program_set("ethtool", sim_ethtool);
     sim_platform_install();
 
     // A PCI address on the command line: the card is reached through its BAR 0.

@@ -13,19 +13,9 @@
 QYTOOL_PENDING_CMD(qyts_do_bl1, "bl1")
 QYTOOL_PENDING_CMD(do_fw_update, "fwupdate")
 QYTOOL_PENDING_CMD(do_fw_repair, "repair")
-QYTOOL_PENDING_CMD(qytool_log_get, "log")
-QYTOOL_PENDING_CMD(qytool_sn_mac_addr_send, "eeupdate")
-QYTOOL_PENDING_CMD(qytool_mac_addr_get, "mac_info")
 QYTOOL_PENDING_CMD(qytool_qyvara_reset_process, "reset")
 QYTOOL_PENDING_CMD(qyts_do_fput, "fput")
-QYTOOL_PENDING_CMD(qytool_ras_einj, "einj")
-QYTOOL_PENDING_CMD(qytool_linkInfo_get, "link")
 QYTOOL_PENDING_CMD(qyts_do_flash, "flash")
-QYTOOL_PENDING_CMD(qytool_set_vf_status, "set_vf_status")
-QYTOOL_PENDING_CMD(qytool_sn_get, "sn_info")
-QYTOOL_PENDING_CMD(qytool_temp_get, "temp_info")
-QYTOOL_PENDING_CMD(qytool_rdmacfg, "rdmacfg")
-QYTOOL_PENDING_CMD(qytool_bar_test, "bar_test")
 
 // Events whose handlers are not in this program are reported and dropped.
 static int qytool_event_not_available(const uint8_t *data, uint16_t len)
@@ -40,6 +30,3 @@ int mts_fwupdate_recv_cb(const uint8_t *data, uint16_t len) { return qytool_even
 int mts_fput_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
 int mts_fput_fs_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
 int mts_fput_flash_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
-
-int qytool_log_async_recv_process(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
-int qytool_log_get_finish_process(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }

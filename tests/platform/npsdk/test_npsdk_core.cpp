@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "npsdk_settings.h"
+#include "dpp_stat_se_drv.h"
 #include "npsdk_sim.h"
 
 namespace {
@@ -160,9 +161,55 @@ TEST_F(CoreTest, WindowStatusIsDoneUnlessScriptedBusy) {
   EXPECT_TRUE(npsdk::mem_peek(0, 0, 5).empty()) << "a failed command starts nothing";
 }
 
+// Capture memories: a slice-word address written to index 4 selects the word
+// that index 5 then reads; the PBU statistics window writes from element 0.
+TEST_F(CoreTest, CaptureMemoryAnswersTheSelectedSliceWord) {
+  constexpr u32 kPbuCap = 0x7200 + 4, kOdmaCap = 0x7400 + 4;
+  npsdk::capture_preload(0, kPbuCap, 3, {10, 11, 12});
+  npsdk::capture_preload(0, kOdmaCap, 3, {20, 21, 22});
+  const u32 wr_cmd[3] = {0, 4, 4}, rd_cmd[3] = {1, 4, 5};
+  const u32 addr = 3u << 16 | 16u * 2 | 1u;
+  ASSERT_EQ(dpp_reg_write(0, 484, 0, 0, wr_cmd), 0u);
+  ASSERT_EQ(dpp_reg_write(0, 482, 0, 0, &addr), 0u);
+  ASSERT_EQ(dpp_reg_write(0, 484, 0, 0, rd_cmd), 0u);
+  EXPECT_EQ(npsdk::reg_peek(0, 482, 0, 0), std::vector<u32>{12});
+  ASSERT_EQ(dpp_reg_write(0, 497, 0, 0, wr_cmd), 0u);
+  ASSERT_EQ(dpp_reg_write(0, 498, 0, 0, &addr), 0u);
+  EXPECT_EQ(npsdk::mem_peek(0, kOdmaCap, 5), std::vector<u32>{22});
+  const u32 beyond = 3u << 16 | 16u * 9 | 1u;  // a word the slice never had
+  ASSERT_EQ(dpp_reg_write(0, 497, 0, 0, wr_cmd), 0u);
+  ASSERT_EQ(dpp_reg_write(0, 498, 0, 0, &beyond), 0u);
+  EXPECT_EQ(npsdk::mem_peek(0, kOdmaCap, 5), std::vector<u32>{0});
+  EXPECT_TRUE(npsdk::mem_peek(1, kOdmaCap, 5).empty());
+}
+
+TEST_F(CoreTest, DriverStoresLogCallsAndFail) {
+  ASSERT_EQ(dpp_stat_oam_en_set(0, 1, 0, 1), 0u);
+  npsdk::stat_cnt_preload(0, 2, 9, {4, 5});
+  u32 data[2] = {};
+  ASSERT_EQ(dpp_stat_oam_cnt_get(0, 2, 0, 9, 1, data), 0u);
+  EXPECT_EQ(data[1], 5u);
+  EXPECT_EQ(npsdk::stat_cnt_peek(0, 2, 9), (std::vector<u32>{0, 0})) << "read-to-clear";
+  npsdk::fail_driver(1, 0x3A);
+  const u32 row[4] = {1, 2, 3, 4};
+  EXPECT_EQ(dpp_se_smmu0_ind_write(0, 0x10, 2, 0, row), 0x3Au);
+  EXPECT_EQ(npsdk::smmu0_peek(0, 0x10, 2), std::vector<u32>(4, 0));
+  EXPECT_EQ(npsdk::driver_calls(),
+            (std::vector<std::string>{"dpp_stat_oam_en_set(0,1,0,1)", "dpp_stat_oam_cnt_get(0,2,0,9,1)",
+                                      "dpp_se_smmu0_ind_write(0,16,2,0)"}));
+  npsdk::fail_init_flag(npsdk::InitFlagOp::Get, 0x3B, 2);
+  u32 flag = 0;
+  EXPECT_EQ(dpp_dev_init_flag_get(0, 0, &flag), 0u);
+  EXPECT_EQ(dpp_dev_init_flag_get(0, 0, &flag), 0x3Bu);
+  EXPECT_EQ(dpp_dev_init_flag_get(0, 0, &flag), 0u);
+  npsdk::reset();
+  EXPECT_TRUE(npsdk::driver_calls().empty());
+}
+
 // A window declared by a test: one packed command word, data in the rows of a
 // register array taken in order, and a table wider than the window.
 TEST_F(CoreTest, DeclaredWindowDecodesItsCommandWord) {
+  const size_t builtin = npsdk::ind_windows().size();
   npsdk::ind_window({
       .cmd_reg = 1849,
       .op = {0, 31, 1},
@@ -194,9 +241,9 @@ TEST_F(CoreTest, DeclaredWindowDecodesItsCommandWord) {
   const u32 unknown_table = 0x8300'0007u;  // table 3 is not behind this window
   ASSERT_EQ(dpp_reg_write(0, 1849, 0, 0, &unknown_table), 0u);
   EXPECT_EQ(npsdk::reg_peek(0, 1990, 0, 0), std::vector<u32>{0xAA});
-  EXPECT_EQ(npsdk::ind_windows().size(), 2u);
+  EXPECT_EQ(npsdk::ind_windows().size(), builtin + 1);
   npsdk::reset();
-  EXPECT_EQ(npsdk::ind_windows().size(), 1u);
+  EXPECT_EQ(npsdk::ind_windows().size(), builtin);
 }
 
 // ---- scripts, hooks and faults ----
@@ -477,12 +524,24 @@ TEST_F(CoreTest, SwapAndBitReader) {
   // 32-bit buffer 0x80 0x0F 0xF0 0x01: bit 31 set, bits 19..12 = 0xFF, bit 0 set.
   const u8 bits[4] = {0x80, 0x0F, 0xF0, 0x01};
   u32 v = 0;
-  ASSERT_EQ(plix_comm_read_bits_ex(bits, 32, &v, 31, 1), 0u);
+  ASSERT_EQ(plix_comm_read_bits(bits, 32, &v, 31, 1), 0u);
   EXPECT_EQ(v, 1u);
   ASSERT_EQ(plix_comm_read_bits(bits, 32, &v, 19, 8), 0u);
   EXPECT_EQ(v, 0xFFu);
-  ASSERT_EQ(plix_comm_read_bits_ex(bits, 32, &v, 31, 32), 0u);
+  ASSERT_EQ(plix_comm_read_bits(bits, 32, &v, 31, 32), 0u);
   EXPECT_EQ(v, 0x800FF001u);
+  // The word reader: word 0 holds the top bits, each word in host order.
+  const u32 desc[2] = {0x80000001u, 0x0000F00Fu};
+  const auto *dp = reinterpret_cast<const u8 *>(desc);
+  ASSERT_EQ(plix_comm_read_bits_ex(dp, 64, &v, 63, 1), 0u);
+  EXPECT_EQ(v, 1u);
+  ASSERT_EQ(plix_comm_read_bits_ex(dp, 64, &v, 32, 1), 0u);
+  EXPECT_EQ(v, 1u);
+  ASSERT_EQ(plix_comm_read_bits_ex(dp, 64, &v, 15, 8), 0u);
+  EXPECT_EQ(v, 0xF0u);
+  ASSERT_EQ(plix_comm_read_bits_ex(dp, 64, &v, 33, 4), 0u);  // spans the two words
+  EXPECT_EQ(v, 0x4u);
+  EXPECT_EQ(plix_comm_read_bits_ex(dp, 48, &v, 3, 1), PLIX_PAR_CHK_INVALID_INDEX_LOW);
   EXPECT_EQ(plix_comm_read_bits_ex(bits, 32, &v, 32, 1), PLIX_PAR_CHK_INVALID_INDEX_UPPER);
   EXPECT_EQ(plix_comm_read_bits_ex(bits, 32, &v, 3, 5), PLIX_PAR_CHK_INVALID_INDEX_LOW);
   EXPECT_EQ(PLIX_COMM_COUNTER64_BUILD(0x1, 0x2), 0x100000002ull);

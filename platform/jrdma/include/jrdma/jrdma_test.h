@@ -68,6 +68,10 @@ void jrdma_test_set_register(uint64_t addr, uint32_t value);
 void jrdma_test_set_health_values_read(int mode, int count);
 void jrdma_test_set_health_ext(const struct health_ext_entry *entries, size_t n);
 void jrdma_test_set_smmu_events(const uint16_t *ids, size_t n);
+/* The extra-entry count the answer of mode 1 or 2 reports, whatever the
+ * buffer received (-1: as many as were copied); a count above what the
+ * buffer holds is how a faulty provider looks to the tools. */
+void jrdma_test_set_health_ext_count(int mode, int count);
 
 /* Capture: bytes at the start of node 0 or 1 (the rest of the node buffer is
  * zero); an offset override replaces the offset the stand-in answers for a
@@ -75,13 +79,17 @@ void jrdma_test_set_smmu_events(const uint16_t *ids, size_t n);
 void jrdma_test_set_capture_node(int node, const void *bytes, size_t len);
 void jrdma_test_set_capture_offset(int node, int64_t offset);
 
-/* MP capture: the answer's fields (mmap_offset is filled in) and the buffer
- * content that jvqy_mp_capture and every jvqy_mp_get_data write. */
+/* MP capture: the answer's fields and the buffer content that
+ * jvqy_mp_capture and every jvqy_mp_get_data write. mmap_offset is filled in
+ * unless the scripted answer gives a non-zero one. */
 void jrdma_test_set_mp_capture(const struct jvqy_mp_capture_resp *resp, const void *bytes, size_t len);
 
 void jrdma_test_set_log_trace_switch(uint32_t on);
 uint32_t jrdma_test_log_trace_switch(void);
 void jrdma_test_set_active_vhca_gqps(const struct jvqy_active_vhca_gqps *gqps);
+/* The answer for one device by name; devices without one get the answer
+ * above. */
+void jrdma_test_set_device_vhca_gqps(const char *device, const struct jvqy_active_vhca_gqps *gqps);
 
 #ifdef __cplusplus
 }

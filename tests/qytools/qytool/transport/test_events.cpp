@@ -109,8 +109,8 @@ TEST_F(QytoolEvents, EventsAreHandledInTheOrderTheyArrive)
     late.delay_us = 200000;
     auto r = run({late, event(qy_hex("01000000"))});
     EXPECT_EQ(r.status, 0);
-    // op 1 (log data) arrives first; its area is not in this build.
-    size_t log = r.out.find("op code 1 is not available");
+    // op 1 (log data) arrives first; the log handler refuses its 4 bytes.
+    size_t log = r.out.find("buffer_len 4 smaller than sizeof(struct qytool_log_recv_msg) 80");
     size_t six = r.out.find(kUnknownOp6);
     ASSERT_NE(log, std::string::npos) << r.out;
     ASSERT_NE(six, std::string::npos) << r.out;

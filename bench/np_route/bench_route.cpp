@@ -1,0 +1,261 @@
+// Route update rates of np_route (hardware images written through the SE
+// models) against DPDK's software LPM tables on the same prefixes, in one run:
+// rte_fib (DIR24_8 + RIB) for IPv4 and rte_lpm6 for IPv6. Prints insert and
+// delete rates at 10k, 100k and the largest size, memory per route and the
+// ratios.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <rte_eal.h>
+#include <rte_memory.h>
+#include <rte_fib.h>
+#include <rte_lpm6.h>
+
+#include "dpp_route.h"
+#include "npsdk_sim.h"
+
+namespace {
+
+constexpr u32 kVpns = 4;
+
+struct Prefix {
+  u32 ip[4];
+  u32 len;
+};
+
+// Internet-like IPv4 lengths: /24 60 %, /22-/23 20 %, /16-/21 17 %, /8-/15 3 %.
+std::vector<Prefix> v4_set(size_t n, u64 seed) {
+  std::mt19937_64 rng(seed);
+  std::set<std::pair<u32, u32>> seen;
+  std::vector<Prefix> out;
+  while (out.size() < n) {
+    const u32 r = static_cast<u32>(rng() % 100);
+    const u32 len = r < 60 ? 24 : r < 80 ? 22 + static_cast<u32>(rng() % 2) : r < 97 ? 16 + static_cast<u32>(rng() % 6)
+                                                                                    : 8 + static_cast<u32>(rng() % 8);
+    const u32 ip = static_cast<u32>(rng()) & (0xFFFFFFFFu << (32 - len));
+    if (seen.emplace(ip, len).second) out.push_back(Prefix{{ip, 0, 0, 0}, len});
+  }
+  return out;
+}
+
+// IPv6: /48 50 %, /32-/47 30 %, /49-/64 20 %, inside 2000::/3.
+std::vector<Prefix> v6_set(size_t n, u64 seed) {
+  std::mt19937_64 rng(seed);
+  std::set<std::tuple<u32, u32, u32>> seen;
+  std::vector<Prefix> out;
+  while (out.size() < n) {
+    const u32 r = static_cast<u32>(rng() % 100);
+    const u32 len = r < 50 ? 48 : r < 80 ? 32 + static_cast<u32>(rng() % 16) : 49 + static_cast<u32>(rng() % 16);
+    u32 w0 = 0x20000000u | (static_cast<u32>(rng()) & 0x1FFFFFFFu);
+    u32 w1 = static_cast<u32>(rng());
+    if (len < 64) w1 &= len <= 32 ? 0 : 0xFFFFFFFFu << (64 - len);
+    if (len < 32) w0 &= 0xFFFFFFFFu << (32 - len);
+    if (seen.emplace(w0, w1, len).second) out.push_back(Prefix{{w0, w1, 0, 0}, len});
+  }
+  return out;
+}
+
+size_t heap_used() { return mallinfo2().uordblks; }
+
+struct Rates {
+  double ins = 0, del = 0, bytes = 0;
+  size_t held = 0;
+};
+
+std::map<std::string, Rates> g_results;
+
+// Thread CPU time: the build machine is shared, so wall time would measure the
+// other jobs as much as the tables.
+struct CpuClock {
+  using duration = std::chrono::nanoseconds;
+  static duration now() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
+  }
+};
+
+double mps(size_t n, CpuClock::duration d) {
+  return static_cast<double>(n) / std::chrono::duration<double>(d).count() / 1e6;
+}
+
+// One np_route device with both families in DDR mode on the whole resource pool.
+Rates run_dpp(bool v6, const std::vector<Prefix> &set) {
+  npsdk::reset();
+  auto se = std::make_unique<DPP_SE_CFG_T>();
+  dpp_se_cfg_init(se.get(), 0);
+  std::vector<u32> shared;
+  for (u32 z = 0; z < 31; ++z) shared.push_back(z);
+  DPP_ROUTE_RESOURCE_INPUT_T in{};
+  in.zblk_num = static_cast<u32>(shared.size());
+  in.zblk_idx = shared.data();
+  in.ddr[0].item_num = 0x40000u << 4;
+  in.ddr[0].base = 0x100000;
+  in.ddr[1].item_num = 0x40000u << 5;
+  in.ddr[1].base = 0x4000000;
+  dpp_route_resource_init(se.get(), 2 | 4 | 16, &in);
+  const u32 own = 31;
+  const u32 fun = v6 ? 5 : 4;
+  dpp_route_init(se.get(), fun, 0, v6 ? 2 : 1, 2, 1, &own);
+  const size_t before = heap_used();
+  Rates r;
+  auto t0 = CpuClock::now();
+  for (size_t i = 0; i < set.size(); ++i) {
+    const Prefix &p = set[i];
+    u32 rc = 0;
+    if (v6) {
+      DPP_ROUTE_KEY_V6_T k{static_cast<u32>(i % kVpns), p.len, {p.ip[0], p.ip[1], p.ip[2], p.ip[3]}, static_cast<u32>(i & 0x3FFFF), nullptr};
+      rc = dpp_route_insert(se.get(), fun, &k);
+    } else {
+      DPP_ROUTE_KEY_V4_T k{static_cast<u32>(i % kVpns), p.len, p.ip[0], static_cast<u32>(i & 0x3FFFF), nullptr};
+      rc = dpp_route_insert(se.get(), fun, &k);
+    }
+    if (rc != 0) {
+      std::fprintf(stderr, "np_route refused route %zu with 0x%x\n", i, rc);
+      break;
+    }
+    ++r.held;
+  }
+  auto t1 = CpuClock::now();
+  r.ins = mps(r.held, t1 - t0);
+  r.bytes = static_cast<double>(heap_used() - before) / static_cast<double>(r.held ? r.held : 1);
+  t0 = CpuClock::now();
+  for (size_t i = 0; i < r.held; ++i) {
+    const Prefix &p = set[i];
+    if (v6) {
+      DPP_ROUTE_KEY_V6_T k{static_cast<u32>(i % kVpns), p.len, {p.ip[0], p.ip[1], p.ip[2], p.ip[3]}, 0, nullptr};
+      dpp_route_delete(se.get(), fun, &k);
+    } else {
+      DPP_ROUTE_KEY_V4_T k{static_cast<u32>(i % kVpns), p.len, p.ip[0], 0, nullptr};
+      dpp_route_delete(se.get(), fun, &k);
+    }
+  }
+  t1 = CpuClock::now();
+  r.del = mps(r.held, t1 - t0);
+  dpp_route_destroy(se.get(), fun);
+  dpp_route_resource_destroy(se.get());
+  dpp_se_cfg_release(se.get());
+  npsdk::reset();
+  return r;
+}
+
+Rates run_fib(const std::vector<Prefix> &set) {
+  rte_fib_conf conf{};
+  conf.type = RTE_FIB_DIR24_8;
+  conf.default_nh = 0;
+  conf.max_routes = static_cast<int>(set.size() * 2);
+  conf.dir24_8.nh_sz = RTE_FIB_DIR24_8_4B;
+  conf.dir24_8.num_tbl8 = 1 << 12;
+  const size_t before = heap_used();
+  rte_fib *fib = rte_fib_create("bench_fib", SOCKET_ID_ANY, &conf);
+  Rates r;
+  if (!fib) return r;
+  auto t0 = CpuClock::now();
+  for (size_t i = 0; i < set.size(); ++i)
+    if (rte_fib_add(fib, set[i].ip[0], static_cast<uint8_t>(set[i].len), i + 1) == 0) ++r.held;
+  auto t1 = CpuClock::now();
+  r.ins = mps(r.held, t1 - t0);
+  r.bytes = static_cast<double>(heap_used() - before) / static_cast<double>(r.held ? r.held : 1);
+  t0 = CpuClock::now();
+  for (const Prefix &p : set) rte_fib_delete(fib, p.ip[0], static_cast<uint8_t>(p.len));
+  t1 = CpuClock::now();
+  r.del = mps(r.held, t1 - t0);
+  rte_fib_free(fib);
+  return r;
+}
+
+Rates run_lpm6(const std::vector<Prefix> &set) {
+  rte_lpm6_config conf{};
+  conf.max_rules = static_cast<uint32_t>(set.size() * 2);
+  conf.number_tbl8s = static_cast<uint32_t>(std::max<size_t>(set.size() * 5, 1024));
+  rte_lpm6 *lpm = rte_lpm6_create("bench_lpm6", SOCKET_ID_ANY, &conf);
+  Rates r;
+  if (!lpm) return r;
+  auto bytes = [](const Prefix &p) {
+    std::array<uint8_t, 16> b{};
+    for (u32 w = 0; w < 4; ++w)
+      for (u32 i = 0; i < 4; ++i) b[w * 4 + i] = static_cast<uint8_t>(p.ip[w] >> (24 - 8 * i));
+    return b;
+  };
+  auto t0 = CpuClock::now();
+  for (size_t i = 0; i < set.size(); ++i) {
+    auto b = bytes(set[i]);
+    if (rte_lpm6_add(lpm, b.data(), static_cast<uint8_t>(set[i].len), static_cast<uint32_t>(i + 1)) == 0) ++r.held;
+  }
+  auto t1 = CpuClock::now();
+  r.ins = mps(r.held, t1 - t0);
+  t0 = CpuClock::now();
+  for (const Prefix &p : set) {
+    auto b = bytes(p);
+    rte_lpm6_delete(lpm, b.data(), static_cast<uint8_t>(p.len));
+  }
+  t1 = CpuClock::now();
+  r.del = mps(r.held, t1 - t0);
+  rte_lpm6_free(lpm);
+  return r;
+}
+
+void report(benchmark::State &state, const std::string &key, const Rates &r) {
+  state.counters["insert_Mroutes_s"] = r.ins;
+  state.counters["delete_Mroutes_s"] = r.del;
+  state.counters["routes_held"] = static_cast<double>(r.held);
+  if (r.bytes > 0) state.counters["bytes_per_route"] = r.bytes;
+  g_results[key] = r;
+}
+
+void BM_route(benchmark::State &state, bool v6, bool dpdk) {
+  const size_t n = static_cast<size_t>(state.range(0));
+  const auto set = v6 ? v6_set(n, 6) : v4_set(n, 4);
+  Rates r;
+  for (auto _ : state) r = dpdk ? (v6 ? run_lpm6(set) : run_fib(set)) : run_dpp(v6, set);
+  report(state, std::string(v6 ? "v6/" : "v4/") + (dpdk ? "dpdk/" : "dpp/") + std::to_string(n), r);
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const char *eal[] = {"bench_np_route", "--no-huge", "--no-pci", "-m", "1024", "--no-shconf", "--no-telemetry",
+                       "--log-level", "error"};
+  if (rte_eal_init(static_cast<int>(sizeof eal / sizeof *eal), const_cast<char **>(eal)) < 0) {
+    std::fprintf(stderr, "DPDK EAL did not start\n");
+    return 1;
+  }
+  for (long n : {10000L, 100000L, 500000L}) {
+    benchmark::RegisterBenchmark(("np_route_v4/" + std::to_string(n)).c_str(), BM_route, false, false)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("rte_fib_v4/" + std::to_string(n)).c_str(), BM_route, false, true)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond);
+  }
+  for (long n : {10000L, 100000L}) {
+    benchmark::RegisterBenchmark(("np_route_v6/" + std::to_string(n)).c_str(), BM_route, true, false)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark(("rte_lpm6_v6/" + std::to_string(n)).c_str(), BM_route, true, true)->Arg(n)->Iterations(1)->Unit(benchmark::kMillisecond);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::printf("\n%-16s %9s %12s %12s %12s %12s %9s %9s %12s\n", "family/size", "held", "np_route ins", "peer ins",
+              "np_route del", "peer del", "ins x", "del x", "bytes/route");
+  for (const auto &[key, dpp] : g_results) {
+    if (key.find("/dpp/") == std::string::npos) continue;
+    const std::string fam = key.substr(0, 2), size = key.substr(key.rfind('/') + 1);
+    const auto it = g_results.find(fam + "/dpdk/" + size);
+    if (it == g_results.end()) continue;
+    const Rates &peer = it->second;
+    std::printf("%-16s %9zu %10.3f M %10.3f M %10.3f M %10.3f M %8.2fx %8.2fx %12.0f\n", (fam + "/" + size).c_str(),
+                dpp.held, dpp.ins, peer.ins, dpp.del, peer.del, peer.ins > 0 ? dpp.ins / peer.ins : 0.0,
+                peer.del > 0 ? dpp.del / peer.del : 0.0, dpp.bytes);
+  }
+  std::printf("(peer: rte_fib DIR24_8 for v4, rte_lpm6 for v6; rates in million routes per second)\n");
+  rte_eal_cleanup();
+  return 0;
+}

@@ -1,0 +1,31 @@
+// The port library reaches the operating system only through these wrappers.
+// Delays run on the platform seam's clock (virtual time under the simulated
+// card) and /dev/mem is opened through the seam's path prefix, so tests never
+// touch the real device.
+#pragma once
+
+#include <cstdint>
+#include <pthread.h>
+
+extern "C" {
+
+void *PubMalloc(uint64_t uddSize);
+void PubFree(void *pvPtr);
+uint32_t Pub_S_Strncpy(char *pcDst, uint64_t uddDstSize, const char *pcSrc, uint64_t uddCount);
+uint32_t Pub_S_Memcpy(void *pvDst, uint64_t uddDstSize, const void *pvSrc, uint64_t uddCount);
+uint32_t Pub_S_Memset(void *pvDst, uint64_t uddDstSize, uint32_t udValue, uint64_t uddCount);
+
+// One tick is 10 ms.
+void PubTaskDelay(uint32_t udTicks);
+// Whole ticks: milliseconds / 10, at least one.
+void PubTaskMsDelay(uint32_t udMs);
+void PubUsDelay(uint32_t udUs);
+
+int PubPthreadMutexLock(pthread_mutex_t *ptMutex);
+int PubPthreadMutexUnlock(pthread_mutex_t *ptMutex);
+
+// 0 or 0xFFFFFFFF (-1).
+uint32_t PubP2VAddrMmap(uint64_t uddPhyAddr, uint32_t udSize, uint64_t *puddVirAddr);
+uint32_t PubP2VAddrUnmap(uint64_t uddVirAddr, uint32_t udSize);
+
+}

@@ -1,0 +1,555 @@
+// Route manager: keys, placement limits, default routes, backup and recovery,
+// item layout and the diagnostic prints.
+#include <cstring>
+#include <random>
+
+#include "route_fixture.h"
+
+namespace {
+
+constexpr u32 kNet10 = 0x0A000000u;
+
+// ---- keys ----
+struct KeyCase {
+  const char *what;
+  u32 flags;
+  u32 mask_len;
+  u32 ip;
+  u32 handle;
+  u32 want;
+};
+
+class RouteKeyTest : public RouteTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(RouteKeyTest, InsertChecksTheKey) {
+  const KeyCase &c = GetParam();
+  PoolSetup p;
+  p.flags = c.flags;
+  p.shift = 2;
+  bring_up(p);
+  EXPECT_EQ(ins4(1, c.ip, c.mask_len, c.handle), c.want) << c.what;
+  EXPECT_FALSE(npsdk::mutex_held(0, DPP_ROUTE_LPM_MUTEX));
+  if (c.want == DPP_ROUTE_RC_KEY) {
+    EXPECT_NE(traces().find("Route_key invalid !VPN = 0x1"), std::string::npos);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lpm, RouteKeyTest,
+    ::testing::Values(KeyCase{"bit beyond the prefix", 0, 15, 0x0A010000, 1, DPP_ROUTE_RC_KEY},
+                      KeyCase{"prefix clean", 0, 15, kNet10, 1, 0},
+                      KeyCase{"mask above 32", 0, 33, kNet10, 1, DPP_ROUTE_RC_KEY},
+                      KeyCase{"handle 0x40000 without DDR", 0, 8, kNet10, 0x40000, DPP_ROUTE_RC_KEY},
+                      KeyCase{"handle 0x40000 with DDR", kFlagV4Ddr, 8, kNet10, 0x40000, 0},
+                      KeyCase{"handle 0x400000 with DDR", kFlagV4Ddr, 8, kNet10, 0x400000, DPP_ROUTE_RC_KEY}));
+
+TEST_F(RouteTest, Ipv6KeyWordsBeyondThePrefix) {
+  bring_up(PoolSetup{});
+  EXPECT_EQ(ins6(1, {1, 2, 3, 4}, 128, 1), 0u);
+  EXPECT_EQ(ins6(1, {1, 2, 3, 4}, 96, 1), DPP_ROUTE_RC_KEY);
+  EXPECT_EQ(ins6(1, {1, 2, 3, 0}, 96, 2), 0u);
+  EXPECT_EQ(ins6(1, {1, 2, 0x40000000u, 0}, 65, 3), DPP_ROUTE_RC_KEY);
+  EXPECT_EQ(ins6(1, {1, 2, 0, 0}, 129, 3), DPP_ROUTE_RC_KEY);
+}
+
+TEST_F(RouteTest, DeleteAndSearchRefuseImpossibleMasks) {
+  bring_up(PoolSetup{});
+  DPP_ROUTE_KEY_V4_T k4{1, 33, kNet10, 0, nullptr};
+  EXPECT_EQ(dpp_route_delete(se.get(), 4, &k4), DPP_ROUTE_RC_KEY);
+  EXPECT_EQ(dpp_route_search(se.get(), 4, &k4, 1), DPP_ROUTE_RC_KEY);
+  EXPECT_EQ(dpp_route_search(se.get(), 4, &k4, 2), DPP_ROUTE_RC_KEY);
+  DPP_ROUTE_KEY_V6_T k6{1, 129, {1, 0, 0, 0}, 0, nullptr};
+  EXPECT_EQ(dpp_route_delete(se.get(), 5, &k6), DPP_ROUTE_RC_KEY);
+  EXPECT_FALSE(npsdk::mutex_held(0, DPP_ROUTE_LPM_MUTEX));
+}
+
+TEST_F(RouteTest, SecondInsertReportsTheStoredHandle) {
+  bring_up(PoolSetup{});
+  u32 out = 0;
+  ASSERT_EQ(ins4(1, kNet10, 8, 5), 0u);
+  EXPECT_EQ(ins4(1, kNet10, 8, 9, &out), DPP_ROUTE_RC_EXIST);
+  EXPECT_EQ(out, 5u);
+  EXPECT_EQ(ctrl(4)->entry_num, 1u);
+  ASSERT_EQ(dpp_route_update_mode_set(se.get(), 4, 1), 0u);
+  EXPECT_EQ(ins4(1, kNet10, 8, 9, &out), DPP_ROUTE_RC_EXIST);
+  EXPECT_EQ(out, 9u);
+  u32 h = 0;
+  ASSERT_EQ(srh4(1, kNet10 | 0x10203, &h), 0u);
+  EXPECT_EQ(h, 9u);
+  EXPECT_EQ(ctrl(4)->entry_num, 1u);
+  EXPECT_EQ(del4(1, kNet10, 8, &out), 0u);
+  EXPECT_EQ(out, 9u);
+  EXPECT_EQ(del4(1, kNet10, 8, &out), DPP_ROUTE_RC_NOT_FOUND);
+}
+
+TEST_F(RouteTest, SlotAndModeRefusals) {
+  bring_up(PoolSetup{});
+  DPP_ROUTE_KEY_V4_T k{1, 8, kNet10, 1, nullptr};
+  EXPECT_EQ(dpp_route_insert(se.get(), 6, &k), DPP_ROUTE_RC_FUN);
+  EXPECT_NE(traces().find("is_used Fun_id is invalid,(p_func_id)->is_used is [0]"), std::string::npos);
+  EXPECT_EQ(dpp_route_search(se.get(), 6, &k, 1), DPP_ROUTE_RC_FUN_SRH);
+  EXPECT_EQ(dpp_route_search(se.get(), 4, &k, 3), DPP_ROUTE_RC_SRH_MODE);
+  EXPECT_EQ(dpp_route_update_mode_set(se.get(), 7, 1), DPP_ROUTE_RC_FUN_SRH);
+  EXPECT_EQ(dpp_route_init(se.get(), 3, 0, 1, 0, 0, nullptr), PLIX_PAR_CHK_INVALID_INDEX_LOW);
+  EXPECT_EQ(dpp_route_init(se.get(), 6, 0, 1, 0, 0, nullptr), PLIX_PAR_CHK_INVALID_INDEX_UPPER);
+  EXPECT_EQ(dpp_route_init(se.get(), 4, 0, 3, 0, 0, nullptr), PLIX_PAR_CHK_INVALID_INDEX_UPPER);
+  const u32 used = 2;  // already the IPv4 instance's
+  EXPECT_NE(dpp_route_init(se.get(), 5, 0, 2, 0, 1, &used), 0u);
+  EXPECT_FALSE(npsdk::mutex_held(0, DPP_ROUTE_LPM_MUTEX));
+  npsdk::fail_mutex(npsdk::MutexOp::Lock, 0x77);
+  EXPECT_EQ(dpp_route_insert(se.get(), 4, &k), 0x77u);
+}
+
+TEST_F(RouteTest, DdrItemTypeBounds) {
+  EXPECT_EQ(dpp_route_get_ddr_item_type(39, 1, 0), 5u);
+  EXPECT_EQ(dpp_route_get_ddr_item_type(40, 1, 1), 6u);
+  EXPECT_EQ(dpp_route_get_ddr_item_type(79, 2, 0), 16u);
+  EXPECT_EQ(dpp_route_get_ddr_item_type(80, 2, 0), 17u);
+  EXPECT_EQ(dpp_route_get_ddr_item_type(80, 2, 1), 11u);
+  EXPECT_EQ(dpp_route_n_decode(2), 4u);
+  EXPECT_EQ(dpp_route_n_decode(3), 5u);
+}
+
+TEST_F(RouteTest, Ipv6MaskSixtyFourIsShortSixtyFiveLong) {
+  bring_up(PoolSetup{});
+  ASSERT_EQ(ins6(1, {0x20010db8, 0x00010000, 0, 0}, 64, 1), 0u);
+  ASSERT_EQ(ins6(2, {0x20010db8, 0x00010000, 0x80000000u, 0}, 65, 2), 0u);
+  std::vector<u32> flags;  // bit 510 of each written row: the short layout
+  for (PLIX_COMM_DLINK_NODE *n = ctrl(5)->zcell_used_list.first; n; n = n->next)
+    for (const DPP_ROUTE_ITEM_T &it : static_cast<DPP_SE_ZCELL_T *>(n->data)->items)
+      if (it.valid) {
+        u8 row[64];
+        ASSERT_EQ(dpp_se_alg_ind_read(0, it.hw_addr, 512, row), 0u);
+        flags.push_back(row[0] >> 6);
+        const auto *rn = static_cast<DPP_ROUTE_RAM_NODE_T *>(it.key_list.first->data);
+        EXPECT_EQ(row[0] & 0x40 ? 1u : 0u, rn->p_trie_node->key_len <= 80 ? 1u : 0u);
+      }
+  EXPECT_EQ(flags.size(), 2u);
+}
+
+// ---- placement limits ----
+TEST_F(RouteTest, TypeOneItemRefusesItsEighthKey) {
+  bring_up(PoolSetup{});
+  ASSERT_EQ(ins4(1, kNet10, 8, 100), 0u);  // a zcell hashing 24 key bits
+  DPP_SE_ZCELL_T *first = static_cast<DPP_SE_ZCELL_T *>(ctrl(4)->zcell_used_list.first->data);
+  ASSERT_EQ(first->mask_len, 24u);
+  for (u32 i = 1; i <= 6; ++i) ASSERT_EQ(ins4(1, kNet10 | i << 8, 24, 100 + i), 0u);
+  EXPECT_EQ(ctrl(4)->zcell_used_list.count, 1u);
+  EXPECT_EQ(ctrl(4)->ram_item_cnt, 1u);  // seven keys in one row
+  ASSERT_EQ(ins4(1, kNet10 | 7u << 8, 24, 107), 0u);
+  EXPECT_EQ(ctrl(4)->zcell_used_list.count, 2u);  // the eighth went to a new zcell
+  EXPECT_EQ(ctrl(4)->ram_item_cnt, 2u);
+  for (u32 i = 0; i <= 7; ++i) {
+    u32 h = 0;
+    ASSERT_EQ(srh4(1, kNet10 | i << 8 | 1, &h), 0u);
+    EXPECT_EQ(h, 100 + i);
+  }
+}
+
+TEST_F(RouteTest, ZcellExhaustionChangesOnlyTheRefusalCount) {
+  PoolSetup p;
+  p.shared_zblks = {};
+  p.v4_zblks = {3};
+  p.v6 = false;
+  bring_up(p);
+  u32 ok = 0, rc = 0;
+  for (u32 i = 0; i < 20000 && rc == 0; ++i) {
+    rc = ins4(1, kNet10 | i << 8, 24, i);
+    if (rc == 0) ++ok;
+  }
+  ASSERT_EQ(rc, DPP_ROUTE_RC_NO_ZCELL);
+  DPP_LPM_CTRL_T *c = ctrl(4);
+  const u32 items = c->ram_item_cnt, entries = c->entry_num, zcells = c->zcell_used_list.count;
+  EXPECT_EQ(c->full_cnt_ram, 1u);
+  EXPECT_EQ(entries, ok);
+  EXPECT_EQ(zcells, 4u);
+  EXPECT_EQ(ins4(1, kNet10 | ok << 8, 24, 1), DPP_ROUTE_RC_NO_ZCELL);
+  EXPECT_EQ(c->full_cnt_ram, 2u);
+  EXPECT_EQ(c->ram_item_cnt, items);
+  EXPECT_EQ(c->entry_num, entries);
+  EXPECT_EQ(c->zcell_used_list.count, zcells);
+  u32 h = 0;
+  EXPECT_EQ(srh4(1, kNet10 | ok << 8, &h), DPP_ROUTE_RC_NOT_FOUND);
+  EXPECT_FALSE(npsdk::mutex_held(0, DPP_ROUTE_LPM_MUTEX));
+  for (u32 i = 0; i < ok; i += 97) {
+    ASSERT_EQ(srh4(1, kNet10 | i << 8 | 5, &h), 0u);
+    EXPECT_EQ(h, i);
+  }
+}
+
+// Tight resources in DDR mode: every refused insert, a failed division among
+// them, leaves the route set as it was.
+struct TightCase {
+  const char *name;
+  std::vector<u32> zblks;
+  u32 ddr_items;
+  u32 expect;  // the refusal that must have happened
+};
+class RouteTightTest : public RouteTest, public ::testing::WithParamInterface<TightCase> {};
+
+TEST_P(RouteTightTest, RefusedInsertsChangeNothing) {
+  const TightCase &c = GetParam();
+  PoolSetup p;
+  p.flags = kFlagV4Ddr;
+  p.shift = 2;
+  p.shared_zblks = {};
+  p.v4_zblks = c.zblks;
+  p.v6 = false;
+  p.ddr4_items = c.ddr_items;
+  bring_up(p);
+  npsdk::capture_end();
+  RefLpm ref(32);
+  std::mt19937 rng(7);
+  u32 refusals = 0, seen_expect = 0;
+  for (int i = 0; i < 6000 && refusals < 40; ++i) {
+    const u32 len = 12 + static_cast<u32>(rng() % 21);
+    const u32 ip = RefLpm::masked({static_cast<u32>(rng()), 0, 0, 0}, len)[0];
+    const u32 vpn = static_cast<u32>(rng() % 2);
+    const u32 cons = g_dpp_cons_cnt;
+    const u32 rc = ins4(vpn, ip, len, i);
+    if (rc == 0) {
+      ref.insert(vpn, {ip, 0, 0, 0}, len, static_cast<u32>(i));
+      continue;
+    }
+    if (rc == DPP_ROUTE_RC_EXIST) continue;
+    ASSERT_TRUE(rc == DPP_ROUTE_RC_NO_ZCELL || rc == DPP_ROUTE_RC_NO_DDR) << std::hex << rc;
+    if (rc == c.expect) ++seen_expect;
+    if (g_dpp_cons_cnt != cons) ++refusals;  // a division was tried and undone
+    ASSERT_EQ(ctrl(4)->entry_num, ref.size());
+    for (const auto &[key, h] : ref.routes()) {
+      u32 got = 0, want = 0;
+      ASSERT_TRUE(ref.lookup(std::get<0>(key), std::get<1>(key), &want));
+      ASSERT_EQ(srh4(std::get<0>(key), std::get<1>(key)[0], &got), 0u);
+      ASSERT_EQ(got, want);
+    }
+    u32 got = 0, want = 0;
+    const bool hit = ref.lookup(vpn, {ip, 0, 0, 0}, &want);
+    ASSERT_EQ(srh4(vpn, ip, &got), hit ? 0u : DPP_ROUTE_RC_NOT_FOUND);
+    if (hit) {
+      ASSERT_EQ(got, want);
+    }
+  }
+  EXPECT_GT(seen_expect, 0u);
+  EXPECT_GT(refusals, 0u);
+  EXPECT_FALSE(npsdk::mutex_held(0, DPP_ROUTE_LPM_MUTEX));
+}
+
+INSTANTIATE_TEST_SUITE_P(Lpm, RouteTightTest,
+                         ::testing::Values(TightCase{"no_zcell", {3}, 0x100000, DPP_ROUTE_RC_NO_ZCELL},
+                                           TightCase{"no_ddr_block", {3, 4, 5, 6}, 16 * 12, DPP_ROUTE_RC_NO_DDR}),
+                         [](const ::testing::TestParamInfo<TightCase> &i) { return std::string(i.param.name); });
+
+TEST_F(RouteTest, DdrBlockDivisionAndInheritedHandles) {
+  PoolSetup p;
+  p.flags = kFlagV4Ddr;
+  p.shift = 2;  // blocks of 16 items
+  bring_up(p);
+  ASSERT_EQ(ins4(1, kNet10, 8, 5), 0u);
+  // Six /24 below 10.1.0.0/16 share one DDR item of the /8's block: a division.
+  for (u32 i = 0; i < 6; ++i) ASSERT_EQ(ins4(1, kNet10 | 0x10000 | i << 8, 24, 10 + i), 0u);
+  EXPECT_GT(g_dpp_cons_cnt, 0u);
+  u32 h = 0;
+  ASSERT_EQ(srh4(1, kNet10 | 0x10909, &h), 0u);  // only the /8 covers it
+  EXPECT_EQ(h, 5u);
+  ASSERT_EQ(del4(1, kNet10, 8), 0u);
+  EXPECT_EQ(srh4(1, kNet10 | 0x10909, &h), DPP_ROUTE_RC_NOT_FOUND);  // inherited 0: no result
+  ASSERT_EQ(ins4(1, 0, 0, 77), 0u);  // the VPN's default route, in the trie (VPN has routes)
+  ASSERT_EQ(srh4(1, kNet10 | 0x10909, &h), 0u);
+  EXPECT_EQ(h, 77u);
+  ASSERT_EQ(srh4(1, kNet10 | 0x10305, &h), 0u);
+  EXPECT_EQ(h, 13u);
+}
+
+// ---- default routes ----
+TEST_F(RouteTest, DefaultRoutesPrivateThenSharedThenTrie) {
+  PoolSetup p;
+  p.shared_zblks = {0};
+  p.v4_zblks = {2};
+  bring_up(p);
+  for (u32 vpn = 0; vpn < 17; ++vpn) ASSERT_EQ(ins4(vpn, 0, 0, 1000 + vpn), 0u) << vpn;
+  DPP_LPM_CTRL_T *c = ctrl(4);
+  EXPECT_EQ(c->def_num, 16u);  // 8 private, 8 shared, the 17th in the trie
+  EXPECT_EQ(c->entry_num, 1u);
+  DPP_ROUTE_DEF_KEY_T key{};
+  u32 valid = 0;
+  ASSERT_EQ(dpp_route_def_hw_read(c, &key, 7, 0, &valid), 0u);
+  EXPECT_EQ(valid, 1u);
+  EXPECT_EQ(key.vpn, 7u);
+  ASSERT_EQ(dpp_route_def_hw_read(c, &key, 0, 1, &valid), 0u);
+  EXPECT_EQ(key.vpn, 8u);
+  for (u32 vpn = 0; vpn < 17; ++vpn) {
+    u32 h = 0;
+    ASSERT_EQ(srh4(vpn, 0x01020304, &h), 0u);
+    EXPECT_EQ(h, 1000 + vpn);
+  }
+  u32 out = 0;
+  EXPECT_EQ(ins4(3, 0, 0, 5, &out), DPP_ROUTE_RC_EXIST);
+  EXPECT_EQ(out, 1003u);
+  // IPv6 default routes of the same VPN numbers are other keys.
+  ASSERT_EQ(ins6(3, {0, 0, 0, 0}, 0, 6), 0u);
+  u32 h6 = 0;
+  ASSERT_EQ(srh6(3, {1, 2, 3, 4}, &h6), 0u);
+  EXPECT_EQ(h6, 6u);
+  ASSERT_EQ(del4(3, 0, 0, &out), 0u);
+  EXPECT_EQ(out, 1003u);
+  ASSERT_EQ(dpp_route_def_hw_read(c, &key, 3, 0, &valid), 0u);
+  EXPECT_EQ(valid, 0u);
+  ASSERT_EQ(ins4(20, 0, 0, 9), 0u);  // the freed private slot is used again
+  ASSERT_EQ(dpp_route_def_hw_read(c, &key, 3, 0, &valid), 0u);
+  EXPECT_EQ(key.vpn, 20u);
+  ASSERT_EQ(del4(16, 0, 0, &out), 0u);  // the trie's default route
+  EXPECT_EQ(out, 1016u);
+}
+
+TEST_F(RouteTest, DefaultRouteOfAVpnWithRoutesGoesIntoTheTrie) {
+  bring_up(PoolSetup{});
+  ASSERT_EQ(ins4(4, kNet10, 8, 1), 0u);
+  ASSERT_EQ(ins4(4, 0, 0, 2), 0u);
+  EXPECT_EQ(ctrl(4)->def_num, 0u);
+  EXPECT_EQ(ctrl(4)->entry_num, 2u);
+  u32 h = 0;
+  ASSERT_EQ(srh4(4, 0x0B000000, &h), 0u);
+  EXPECT_EQ(h, 2u);
+  ASSERT_EQ(srh4(4, 0x0A000001, &h), 0u);
+  EXPECT_EQ(h, 1u);
+}
+
+// ---- backup and recovery ----
+struct BackupCase {
+  const char *name;
+  u32 flags;
+  u32 shift;
+};
+class RouteBackupTest : public RouteTest, public ::testing::WithParamInterface<BackupCase> {};
+
+TEST_P(RouteBackupTest, RecoveredManagerSearchesTheSame) {
+  PoolSetup p;
+  p.flags = GetParam().flags;
+  p.shift = GetParam().shift;
+  bring_up(p);
+  npsdk::capture_end();
+  RefLpm ref4(32), ref6(128);
+  std::mt19937 rng(99);
+  for (u32 i = 0; i < 1500; ++i) {
+    const u32 len = 8 + static_cast<u32>(rng() % 25);
+    const u32 ip = RefLpm::masked({kNet10 | (static_cast<u32>(rng()) & 0xFFFFFu), 0, 0, 0}, len)[0];
+    if (ins4(i % 3, ip, len, i) == 0) ref4.insert(i % 3, {ip, 0, 0, 0}, len, i);
+    const u32 len6 = 20 + static_cast<u32>(rng() % 100);
+    const RefLpm::Addr a6 = RefLpm::masked({0x20010db8, static_cast<u32>(rng()), static_cast<u32>(rng()), 0}, len6);
+    if (ins6(i % 2, a6, len6, i) == 0) ref6.insert(i % 2, a6, len6, i);
+  }
+  ASSERT_EQ(ins4(9, 0, 0, 4242), 0u);
+  ref4.insert(9, {0, 0, 0, 0}, 0, 4242);
+  const u32 entries4 = ctrl(4)->entry_num, entries6 = ctrl(5)->entry_num;
+  u32 num = 0, size = 0, glb = 0;
+  u8 *record = nullptr;
+  ASSERT_EQ(dpp_route_glb_size_get(0, se.get(), &glb), 0u);
+  EXPECT_GT(glb, DPP_ROUTE_GLB_CFG_SIZE);
+  ASSERT_EQ(dpp_route_glb_mgr_backup(se.get(), &num, &size, &record), 0u);
+  EXPECT_EQ(num, 1u);
+  EXPECT_EQ(size, DPP_ROUTE_GLB_CFG_SIZE);
+  u32 o1 = 1, o2 = 1;
+  ASSERT_EQ(dpp_route_dynamic_trie_backup(se.get(), &o1, &o2), 0u);
+  // The application goes away; the hardware keeps its images.
+  ASSERT_EQ(dpp_route_destroy(se.get(), 4), 0u);
+  ASSERT_EQ(dpp_route_destroy(se.get(), 5), 0u);
+  ASSERT_EQ(dpp_route_resource_destroy(se.get()), 0u);
+  ASSERT_EQ(dpp_route_glb_mgr_recovery(se.get(), 0, record), 0u);
+  ic_comm_free_memory(record);
+  EXPECT_EQ(ctrl(4)->entry_num, entries4);
+  EXPECT_EQ(ctrl(5)->entry_num, entries6);
+  for (const auto &[key, h] : ref4.routes()) {
+    u32 got = 0, want = 0;
+    ASSERT_TRUE(ref4.lookup(std::get<0>(key), std::get<1>(key), &want));
+    ASSERT_EQ(srh4(std::get<0>(key), std::get<1>(key)[0], &got), 0u);
+    ASSERT_EQ(got, want);
+    ASSERT_EQ(srh4(std::get<0>(key), std::get<1>(key)[0], &got, 1, true), 0u);
+    ASSERT_EQ(got, want);
+    ASSERT_EQ(srh4(std::get<0>(key), std::get<1>(key)[0] | 0xFF, &got, 1, false), 0u);
+    ASSERT_TRUE(ref4.lookup(std::get<0>(key), {std::get<1>(key)[0] | 0xFF, 0, 0, 0}, &want));
+    ASSERT_EQ(got, want);
+  }
+  for (const auto &[key, h] : ref6.routes()) {
+    u32 got = 0, want = 0;
+    ASSERT_TRUE(ref6.lookup(std::get<0>(key), std::get<1>(key), &want));
+    ASSERT_EQ(srh6(std::get<0>(key), std::get<1>(key), &got), 0u);
+    ASSERT_EQ(got, want);
+  }
+  // The recovered manager keeps working: everything can be deleted again.
+  for (const auto &[key, h] : ref4.routes()) {
+    u32 out = 0;
+    ASSERT_EQ(del4(std::get<0>(key), std::get<1>(key)[0], std::get<2>(key), &out), 0u);
+    ASSERT_EQ(out, h);
+  }
+  for (const auto &[key, h] : ref6.routes()) ASSERT_EQ(del6(std::get<0>(key), std::get<1>(key), std::get<2>(key)), 0u);
+  EXPECT_EQ(ctrl(4)->zcell_used_list.count, 0u);
+  EXPECT_EQ(ctrl(5)->zcell_used_list.count, 0u);
+  EXPECT_EQ(ctrl(4)->ddr_blk_cnt, 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lpm, RouteBackupTest,
+                         ::testing::Values(BackupCase{"ram", 0, 0},
+                                           BackupCase{"ddr_shift2", kFlagV4Ddr | kFlagV6Ddr | kFlagV6Long, 2},
+                                           BackupCase{"ddr_shift3", kFlagV4Ddr | kFlagV6Ddr, 3}),
+                         [](const ::testing::TestParamInfo<BackupCase> &i) { return std::string(i.param.name); });
+
+TEST_F(RouteTest, BackupRecordLayout) {
+  PoolSetup p;
+  p.shared_zblks = {10, 11, 12};
+  p.v6 = false;
+  bring_up(p);
+  u32 num = 0, size = 0;
+  u8 *r = nullptr;
+  ASSERT_EQ(dpp_route_glb_mgr_backup(se.get(), &num, &size, &r), 0u);
+  EXPECT_EQ(r[2], 3);
+  EXPECT_EQ(r[4], 10);
+  EXPECT_EQ(r[8], 11);
+  EXPECT_EQ(r[12], 12);
+  for (u32 i = 16; i < 132; ++i) ASSERT_EQ(r[i], 0) << i;
+  EXPECT_EQ(r[412], 4);  // the IPv4 instance record
+  for (u32 i = 576; i < 740; ++i) ASSERT_EQ(r[i], 0) << i;  // no IPv6 instance
+  const std::string printed = npsdk::captured_text();
+  EXPECT_NE(printed.find("11111111\n111111112\n111111113\n22222222\n33333333\n"), std::string::npos);
+  ic_comm_free_memory(r);
+}
+
+TEST_F(RouteTest, RecoveryTrustsNoCountFromTheRecord) {
+  bring_up(PoolSetup{});
+  u32 num = 0, size = 0;
+  u8 *r = nullptr;
+  ASSERT_EQ(dpp_route_glb_mgr_backup(se.get(), &num, &size, &r), 0u);
+  ASSERT_EQ(dpp_route_destroy(se.get(), 4), 0u);
+  ASSERT_EQ(dpp_route_destroy(se.get(), 5), 0u);
+  ASSERT_EQ(dpp_route_resource_destroy(se.get()), 0u);
+  std::vector<u8> bad(r, r + size);
+  bad[2] = 33;
+  EXPECT_EQ(dpp_route_glb_mgr_recovery(se.get(), 0, bad.data()), PLIX_PAR_CHK_INVALID_INDEX_UPPER);
+  EXPECT_NE(traces().find("[Error:VALUE[0x21] INVALID] [min=0x0,max=0x20]"), std::string::npos);
+  bad.assign(r, r + size);
+  bad[412 + 2] = 40;
+  EXPECT_EQ(dpp_route_glb_mgr_recovery(se.get(), 0, bad.data()), PLIX_PAR_CHK_INVALID_INDEX_UPPER);
+  // No trie image was stored: the failing step is passed up.
+  EXPECT_EQ(dpp_route_glb_mgr_recovery(se.get(), 0, r), WKL_LPM_ERR_NOT_FOUND);
+  EXPECT_NE(traces().find("Call wkl_lpm_trie_recovery Fail!"), std::string::npos);
+  ic_comm_free_memory(r);
+}
+
+// ---- item layout and prints ----
+TEST_F(RouteTest, Ipv4RamItemLayoutAndParse) {
+  // Hand-built row: IPv4 flag, one valid key; vpn 1, 10.0.0.0/8, handle 0x12345.
+  u8 want[64] = {};
+  want[0] = 0xA0;
+  want[3] = 0x85;
+  want[4] = 0x40;
+  want[7] = 0x12;
+  want[8] = 0x34;
+  want[9] = 0x50;
+  const DPP_ROUTE_HW_KEY_T key{1, 8, {kNet10, 0, 0, 0}, 0x12345, 0};
+  u8 got[64];
+  ASSERT_EQ(dpp_route_item_encode(1, &key, 1, got), 0u);
+  EXPECT_EQ(std::vector<u8>(got, got + 64), std::vector<u8>(want, want + 64));
+  // What insert writes is that same row.
+  bring_up(PoolSetup{});
+  ASSERT_EQ(ins4(1, kNet10, 8, 0x12345), 0u);
+  const auto *zc = static_cast<DPP_SE_ZCELL_T *>(ctrl(4)->zcell_used_list.first->data);
+  u8 row[64] = {};
+  for (const DPP_ROUTE_ITEM_T &it : zc->items)
+    if (it.valid) {
+      ASSERT_EQ(dpp_se_alg_ind_read(0, it.hw_addr, 512, row), 0u);
+    }
+  EXPECT_EQ(std::vector<u8>(row, row + 64), std::vector<u8>(want, want + 64));
+  npsdk::capture_begin();
+  EXPECT_EQ(dpp_route_parse_item(3, row), 0u);
+  const std::string out = npsdk::captured_text();
+  EXPECT_NE(out.find("\n0xa0000085400000123450000000000000\n0x"), std::string::npos);
+  EXPECT_NE(out.find("\r key_num = 1 , mode : ITEM_V4_ONLY_RAM\n"), std::string::npos);
+  EXPECT_NE(out.find("\r KEY[0]: vpn = 0x0001,mask_len = 8,handle = 0x12345,ddr_addr = 0x0;\r\n            ipadd = "
+                     "0x0a000000;\r\n            ddr_mode = 0x00000000;\n"),
+            std::string::npos);
+  npsdk::capture_begin();
+  EXPECT_EQ(dpp_route_parse_item(0, row), 1u);  // an IPv4 row read as IPv6
+  EXPECT_NE(npsdk::captured_text().find("\r\n v4v6 flag in ram[1] dont match with arg v6"), std::string::npos);
+}
+
+TEST_F(RouteTest, ParseDecodesDdrRowsInsertWrote) {
+  PoolSetup p;
+  p.flags = kFlagV4Ddr;
+  p.shift = 2;
+  p.v6 = false;
+  bring_up(p);
+  ASSERT_EQ(ins4(1, kNet10, 8, 0x321), 0u);
+  ASSERT_EQ(ins4(1, kNet10 | 0x10000, 16, 0x654), 0u);  // below the /8 owner (VPN node): in DDR
+  DPP_ROUTE_SRH_RST_T rst{};
+  u32 h = 0;
+  ASSERT_EQ(srh4(1, kNet10 | 0x10203, &h, 1, false, &rst), 0u);
+  EXPECT_EQ(h, 0x654u);
+  ASSERT_EQ(rst.ddr_flag, 1);
+  const u32 ddr_row = static_cast<u32>(rst.ddr_addr[0]) << 24 | rst.ddr_addr[1] << 16 | rst.ddr_addr[2] << 8 | rst.ddr_addr[3];
+  u8 data[64];
+  ASSERT_EQ(dpp_se_smmu1_ddr_read(0, ddr_row, data), 0u);
+  npsdk::capture_begin();
+  EXPECT_EQ(dpp_route_parse_item(2 | 4, data), 0u);
+  const std::string out = npsdk::captured_text();
+  EXPECT_NE(out.find("mode : ITEM_V4_MIXED_DDR_ML0"), std::string::npos) << out;
+  EXPECT_NE(out.find("mask_len = 16,handle = 0x00654"), std::string::npos) << out;
+}
+
+TEST_F(RouteTest, DiagBufferAndParseFromText) {
+  EXPECT_EQ(dpp_route_buf_diag_str(250, "0123456789"), 0u);
+  std::string out = npsdk::captured_text();
+  EXPECT_NE(out.find("start 250, len change to 5\n"), std::string::npos);
+  EXPECT_EQ(std::string(g_dpp_route_diag_buf + 250), "01234");
+  npsdk::capture_begin();
+  EXPECT_EQ(dpp_route_buf_diag_str(256, "x"), 0u);
+  EXPECT_NE(npsdk::captured_text().find("start too big :256\n"), std::string::npos);
+  // A row typed as text: "a0 00 00 85 40 ..." with separators skipped.
+  std::memset(g_dpp_route_diag_buf, 0, sizeof g_dpp_route_diag_buf);
+  ASSERT_EQ(dpp_route_buf_diag_str(0, "a0-00-00-85 40 00 00 12 34 50"), 0u);
+  npsdk::capture_begin();
+  EXPECT_EQ(dpp_route_buf_diag_parse(3), 0u);
+  out = npsdk::captured_text();
+  EXPECT_NE(out.find("\n srh type is :3\n"), std::string::npos);
+  EXPECT_NE(out.find("KEY[0]: vpn = 0x0001,mask_len = 8,handle = 0x12345"), std::string::npos) << out;
+}
+
+TEST_F(RouteTest, ShowCfgAndMaskStat) {
+  bring_up(PoolSetup{});
+  npsdk::capture_begin();
+  ASSERT_EQ(dpp_route_show_cfg(se.get(), 4), 0u);
+  std::string out = npsdk::captured_text();
+  EXPECT_NE(out.find("|= mono_zblk_num         :4\n|= used_block            : 2 3 4 5 \n"), std::string::npos);
+  EXPECT_NE(out.find("\n type = IPV4 ,is_ddr = 0 ,shift_n = 0 ,is_lr = 1 \n"), std::string::npos);
+  EXPECT_NE(out.find("\n zcell_num        = 0           ,zcell_fillrate  = 0%"), std::string::npos);
+  EXPECT_NE(out.find("version: 23-09-08 10.32_svn405;\n"), std::string::npos);
+  ASSERT_EQ(ins4(1, kNet10, 8, 1), 0u);
+  ASSERT_EQ(ins4(1, kNet10 | 0x100, 24, 1), 0u);
+  npsdk::capture_begin();
+  ASSERT_EQ(dpp_route_show_rammask_info(se.get(), 4), 0u);
+  out = npsdk::captured_text();
+  EXPECT_NE(out.find("\n mask_len =  24 ,zcell_ml :    1   , ram_ml :       1  "), std::string::npos) << out;
+  EXPECT_NE(out.find("\n mask_len =  40 ,zcell_ml :    0   , ram_ml :       1  "), std::string::npos) << out;
+  EXPECT_EQ(dpp_route_show_cfg(se.get(), 6), DPP_ROUTE_RC_FUN);
+}
+
+TEST_F(RouteTest, RedBlackSlotIndexes) {
+  PLIX_COMM_RB_CFG tree{};
+  ASSERT_EQ(plix_comm_rb_init(&tree, 3, 4, nullptr), 0u);
+  u32 keys[4] = {40, 10, 30, 20};
+  PLIX_COMM_RB_NODE nodes[4] = {};
+  PLIX_COMM_RB_NODE *found = nullptr;
+  for (u32 i = 0; i < 3; ++i) {
+    nodes[i].p_key = &keys[i];
+    ASSERT_EQ(plix_comm_rb_insert_index(&tree, &nodes[i], &found), 0u);
+    EXPECT_EQ(nodes[i].index, i);
+  }
+  nodes[3].p_key = &keys[3];
+  EXPECT_EQ(plix_comm_rb_insert_index(&tree, &nodes[3], &found), PLIX_ERR_RB_FULL);
+  PLIX_COMM_RB_NODE *removed = nullptr;
+  ASSERT_EQ(plix_comm_rb_delete(&tree, &keys[1], &removed), 0u);
+  EXPECT_EQ(plix_comm_rb_insert_spec_index(&tree, &nodes[3], 0, &found), PLIX_ERR_RB_INVALID);  // slot 0 taken
+  ASSERT_EQ(plix_comm_rb_insert_spec_index(&tree, &nodes[3], 1, &found), 0u);
+  EXPECT_EQ(nodes[3].index, 1u);
+  ASSERT_EQ(plix_comm_rb_destroy(&tree), 0u);
+}
+
+}  // namespace
