@@ -86,6 +86,10 @@ bool reg_obj_parse(cJSON *o, table_kind kind, reg_obj *r)
             !need(cJSON_IsNumber(ll), "loop_len format err, need a number") ||
             !need(cJSON_IsNumber(ls), "loop_step format err, need a number"))
             return false;
+        // The largest table of the window (the TC queue map) has 32,768 registers;
+        // a longer repeat would read for hours.
+        if (!need(ll->valuedouble >= 0 && ll->valuedouble <= 32768, "loop_len format err, need a number from 0 to 32768"))
+            return false;
         r->meaning = m->valuestring;
         r->loop_len = ll->valueint;
         r->loop_step = ls->valueint;

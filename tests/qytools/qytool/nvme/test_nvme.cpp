@@ -159,6 +159,8 @@ TEST_F(Nvme, ModRefusesObjectsThatCannotBeRead)
          "high_bit/low_bit err"},
         {R"({"address":"0x6215000100","value":0,"high_bit":32,"low_bit":0,"meaning":"m","loop_len":1,"loop_step":4})",
          "high_bit/low_bit err"},
+        {R"({"address":"0x6215000100","value":0,"high_bit":3,"low_bit":0,"meaning":"m","loop_len":32769,"loop_step":4})",
+         "loop_len format err, need a number from 0 to 32768"},
         {R"({"address":16,"value":0,"high_bit":3,"low_bit":0,"meaning":"m","loop_len":1,"loop_step":4})",
          "address format err, need a string"},
         {R"({"address":"0x6215000100","value":0,"high_bit":3,"low_bit":0,"loop_len":1,"loop_step":4})",
