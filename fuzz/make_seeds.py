@@ -243,6 +243,14 @@ seed('fuzz_np_mcode_msgs', 'trailer_records',
                                          0xAAAAAAAA, 0x02031234, 0, 0x18070915, 0xEEEEEEEE, 3, 5, 6])),
                    (2, np_down(0, 0, 0, [0xDDDDDDDD] + tcam[:5])),
                    (2, np_down(0, 0, 1, tcam[5:] + [0xDDDDDDDD] + tcam))]))
+def ppu_state(count, high, low, mtype, words):
+    return struct.pack('<HHHB', count, high, low, mtype) + b''.join(struct.pack('<I', w) for w in words)
+
+
+frame = [0] * 16 + [0xFFFC0001, 0xABCD, 0, 0, 0, 0, 0, 0, 0xA, 0x1234BEEF, 0, 0, 0, 0xA5000000,
+                    0x1801, 0x80010000] + [0x11111111 * (i % 15) for i in range(80)]
+seed('fuzz_np_ppu_mf', 'frame_128', ppu_state(128, 1535, 1504, 0, frame))
+seed('fuzz_np_ppu_mf', 'frame_short_count', ppu_state(20, 40, 3, 2, frame[:64]))
 seed('fuzz_np_mcode_msgs', 'debug_commands',
      np_stream(0, [(2, np_dbg(0)), (2, np_dbg(6, 17)), (2, np_dbg(9, 34)), (2, np_dbg(11)), (2, np_dbg(2)),
                    (2, np_dbg(7, 17)), (2, np_dbg(8)), (2, np_dbg(12)), (2, np_dbg(13)), (2, np_dbg(14)),

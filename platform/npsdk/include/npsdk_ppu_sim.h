@@ -50,6 +50,9 @@ u32 ppu_host_interrupt(u32 dev);
 // cluster's bit in the host interrupt status are set. A step or continue of
 // the ME clears its bit, and the cluster's bit once no ME of it is stopped.
 void ppu_stop_me(u32 dev, u32 cluster, u32 me, u32 pc);
+// The n-th debug packet from now (1 = the next) stops ME me of cluster at pc,
+// as ppu_stop_me does.
+void ppu_stop_on_packet(u32 dev, u32 n, u32 cluster, u32 me, u32 pc);
 u32 ppu_me_bits(u32 dev, u32 cluster);
 void ppu_set_clusters_in_use(u32 dev, u32 mask);  // 0x3F by default
 // The instruction last handed to a cluster for the ME under a trap.
@@ -72,6 +75,9 @@ void pktrx_udf_poke(u32 dev, u32 entry, const std::vector<u32> &words);
 // ---- debug register map ----
 u32 regmap_words(u32 reg);  // words of a register, 0 outside 0..36
 void regmap_poke(u32 dev, u32 cluster, u32 me, u32 reg, const std::vector<u32> &words);
+// Reads of reg on the device report count words (at most 256) from now on,
+// the register's own width by default.
+void regmap_set_count(u32 dev, u32 reg, u32 count);
 std::vector<u32> regmap_peek(u32 dev, u32 cluster, u32 me, u32 reg);
 
 // ---- loader copy and agent ----

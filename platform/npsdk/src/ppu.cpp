@@ -34,6 +34,10 @@ struct PpuDev {
   size_t valid_next = 0;
   u32 pkts = 0;
   u32 empty = 1;
+  struct PktStop {
+    u32 at_pkt, cluster, me, pc;
+  };
+  std::optional<PktStop> pkt_stop;
   u32 host_intr = 0;
   std::array<u32, DPP_PPU_CLUSTER_NUM> me_bits{};
   std::array<std::array<u32, DPP_PPU_ME_NUM>, DPP_PPU_CLUSTER_NUM> stop_pc{};
@@ -41,6 +45,7 @@ struct PpuDev {
   std::array<std::optional<std::pair<u32, u32>>, DPP_PPU_CLUSTER_NUM> real_instr{};
   std::map<u32, DupEntry> dup;
   std::map<std::tuple<u32, u32, u32>, std::vector<u32>> regmap;  // (cluster, me, reg)
+  std::map<u32, u32> regmap_count;  // reg -> words a read reports, when set
   std::map<u32, std::vector<u32>> flowpc, tcam, udf;
   std::set<u32> tcam_enabled;
   std::vector<DPP_LOADER_INSTR_T> loader;
@@ -223,6 +228,13 @@ u32 dpp_ppu_debug_valid_get(u32 dev_id, u32 *valid) {
 u32 dpp_ppu_debug_send_pkt_set(u32 dev_id) {
   PPU_ENTER("dpp_ppu_debug_send_pkt_set", dev_id);
   ++d.pkts;
+  if (d.pkt_stop && d.pkts == d.pkt_stop->at_pkt) {
+    const auto st = *d.pkt_stop;
+    d.pkt_stop.reset();
+    d.me_bits.at(st.cluster) |= 1u << st.me;
+    d.stop_pc.at(st.cluster).at(st.me) = st.pc;
+    d.host_intr |= 1u << st.cluster;
+  }
   return 0;
 }
 
@@ -292,8 +304,9 @@ u32 dpp_ppu_me_continue_set(u32 dev_id, u32 cluster_id, u32 me_mask) {
 u32 dpp_dbg_regmap_reg_read(u32 dev_id, u32 cluster_id, u32 me_id, u32 reg, u32 *words, u32 *count) {
   PPU_ENTER("dpp_dbg_regmap_reg_read", dev_id, cluster_id, me_id, reg);
   if (words == nullptr || count == nullptr) return PLIX_PAR_CHK_POINT_NULL;
-  const u32 width = regmap_width(reg);
+  u32 width = regmap_width(reg);
   if (width == 0) return PLIX_PAR_CHK_INVALID_INDEX_UPPER;
+  if (auto c = d.regmap_count.find(reg); c != d.regmap_count.end()) width = c->second;
   auto it = d.regmap.find({cluster_id, me_id, reg});
   for (u32 i = 0; i < width; ++i) words[i] = (it != d.regmap.end() && i < it->second.size()) ? it->second[i] : 0;
   *count = width;
@@ -503,6 +516,9 @@ void ppu_stop_me(u32 dev, u32 cluster, u32 me, u32 pc) {
     d.host_intr |= 1u << cluster;
   });
 }
+void ppu_stop_on_packet(u32 dev, u32 n, u32 cluster, u32 me, u32 pc) {
+  with_dev(dev, [&](PpuDev &d) { d.pkt_stop = PpuDev::PktStop{d.pkts + n, cluster, me, pc}; });
+}
 u32 ppu_me_bits(u32 dev, u32 cluster) {
   return with_dev(dev, [&](PpuDev &d) { return d.me_bits.at(cluster); });
 }
@@ -549,6 +565,9 @@ void pktrx_udf_poke(u32 dev, u32 entry, const std::vector<u32> &words) {
 u32 regmap_words(u32 reg) { return regmap_width(reg); }
 void regmap_poke(u32 dev, u32 cluster, u32 me, u32 reg, const std::vector<u32> &words) {
   with_dev(dev, [&](PpuDev &d) { d.regmap[{cluster, me, reg}] = words; });
+}
+void regmap_set_count(u32 dev, u32 reg, u32 count) {
+  with_dev(dev, [&](PpuDev &d) { d.regmap_count[reg] = std::min(count, DPP_DBG_REGMAP_MAX_WORDS); });
 }
 std::vector<u32> regmap_peek(u32 dev, u32 cluster, u32 me, u32 reg) {
   return with_dev(dev, [&](PpuDev &d) {

@@ -26,6 +26,20 @@ class McodeTest : public NpModuleTest {
 inline u32 test_low(u32 pc) { return 0xA0000000u | pc; }
 inline u32 test_high(u32 pc) { return 0x1000u | (pc & 0xFFFu); }
 
+// A loaded image at these PCs: the loader's copy and all three instruction
+// memories hold the test instruction.
+inline void load_image_pcs(u32 first_pc, u32 count) {
+  for (u32 pc = first_pc; pc < first_pc + count; ++pc) {
+    npsdk::loader_poke(0, pc, {0, test_low(pc), test_high(pc)});
+    for (u32 m = 0; m < 3; ++m) {
+      auto row = npsdk::ppu_row(0, m, pc >> 2);
+      row[2 * (pc & 3)] = test_low(pc);
+      row[2 * (pc & 3) + 1] = test_high(pc);
+      npsdk::ppu_row_poke(0, m, pc >> 2, row);
+    }
+  }
+}
+
 // Image words in host order: each instruction high word first, then low.
 inline std::vector<u32> image_words(u32 count) {
   std::vector<u32> w;

@@ -11,17 +11,7 @@ const I kTrap{DPP_DBG_TRAP_LOW, DPP_DBG_TRAP_HIGH};
 class DebuggerTest : public McodeTest {
  protected:
   // A loaded image of one row per PC group: loader copy and memories agree.
-  void load_rows(u32 first_pc, u32 count) {
-    for (u32 pc = first_pc; pc < first_pc + count; ++pc) {
-      npsdk::loader_poke(0, pc, {0, test_low(pc), test_high(pc)});
-      for (u32 m = 0; m < 3; ++m) {
-        auto row = npsdk::ppu_row(0, m, pc >> 2);
-        row[2 * (pc & 3)] = test_low(pc);
-        row[2 * (pc & 3) + 1] = test_high(pc);
-        npsdk::ppu_row_poke(0, m, pc >> 2, row);
-      }
-    }
-  }
+  void load_rows(u32 first_pc, u32 count) { load_image_pcs(first_pc, count); }
   static I loaded(u32 pc) { return {test_low(pc), test_high(pc)}; }
 };
 
