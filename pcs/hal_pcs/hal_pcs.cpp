@@ -539,8 +539,9 @@ int32_t HalPcsHelp(void)
         "CmdkPcsEthLaneDebugInfoShow(UINT32 udChipId,UINT32 udPcsLaneIndex) ",
         "CmdkPcsLaneLinkStatusShow(UINT32 udChipId,UINT32 udPcsLaneIndex) ",
         "CmdkPcsLaneSdsStatusShow(UINT32 udChipId,UINT32 udEcpcsId) ",
-        "CmdkPcsLaneLoopBackSet(UINT32 udChipId,UINT32 udPcsLaneIndex,E_CMDK_PCS_LOOP_BACK_MODE ePcsLoopMode) "
-        "0:disable 1:local 2:LL 3:preGear 4:remote ",
+        // One line of the help, in two pieces of source.
+        ("CmdkPcsLaneLoopBackSet(UINT32 udChipId,UINT32 udPcsLaneIndex,E_CMDK_PCS_LOOP_BACK_MODE ePcsLoopMode) "
+         "0:disable 1:local 2:LL 3:preGear 4:remote "),
         "HalPcsEthLaneSerdesFreqShow(UINT32 udChipId,UINT32 udPcsLaneIndex) ",
         "HalPcsLaneAmpAlarmEventInfoShow(UINT32 udChipId,UINT32 udPcsLaneIndex)",
         "HalPcsDbgRegRead(UINT32 udChipId,UINT32 udPcsLaneIndex,UINT32 udModuleID,UINT32 udRegOff) ",
