@@ -46,11 +46,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ibv_fake_reset();
     const ibv_fake_device dev{"qydev0", 0x16c3, 1};
     ibv_fake_set_devices(&dev, 1);
-    jrdma_test_set_hmc_context(ctx.data(), ctx.size() < 184 ? ctx.size() : 184);
+    // Empty pieces are handed over as zero bytes at a valid address.
+    static const uint8_t none[1] = {0};
+    auto at = [](const std::vector<uint8_t> &v) { return v.empty() ? none : v.data(); };
+    jrdma_test_set_hmc_context(at(ctx), ctx.size() < 184 ? ctx.size() : 184);
     jvqy_cc_basic_info info{};
-    memcpy(&info, cc.data(), cc.size() < sizeof info ? cc.size() : sizeof info);
+    if (!cc.empty())
+        memcpy(&info, cc.data(), cc.size() < sizeof info ? cc.size() : sizeof info);
     jrdma_test_set_cc_basic_info(&info);
-    jrdma_test_set_object_data(object.data(), object.size(), &resp);
+    jrdma_test_set_object_data(at(object), object.size(), &resp);
 
     std::string idw = std::to_string(id % 4096);
     std::string idx = std::to_string((id >> 12) % 64);

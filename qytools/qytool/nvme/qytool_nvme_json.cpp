@@ -43,6 +43,15 @@ using json_ptr = std::unique_ptr<cJSON, cjson_delete>;
 
 const cJSON *member(const cJSON *obj, const char *key) { return cJSON_GetObjectItemCaseSensitive(obj, key); }
 
+// A JSON number as a 32-bit register value: whole numbers wrap as the
+// register would; a number no 64-bit integer can hold (or NaN) counts as 0.
+uint32_t json_u32(double d)
+{
+    if (!(d > -9.2e18 && d < 9.2e18))
+        return 0;
+    return uint32_t(int64_t(d));
+}
+
 // One register object of a table, checked key by key in the table's order.
 struct reg_obj {
     cJSON *obj = nullptr;
@@ -261,7 +270,7 @@ bool parse_nvme_json(const cJSON *root, const char *key)
                     printf("value format err, need a number\n");
                     return false;
                 }
-                fmt_print_value(uint32_t(int64_t(v->valuedouble)), 20);
+                fmt_print_value(json_u32(v->valuedouble), 20);
             }
         }
         printf("\n");
@@ -323,7 +332,7 @@ bool parse_nvme_json_all(const cJSON *root, const char *key, const char *line_na
                             return false;
                         }
                         fmt_print_string("value:", 20);
-                        fmt_print_value(uint32_t(int64_t(a->valuedouble)), 20);
+                        fmt_print_value(json_u32(a->valuedouble), 20);
                         printf("\n");
                     }
                 }
@@ -374,7 +383,7 @@ bool expect_parse(const cJSON *e, expect_obj *x)
     x->address = a->valuestring;
     if (!qynvme_parse_hex(x->address, &x->addr))
         x->addr = 0;
-    x->value = uint32_t(int64_t(v->valuedouble));
+    x->value = json_u32(v->valuedouble);
     x->high = uint32_t(hb->valueint);
     x->low = uint32_t(lb->valueint);
     x->meaning = m->valuestring;
