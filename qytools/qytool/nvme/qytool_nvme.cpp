@@ -183,7 +183,7 @@ int qynvme_process_help(qytool_cmd_ctx *)
     static const char *const rows[][2] = {
         {"qytool nvme <device> help", "print the function index and descriptions"},
         {"qytool nvme <device> info", "basic accelerator information"},
-        {"qytool nvme <device> spec", "specification information"},
+        {"qytool nvme <device> spec", "the accelerator's specs (capabilities and limits)"},
         {"qytool nvme <device> health", "health information"},
         {"qytool nvme <device> pfmc", "performance information"},
         {"qytool nvme <device> cfg", "configuration information"},
