@@ -36,20 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     close(fd);
     m7_black_box_get(path.c_str());
 
-    qyfuzz::set_ioctl([&in](unsigned long, void *arg) {
-        auto *msg = reinterpret_cast<jvqy_tools_msg *>(static_cast<ifreq *>(arg)->ifr_data);
-        if (in.take<int8_t>(-1) < 0)
-            return -1;
-        if (msg->result) {
-            msg->result->done = in.take<uint32_t>();
-            msg->result->code = in.take<int32_t>();
-        }
-        std::vector<uint8_t> reply = in.chunk();
-        size_t n = reply.size() < msg->reply_len ? reply.size() : msg->reply_len;
-        if (msg->reply && n)
-            memcpy(msg->reply, reply.data(), n);
-        return 0;
-    });
+    qyfuzz::answer_ioctls_from(in);
     qytool_cmd_ctx ctx{};
     char dev[] = "eth0";
     ctx.dev = dev;

@@ -21,22 +21,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput in(data, size);
-    qyfuzz::set_ioctl([&in](unsigned long, void *arg) {
-        auto *ifr = static_cast<ifreq *>(arg);
-        auto *msg = reinterpret_cast<jvqy_tools_msg *>(ifr->ifr_data);
-        int8_t result = in.take<int8_t>(-1);
-        if (result < 0)
-            return -1;
-        if (msg->result) {
-            msg->result->done = in.take<uint32_t>();
-            msg->result->code = in.take<int32_t>();
-        }
-        std::vector<uint8_t> reply = in.chunk();
-        size_t n = reply.size() < msg->reply_len ? reply.size() : msg->reply_len;
-        if (msg->reply && n)
-            memcpy(msg->reply, reply.data(), n);
-        return 0;
-    });
+    qyfuzz::answer_ioctls_from(in);
     qytool_cmd_ctx ctx{};
     char dev[] = "eth0";
     ctx.dev = dev;

@@ -1,5 +1,8 @@
 #include "qytool_fuzz_platform.h"
 
+#include "fuzz_input.h"
+#include "qytool_msg.h"
+
 #include "qy_platform.h"
 
 #include <cerrno>
@@ -7,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <net/if.h>
 #include <unistd.h>
 
 namespace qyfuzz {
@@ -67,6 +71,24 @@ const qy_platform_ops g_ops = {
 std::deque<NetlinkMsg> &netlink_queue() { return g_queue; }
 void set_ioctl(IoctlFn fn) { g_ioctl = std::move(fn); }
 void set_sleep(SleepFn fn) { g_sleep = std::move(fn); }
+
+void answer_ioctls_from(FuzzInput &in)
+{
+    set_ioctl([&in](unsigned long, void *arg) {
+        auto *msg = reinterpret_cast<jvqy_tools_msg *>(static_cast<ifreq *>(arg)->ifr_data);
+        if (in.take<int8_t>(-1) < 0)
+            return -1;
+        if (msg->result) {
+            msg->result->done = in.take<uint32_t>();
+            msg->result->code = in.take<int32_t>();
+        }
+        std::vector<uint8_t> reply = in.chunk();
+        size_t n = reply.size() < msg->reply_len ? reply.size() : msg->reply_len;
+        if (msg->reply && n)
+            memcpy(msg->reply, reply.data(), n);
+        return 0;
+    });
+}
 
 void install()
 {

@@ -10,6 +10,8 @@
 #include <functional>
 #include <vector>
 
+class FuzzInput;
+
 namespace qyfuzz {
 
 struct NetlinkMsg {
@@ -24,6 +26,11 @@ std::deque<NetlinkMsg> &netlink_queue();
 // Called for every ioctl with its request and argument; returns the ioctl's result.
 using IoctlFn = std::function<int(unsigned long request, void *arg)>;
 void set_ioctl(IoctlFn fn);
+
+// Answers every ioctl from the input as the host driver would fill the tools
+// message: per call [i8 result][u32 done][i32 code][u16 n][n reply bytes, at
+// most the reply buffer offered]; a negative result fails the ioctl.
+void answer_ioctls_from(FuzzInput &in);
 
 // Called at the start of every sleep, where simulated hardware acts.
 using SleepFn = std::function<void()>;

@@ -617,7 +617,13 @@ int judge_TC_health_logic(void)
     return 0;
 }
 
-int qynvme_process_mod(qytool_cmd_ctx *ctx)
+namespace {
+
+// The word checks of mod and cnt: help, the file, then "all" (every table of
+// the command) or one table with an optional fourth word.
+template <class All, class One>
+int run_sheet_words(qytool_cmd_ctx *ctx, void (*help)(), const char *alloc_msg, const cmd_key *table, size_t rows,
+                    All all, One one)
 {
     int n = ctx->argc;
     char **w = ctx->argv;
@@ -626,70 +632,56 @@ int qynvme_process_mod(qytool_cmd_ctx *ctx)
         return 1;
     }
     if (n == 1 || strcmp(w[1], "help") == 0) {
-        qynvme_mod_help();
+        help();
         return 0;
     }
     if (n < 3) {
         printf("Error: '%s' Unknown command.\n", w[1]);
         return 1;
     }
-    json_ptr root = read_json(w[2], "Error: Failed to malloc.");
+    json_ptr root = read_json(w[2], alloc_msg);
     if (!root)
         return 1;
-    bool ok = true;
     if (strcmp(w[1], "all") == 0) {
-        for (const auto &row : mod_commands) {
-            ok &= parse_mod_json(root.get(), row.key, 0);
+        bool ok = true;
+        for (size_t i = 0; i < rows; ++i) {
+            ok &= all(root.get(), table[i].key);
             printf("\n");
         }
         return ok ? 0 : 1;
     }
-    const cmd_key *row = find_word(mod_commands, std::size(mod_commands), w[1]);
+    const cmd_key *row = find_word(table, rows, w[1]);
     if (!row) {
         printf("Error: '%s' Unknown command.\n", w[1]);
         return 1;
     }
-    if (n == 4 && strcmp(w[3], "all") != 0) {
-        printf("Error: '%s' Unknown command.\n", w[3]);
-        return 1;
-    }
-    return parse_mod_json(root.get(), row->key, n == 4 ? 1 : 0) ? 0 : 1;
+    return one(root.get(), row->key, n == 4 ? w[3] : nullptr);
+}
+
+} // namespace
+
+int qynvme_process_mod(qytool_cmd_ctx *ctx)
+{
+    return run_sheet_words(
+        ctx, qynvme_mod_help, "Error: Failed to malloc.", mod_commands, std::size(mod_commands),
+        [](const cJSON *root, const char *key) { return parse_mod_json(root, key, 0); },
+        [](const cJSON *root, const char *key, const char *fourth) {
+            if (fourth && strcmp(fourth, "all") != 0) {
+                printf("Error: '%s' Unknown command.\n", fourth);
+                return 1;
+            }
+            return parse_mod_json(root, key, fourth ? 1 : 0) ? 0 : 1;
+        });
 }
 
 int qynvme_process_cnt(qytool_cmd_ctx *ctx)
 {
-    int n = ctx->argc;
-    char **w = ctx->argv;
-    if (n >= 5) {
-        printf("Error: Too many parameters.\n");
-        return 1;
-    }
-    if (n == 1 || strcmp(w[1], "help") == 0) {
-        qynvme_cnt_help();
-        return 0;
-    }
-    if (n < 3) {
-        printf("Error: '%s' Unknown command.\n", w[1]);
-        return 1;
-    }
-    json_ptr root = read_json(w[2], "Memory allocation failed.");
-    if (!root)
-        return 1;
-    bool ok = true;
-    if (strcmp(w[1], "all") == 0) {
-        for (const auto &row : cnt_commands) {
-            ok &= parse_nvme_json(root.get(), row.key);
-            printf("\n");
-        }
-        return ok ? 0 : 1;
-    }
-    const cmd_key *row = find_word(cnt_commands, std::size(cnt_commands), w[1]);
-    if (!row) {
-        printf("Error: '%s' Unknown command.\n", w[1]);
-        return 1;
-    }
-    ok = n == 4 ? parse_nvme_json_all(root.get(), row->key, w[3]) : parse_nvme_json(root.get(), row->key);
-    return ok ? 0 : 1;
+    return run_sheet_words(
+        ctx, qynvme_cnt_help, "Memory allocation failed.", cnt_commands, std::size(cnt_commands),
+        [](const cJSON *root, const char *key) { return parse_nvme_json(root, key); },
+        [](const cJSON *root, const char *key, const char *line) {
+            return (line ? parse_nvme_json_all(root, key, line) : parse_nvme_json(root, key)) ? 0 : 1;
+        });
 }
 
 int qynvme_process_health(qytool_cmd_ctx *ctx)
