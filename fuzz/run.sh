@@ -13,7 +13,7 @@ case "$secs" in ''|*[!0-9]*) echo "usage: fuzz/run.sh [SECONDS] [TARGET...]" >&2
 dir=$top/build/fuzz
 cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
       -DQY_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$dir" --target fuzz_all -j "$(nproc)" >/dev/null
+cmake --build "$dir" --target fuzz_all -j "${QY_JOBS:-$(nproc)}" >/dev/null
 
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then

@@ -9,7 +9,7 @@ top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
 bash scripts/setup.sh
 
-jobs=$(nproc)
+jobs=${QY_JOBS:-$(nproc)}   # a shared machine may ask for fewer
 run_build() {   # dir, ctest label filter or "", cmake args...
   local dir=$1 label=$2; shift 2
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
