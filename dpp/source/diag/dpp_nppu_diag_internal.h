@@ -22,6 +22,23 @@ void cnt_lines(const char *const (&labels)[N], const u32 *words) {
   cnt_lines(labels, words, N);
 }
 
+// A record seen as its u32 words, in field order.
+template <typename T>
+u32 *words_of(T &rec) {
+  static_assert(sizeof(T) % sizeof(u32) == 0);
+  return reinterpret_cast<u32 *>(&rec);
+}
+
+// One getter (dev_id, u32 *) and its labelled line; a failing read is traced
+// naming the command fn and the getter.
+inline u32 one_value(const char *path, const char *fn, u32 dev_id, const char *call, u32 (*get)(u32, u32 *),
+                     const char *label) {
+  u32 v = 0;
+  if (u32 rc = get(dev_id, &v)) return dpp_comm::call_fail(path, __LINE__, fn, call, dev_id, rc);
+  PLIX_COMM_DBGCNT32_PRINT(label, v);
+  return 0;
+}
+
 // Plain lines, each printed as it is.
 template <size_t N>
 void text_lines(const char *const (&lines)[N]) {

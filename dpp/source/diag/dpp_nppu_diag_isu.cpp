@@ -64,17 +64,11 @@ u32 diag_dpp_nppu_saip_set(u32 dev_id, u32 mode) {
 }
 
 u32 diag_dpp_nppu_saip_prt(u32 dev_id) {
-  u32 v = 0;
-  DPP_CALL(dev_id, "dpp_isu_saip_get", dpp_isu_saip_get(dev_id, &v));
-  PLIX_COMM_DBGCNT32_PRINT("isu farbic_or_saip(0-farbic 1-saip): ", v);
-  return 0;
+  return nppu_diag::one_value(DPP_MODULE_PATH, __func__, dev_id, "dpp_isu_saip_get", dpp_isu_saip_get, "isu farbic_or_saip(0-farbic 1-saip): ");
 }
 
 u32 diag_dpp_isu_saip_prt(u32 dev_id) {
-  u32 v = 0;
-  DPP_CALL(dev_id, "dpp_isu_saip_get", dpp_isu_saip_get(dev_id, &v));
-  PLIX_COMM_DBGCNT32_PRINT("isu_saip: 0-fabric 1-saip", v);
-  return 0;
+  return nppu_diag::one_value(DPP_MODULE_PATH, __func__, dev_id, "dpp_isu_saip_get", dpp_isu_saip_get, "isu_saip: 0-fabric 1-saip");
 }
 
 u32 diag_dpp_isu_dwrr_cfg_set(u32 dev_id, u32 weight_normal_uc, u32 weight_normal_mc, u32 weight_sa_mc, u32 weight_etm,
@@ -110,10 +104,7 @@ u32 diag_dpp_isu_crdt_prt(u32 dev_id) {
 }
 
 u32 diag_dpp_isu_ppu_fifo_fc_prt(u32 dev_id) {
-  u32 v = 0;
-  DPP_CALL(dev_id, "dpp_isu_ppu_fifo_fc_get", dpp_isu_ppu_fifo_fc_get(dev_id, &v));
-  PLIX_COMM_DBGCNT32_PRINT("isu_ppu_fdbk_fifo_fc:", v);
-  return 0;
+  return nppu_diag::one_value(DPP_MODULE_PATH, __func__, dev_id, "dpp_isu_ppu_fifo_fc_get", dpp_isu_ppu_fifo_fc_get, "isu_ppu_fdbk_fifo_fc:");
 }
 
 u32 diag_dpp_isu_stat_cnt_prt(u32 dev_id) {

@@ -36,10 +36,7 @@ using IndexGet = u32 (*)(u32, u32, u32 *);
 using CosGet = u32 (*)(u32, u32, u32, u32 *);
 
 u32 one_value(const char *fn, u32 dev_id, const char *call, Get get, const char *label) {
-  u32 v = 0;
-  DPP_CALL_F(fn, dev_id, call, get(dev_id, &v));
-  PLIX_COMM_DBGCNT32_PRINT(label, v);
-  return 0;
+  return nppu_diag::one_value(DPP_MODULE_PATH, fn, dev_id, call, get, label);
 }
 
 // "port_id: %d, %-43s 0x%08x\n" for one queue or index.
@@ -121,13 +118,11 @@ u32 diag_dpp_odma_aging_cfg_set(u32 dev_id, u32 age_en, u32 age_mode, u32 value_
 }
 
 u32 diag_dpp_odma_aging_cfg_prt(u32 dev_id) {
+  static const char *const labels[5] = {"odma_age_en:", "odma_age_mode:", "odma_age_value_time:",
+                                        "odma_age_value_room:", "odma_age_out_cnt:"};
   DPP_ODMA_AGING_CFG_T cfg{};
   DPP_CALL(dev_id, "dpp_odma_aging_cfg_rd", dpp_odma_aging_cfg_rd(dev_id, &cfg));
-  PLIX_COMM_DBGCNT32_PRINT("odma_age_en:", cfg.odma_age_en);
-  PLIX_COMM_DBGCNT32_PRINT("odma_age_mode:", cfg.odma_age_mode);
-  PLIX_COMM_DBGCNT32_PRINT("odma_age_value_time:", cfg.odma_age_value_time);
-  PLIX_COMM_DBGCNT32_PRINT("odma_age_value_room:", cfg.odma_age_value_room);
-  PLIX_COMM_DBGCNT32_PRINT("odma_age_out_cnt:", cfg.odma_age_out_cnt);
+  cnt_lines(labels, nppu_diag::words_of(cfg));
   return 0;
 }
 

@@ -18,12 +18,7 @@ constexpr u32 kIdmaPortMax = 128;
 constexpr u32 kIfbEntries = 16384;
 constexpr u32 kIfbWords = 128;
 
-// A record seen as its u32 words, in field order.
-template <typename T>
-u32 *words_of(T &rec) {
-  static_assert(sizeof(T) % sizeof(u32) == 0);
-  return reinterpret_cast<u32 *>(&rec);
-}
+using nppu_diag::words_of;
 
 // Reads the port's thresholds, replaces words first.., writes them back.
 u32 port_th_update(const char *fn, u32 dev_id, u32 port_id, u32 first, std::initializer_list<u32> values) {
@@ -212,10 +207,8 @@ u32 diag_dpp_peak_all_port_clr(u32 dev_id) {
 }
 
 u32 diag_dpp_pbu_saip_prt(u32 dev_id) {
-  u32 v = 0;
-  DPP_CALL(dev_id, "dpp_pbu_sa_ip_en_get", dpp_pbu_sa_ip_en_get(dev_id, &v));
-  PLIX_COMM_DBGCNT32_PRINT("pbu_saip_en:", v);
-  return 0;
+  return nppu_diag::one_value(DPP_MODULE_PATH, __func__, dev_id, "dpp_pbu_sa_ip_en_get", dpp_pbu_sa_ip_en_get,
+                              "pbu_saip_en:");
 }
 
 u32 diag_dpp_pbu_cfg_cnt_mode_prt(u32 dev_id) {
@@ -264,13 +257,12 @@ u32 diag_dpp_pbu_fc_rdy_prt(u32 dev_id) {
 }
 
 u32 diag_dpp_pbu_lif_fc_rdy_prt(u32 dev_id) {
+  // From the last record word (CGE0) to the first (IPG1).
+  static const char *const labels[5] = {"pbu_ipg1_fc_rdy 27-25", "pbu_ipg0_fc_rdy 24-16", "pbu_xge_fc_rdy   9-8 ",
+                                        "pbu_cge1_fc_rdy  7-4 ", "pbu_cge0_fc_rdy  3-0 "};
   DPP_PBU_LIF_FC_RDY_T rdy{};
   DPP_CALL(dev_id, "dpp_pbu_lif_fc_rdy_get", dpp_pbu_lif_fc_rdy_get(dev_id, &rdy));
-  PLIX_COMM_DBGCNT32_PRINT("pbu_cge0_fc_rdy  3-0 ", rdy.pbu_cge0_fc_rdy);
-  PLIX_COMM_DBGCNT32_PRINT("pbu_cge1_fc_rdy  7-4 ", rdy.pbu_cge1_fc_rdy);
-  PLIX_COMM_DBGCNT32_PRINT("pbu_xge_fc_rdy   9-8 ", rdy.pbu_xge_fc_rdy);
-  PLIX_COMM_DBGCNT32_PRINT("pbu_ipg0_fc_rdy 24-16", rdy.pbu_ipg0_fc_rdy);
-  PLIX_COMM_DBGCNT32_PRINT("pbu_ipg1_fc_rdy 27-25", rdy.pbu_ipg1_fc_rdy);
+  for (u32 i = 5; i-- > 0;) PLIX_COMM_DBGCNT32_PRINT(labels[i], words_of(rdy)[i]);
   return 0;
 }
 
@@ -286,10 +278,8 @@ u32 diag_dpp_pbu_lif_pfc_rdy_prt(u32 dev_id) {
 }
 
 u32 diag_dpp_pbu_pktrx_mr_pfc_rdy_prt(u32 dev_id) {
-  u32 v = 0;
-  DPP_CALL(dev_id, "dpp_pbu_pktrx_mr_pfc_get", dpp_pbu_pktrx_mr_pfc_get(dev_id, &v));
-  PLIX_COMM_DBGCNT32_PRINT("pbu_mr_pfc 7:0 ", v);
-  return 0;
+  return nppu_diag::one_value(DPP_MODULE_PATH, __func__, dev_id, "dpp_pbu_pktrx_mr_pfc_get", dpp_pbu_pktrx_mr_pfc_get,
+                              "pbu_mr_pfc 7:0 ");
 }
 
 u32 diag_dpp_pbu_fc_pfc_rdy_prt(u32 dev_id) {

@@ -60,6 +60,14 @@ u32 port_flags_prt(const char *fn, u32 dev_id, const char *call, u32 (*get)(u32,
   return 0;
 }
 
+// A length limit: the threshold is checked before the enable.
+u32 len_set(const char *fn, u32 dev_id, u32 en, u32 th, u32 th_max, const char *call, u32 (*set)(u32, u32, u32)) {
+  DPP_CHK_RANGE_F(fn, dev_id, th, 0, th_max);
+  DPP_CHK_RANGE_F(fn, dev_id, en, 0, 1);
+  DPP_CALL_F(fn, dev_id, call, set(dev_id, en, th));
+  return 0;
+}
+
 u32 fc_mode_line(const char *fn, u32 dev_id, u32 port_no) {
   u32 v = 0;
   DPP_CALL_F(fn, dev_id, "dpp_pktrx_port_fc_mode_get", dpp_pktrx_port_fc_mode_get(dev_id, port_no, &v));
@@ -117,10 +125,7 @@ u32 totals(const char *fn, u32 dev_id, u32 sop_eop[4]) {
 extern "C" {
 
 u32 diag_dpp_pktrx_slot_no_prt(u32 dev_id) {
-  u32 v = 0;
-  DPP_CALL(dev_id, "dpp_pktrx_slot_no_get", dpp_pktrx_slot_no_get(dev_id, &v));
-  PLIX_COMM_DBGCNT32_PRINT("dpp_pktrx_slot_no:", v);
-  return 0;
+  return nppu_diag::one_value(DPP_MODULE_PATH, __func__, dev_id, "dpp_pktrx_slot_no_get", dpp_pktrx_slot_no_get, "dpp_pktrx_slot_no:");
 }
 
 u32 diag_dpp_pktrx_l2offset_mode_prt(u32 dev_id) {
@@ -182,10 +187,7 @@ u32 diag_dpp_pktrx_fc_mode_all_port_prt(u32 dev_id, u32 start, u32 end) {
 }
 
 u32 diag_dpp_pktrx_max_len_set(u32 dev_id, u32 max_len_en, u32 max_len_th) {
-  DPP_CHK_RANGE(dev_id, max_len_th, 0, 16000);
-  DPP_CHK_RANGE(dev_id, max_len_en, 0, 1);
-  DPP_CALL(dev_id, "dpp_pktrx_max_len_set", dpp_pktrx_max_len_set(dev_id, max_len_en, max_len_th));
-  return 0;
+  return len_set(__func__, dev_id, max_len_en, max_len_th, 16000, "dpp_pktrx_max_len_set", dpp_pktrx_max_len_set);
 }
 
 u32 diag_dpp_pktrx_max_len_prt(u32 dev_id) {
@@ -194,10 +196,7 @@ u32 diag_dpp_pktrx_max_len_prt(u32 dev_id) {
 }
 
 u32 diag_dpp_pktrx_min_len_set(u32 dev_id, u32 min_len_en, u32 min_len_th) {
-  DPP_CHK_RANGE(dev_id, min_len_th, 0, 127);
-  DPP_CHK_RANGE(dev_id, min_len_en, 0, 1);
-  DPP_CALL(dev_id, "dpp_pktrx_min_len_set", dpp_pktrx_min_len_set(dev_id, min_len_en, min_len_th));
-  return 0;
+  return len_set(__func__, dev_id, min_len_en, min_len_th, 127, "dpp_pktrx_min_len_set", dpp_pktrx_min_len_set);
 }
 
 u32 diag_dpp_pktrx_min_len_prt(u32 dev_id) {
@@ -387,10 +386,7 @@ u32 diag_dpp_pktrx_mcode_glb_cfg_get(u32 dev_id) {
 }
 
 u32 diag_dpp_pktrx_nppu_start_prt(u32 dev_id) {
-  u32 v = 0;
-  DPP_CALL(dev_id, "dpp_pktrx_nppu_start_get", dpp_pktrx_nppu_start_get(dev_id, &v));
-  PLIX_COMM_DBGCNT32_PRINT("pktrx_nppu_start:", v);
-  return 0;
+  return nppu_diag::one_value(DPP_MODULE_PATH, __func__, dev_id, "dpp_pktrx_nppu_start_get", dpp_pktrx_nppu_start_get, "pktrx_nppu_start:");
 }
 
 u32 diag_dpp_pktrx_port_cnt_prt(u32 dev_id, u32 port_id) {
