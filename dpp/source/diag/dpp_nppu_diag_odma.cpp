@@ -47,6 +47,14 @@ u32 port_value(const char *fn, u32 dev_id, u32 port_id, const char *call, IndexG
   return 0;
 }
 
+// One end-of-packet counter line.
+u32 eop_line(const char *fn, u32 dev_id, u32 port, const char *call, IndexGet get, const char *fmt) {
+  u32 v = 0;
+  DPP_CALL_F(fn, dev_id, call, get(dev_id, port, &v));
+  PLIX_COMM_PRINT(fmt, port, v);
+  return 0;
+}
+
 // " port: %d %-20s 0x%08x\n" for one port.
 u32 fc_line(const char *fn, u32 dev_id, u32 port, const char *call, IndexGet get, const char *label, bool only_set) {
   u32 v = 0;
@@ -223,23 +231,22 @@ u32 diag_dpp_odma_outport_cnt_prt(u32 dev_id) {
 
 u32 diag_dpp_odma_lif0_eop_cnt_prt(u32 dev_id) {
   for (u32 port = 0; port <= 9; ++port)
-    if (u32 rc = diag_dpp_odma_eop_by_index_cnt_prt(dev_id, port)) return rc;
+    if (u32 rc = eop_line(__func__, dev_id, port, "dpp_odma_lif0_port_eop_cnt_get", dpp_odma_lif0_port_eop_cnt_get,
+                          "odma lif0 port: %d  eop_cnt: %d \n"))
+      return rc;
   return 0;
 }
 
 u32 diag_dpp_odma_eop_by_index_cnt_prt(u32 dev_id, u32 port) {
-  u32 v = 0;
-  DPP_CALL(dev_id, "dpp_odma_lif0_port_eop_cnt_get", dpp_odma_lif0_port_eop_cnt_get(dev_id, port, &v));
-  PLIX_COMM_PRINT("odma lif0 port: %d  eop_cnt: %d \n", port, v);
-  return 0;
+  return eop_line(__func__, dev_id, port, "dpp_odma_lif0_port_eop_cnt_get", dpp_odma_lif0_port_eop_cnt_get,
+                  "odma lif0 port: %d  eop_cnt: %d \n");
 }
 
 u32 diag_dpp_odma_lif1_eop_cnt_prt(u32 dev_id) {
-  for (u32 port = 0; port <= 7; ++port) {
-    u32 v = 0;
-    DPP_CALL(dev_id, "dpp_odma_lif1_port_eop_cnt_get", dpp_odma_lif1_port_eop_cnt_get(dev_id, port, &v));
-    PLIX_COMM_PRINT("odma lif1 port: %d  eop_cnt: %d \n", port, v);
-  }
+  for (u32 port = 0; port <= 7; ++port)
+    if (u32 rc = eop_line(__func__, dev_id, port, "dpp_odma_lif1_port_eop_cnt_get", dpp_odma_lif1_port_eop_cnt_get,
+                          "odma lif1 port: %d  eop_cnt: %d \n"))
+      return rc;
   return 0;
 }
 
