@@ -367,6 +367,8 @@ void reset() {
   reset_drivers();
   reset_ppu();
   reset_se_lpm();
+  reset_se_mem();
+  reset_se_drv();
 }
 
 }  // namespace npsdk
