@@ -180,21 +180,13 @@ u32 diag_dpp_se_etcam_block_mask_add(u32 dev_id, u32 block_idx, u32 index) {
 }
 
 u32 diag_dpp_se_etcam_block_tbl_id_prt(u32 dev_id, u32 block_idx) {
-  SE_DEV_CHK();
-  SE_CHK(block_idx, 0, 7);
-  u32 id = 0;
-  SE_CALL("dpp_etcam_block_tbl_id_get", dpp_etcam_block_tbl_id_get(dev_id, block_idx, &id));
-  PLIX_COMM_PRINT("block[%d] table id is %d\n", static_cast<int>(block_idx), static_cast<int>(id));
-  return 0;
+  return se_diag::indexed_prt(__func__, dev_id, block_idx, 7, "dpp_etcam_block_tbl_id_get", dpp_etcam_block_tbl_id_get,
+                              "block[%d] table id is %d\n");
 }
 
 u32 diag_dpp_se_etcam_block_baddr_prt(u32 dev_id, u32 block_idx) {
-  SE_DEV_CHK();
-  SE_CHK(block_idx, 0, 7);
-  u32 baddr = 0;
-  SE_CALL("dpp_etcam_block_baddr_get", dpp_etcam_block_baddr_get(dev_id, block_idx, &baddr));
-  PLIX_COMM_PRINT("block %d base addr is 0x%02x\n", static_cast<int>(block_idx), baddr);
-  return 0;
+  return se_diag::indexed_prt(__func__, dev_id, block_idx, 7, "dpp_etcam_block_baddr_get", dpp_etcam_block_baddr_get,
+                              "block %d base addr is 0x%02x\n");
 }
 
 u32 diag_dpp_se_etcam_table_block_prt(u32 dev_id, u32 table_id) {

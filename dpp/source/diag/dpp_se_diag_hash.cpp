@@ -92,6 +92,17 @@ void print_ddr_block(u32 hash_id, u32 bulk_id, const BulkCfg &c, const char *pol
   PLIX_COMM_PRINT(poly_fmt, c.poly);
 }
 
+// Checks and the DDR block both configuration prints begin with.
+u32 cfg_head(const char *func, u32 dev_id, u32 hash_id, u32 bulk_id, const char *poly_fmt) {
+  if (u32 rc = se_diag::dev_check(__LINE__, func, dev_id)) return rc;
+  DPP_CHK_RANGE_F(func, dev_id, hash_id, 0, 3);
+  DPP_CHK_RANGE_F(func, dev_id, bulk_id, 0, 7);
+  BulkCfg c;
+  if (u32 rc = bulk_cfg(func, dev_id, hash_id, bulk_id, &c, false)) return rc;
+  print_ddr_block(hash_id, bulk_id, c, poly_fmt);
+  return 0;
+}
+
 void print_list(const u32 *v, u32 n) {
   for (u32 i = 0; i < n; ++i) PLIX_COMM_PRINT("%d ", static_cast<int>(v[i]));
 }
@@ -279,12 +290,7 @@ u32 diag_dpp_dtb_se_hash_get(u32 dev_id, u32 sdt_no, u32 queue_id, u32 input0, u
 }
 
 u32 diag_dpp_se_hash_cfg_prt(u32 dev_id, u32 hash_id, u32 bulk_id) {
-  SE_DEV_CHK();
-  SE_CHK(hash_id, 0, 3);
-  SE_CHK(bulk_id, 0, 7);
-  BulkCfg c;
-  if (u32 rc = bulk_cfg(__func__, dev_id, hash_id, bulk_id, &c, false)) return rc;
-  print_ddr_block(hash_id, bulk_id, c, "|-crc_poly                            :0x%08X\n\n");
+  if (u32 rc = cfg_head(__func__, dev_id, hash_id, bulk_id, "|-crc_poly                            :0x%08X\n\n")) return rc;
   PLIX_COMM_PRINT("|==The hash[%d] bulk[%d] cpy info============ \n", static_cast<int>(hash_id), static_cast<int>(bulk_id));
   PLIX_COMM_PRINT("\n");
   DPP_SE_CFG_T *se_cfg = nullptr;
@@ -332,12 +338,7 @@ u32 diag_dpp_se_hash_cfg_prt(u32 dev_id, u32 hash_id, u32 bulk_id) {
 }
 
 u32 diag_dpp_se_hash_cfg_ex_prt(u32 dev_id, u32 hash_id, u32 bulk_id) {
-  SE_DEV_CHK();
-  SE_CHK(hash_id, 0, 3);
-  SE_CHK(bulk_id, 0, 7);
-  BulkCfg c;
-  if (u32 rc = bulk_cfg(__func__, dev_id, hash_id, bulk_id, &c, false)) return rc;
-  print_ddr_block(hash_id, bulk_id, c, "|-crc_poly                            :0x%08x\n\n");
+  if (u32 rc = cfg_head(__func__, dev_id, hash_id, bulk_id, "|-crc_poly                            :0x%08x\n\n")) return rc;
   u32 zb[DPP_SE_ZBLK_NUM], nz = 0;
   for (u32 z = 0; z < DPP_SE_ZBLK_NUM; ++z) {
     u32 serv = 0, h = 0, en = 0;

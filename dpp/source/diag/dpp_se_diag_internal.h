@@ -44,6 +44,28 @@ inline u32 null_point(int line, const char *func, u32 dev_id) {
   return dpp_comm::null_point(DPP_MODULE_PATH, line, func, dev_id);
 }
 
+// A getter of one value and its line: fmt takes the value (after the index
+// for indexed getters). check_dev 0 leaves the device check out.
+inline u32 value_prt(const char *func, u32 dev_id, const char *callee, u32 (*get)(u32, u32 *), const char *fmt,
+                     bool check_dev = true) {
+  if (check_dev)
+    if (u32 rc = dev_check(__LINE__, func, dev_id)) return rc;
+  u32 v = 0;
+  if (u32 rc = get(dev_id, &v)) return call_fail(__LINE__, func, callee, dev_id, rc);
+  PLIX_COMM_PRINT(fmt, v);
+  return 0;
+}
+
+inline u32 indexed_prt(const char *func, u32 dev_id, u32 idx, u32 max, const char *callee,
+                       u32 (*get)(u32, u32, u32 *), const char *fmt) {
+  if (u32 rc = dev_check(__LINE__, func, dev_id)) return rc;
+  DPP_CHK_RANGE_F(func, dev_id, idx, 0, max);
+  u32 v = 0;
+  if (u32 rc = get(dev_id, idx, &v)) return call_fail(__LINE__, func, callee, dev_id, rc);
+  PLIX_COMM_PRINT(fmt, idx, v);
+  return 0;
+}
+
 // Four lines of four words each.
 inline void print_row16(const u32 *w) {
   for (u32 i = 0; i < 16; i += 4) PLIX_COMM_PRINT("0x%08x 0x%08x 0x%08x 0x%08x \n", w[i], w[i + 1], w[i + 2], w[i + 3]);

@@ -395,36 +395,23 @@ u32 diag_dpp_se_ddr_dir_rd_more(u32 dev_id, u32 sdt_no, u32 index, u32 number) {
 }
 
 u32 diag_dpp_se_smmu0_plcr_mono_prt(u32 dev_id) {
-  SE_DEV_CHK();
-  u32 mode = 0;
-  SE_CALL("dpp_se_smmu0_cfg_car_mono_get", dpp_se_smmu0_cfg_car_mono_get(dev_id, &mode));
-  PLIX_COMM_PRINT("plcr mono mode is : %d.\n", static_cast<int>(mode));
-  return 0;
+  return se_diag::value_prt(__func__, dev_id, "dpp_se_smmu0_cfg_car_mono_get", dpp_se_smmu0_cfg_car_mono_get,
+                            "plcr mono mode is : %d.\n");
 }
 
 u32 diag_dpp_se_smmu0_dma_baddr_prt(u32 dev_id) {
-  SE_DEV_CHK();
-  u32 baddr = 0;
-  SE_CALL("dpp_se_smmu0_dma_baddr_get", dpp_se_smmu0_dma_baddr_get(dev_id, &baddr));
-  PLIX_COMM_PRINT("DMA base_addr [0x%08x].\n", baddr);
-  return 0;
+  return se_diag::value_prt(__func__, dev_id, "dpp_se_smmu0_dma_baddr_get", dpp_se_smmu0_dma_baddr_get,
+                            "DMA base_addr [0x%08x].\n");
 }
 
 u32 diag_dpp_se_smmu0_odma_baddr_prt(u32 dev_id, u32 odma_no) {
-  SE_DEV_CHK();
-  SE_CHK(odma_no, 0, 2);
-  u32 baddr = 0;
-  SE_CALL("dpp_se_smmu0_odma_baddr_get", dpp_se_smmu0_odma_baddr_get(dev_id, odma_no, &baddr));
-  PLIX_COMM_PRINT("odma_number [%d], odma_base_addr [0x%08x].\n", static_cast<int>(odma_no), baddr);
-  return 0;
+  return se_diag::indexed_prt(__func__, dev_id, odma_no, 2, "dpp_se_smmu0_odma_baddr_get", dpp_se_smmu0_odma_baddr_get,
+                              "odma_number [%d], odma_base_addr [0x%08x].\n");
 }
 
 u32 diag_dpp_se_smmu0_mcast_baddr_prt(u32 dev_id) {
-  SE_DEV_CHK();
-  u32 baddr = 0;
-  SE_CALL("dpp_se_smmu0_mcast_baddr_get", dpp_se_smmu0_mcast_baddr_get(dev_id, &baddr));
-  PLIX_COMM_PRINT("MCAST base_addr [0x%08x].\n", baddr);
-  return 0;
+  return se_diag::value_prt(__func__, dev_id, "dpp_se_smmu0_mcast_baddr_get", dpp_se_smmu0_mcast_baddr_get,
+                            "MCAST base_addr [0x%08x].\n");
 }
 
 u32 diag_dpp_se_smmu0_mcast_tdm_tbl_add(u32 dev_id, u32 group_id, u32 bitmap_hi, u32 bitmap_lo) {
@@ -618,10 +605,8 @@ u32 diag_dpp_se_smmu1_cache_en_cfg_prt(u32 dev_id) {
 }
 
 u32 diag_dpp_se_smmu1_stat_mode_cfg_prt(u32 dev_id) {
-  u32 mode = 0;
-  SE_CALL("dpp_se_smmu1_stat_mode_cfg_get", dpp_se_smmu1_stat_mode_cfg_get(dev_id, &mode));
-  PLIX_COMM_PRINT("stat_mode: %d \n", static_cast<int>(mode));
-  return 0;
+  return se_diag::value_prt(__func__, dev_id, "dpp_se_smmu1_stat_mode_cfg_get", dpp_se_smmu1_stat_mode_cfg_get,
+                            "stat_mode: %d \n", false);
 }
 
 u32 diag_dpp_se_smmu1_ser_cache_en_cfg_prt(u32 dev_id) {

@@ -51,22 +51,25 @@ u32 swit_prt(const char *func, u32 dev_id, u32 (*g0)(u32, u32 *), u32 (*g1)(u32,
 
 extern "C" {
 
-u32 diag_dpp_se_cfg_se_empty_prt(u32 dev_id) {
-  SE_DEV_CHK();
+// The empty-flag prints write their lines as device errors.
+static u32 empty_prt(const char *func, u32 dev_id, const char *callee, u32 (*get)(u32, u32 *), const char *head,
+                     const char *fmt) {
+  if (u32 rc = se_diag::dev_check(__LINE__, func, dev_id)) return rc;
   u32 flag = 0;
-  SE_CALL("dpp_se_cfg_se_empty_get", dpp_se_cfg_se_empty_get(dev_id, &flag));
-  PLIX_COMM_TRACE_DEV_ERROR(dev_id, "DPP_SE_CFG_SE_EMPTY_FLAG:\n");
-  PLIX_COMM_TRACE_DEV_ERROR(dev_id, "ppu_ept_flag:         %d\n", static_cast<int>(flag));
+  if (u32 rc = get(dev_id, &flag)) return se_diag::call_fail(__LINE__, func, callee, dev_id, rc);
+  PLIX_COMM_TRACE_DEV_ERROR(dev_id, "%s", head);
+  PLIX_COMM_TRACE_DEV_ERROR(dev_id, fmt, static_cast<int>(flag));
   return 0;
 }
 
+u32 diag_dpp_se_cfg_se_empty_prt(u32 dev_id) {
+  return empty_prt(__func__, dev_id, "dpp_se_cfg_se_empty_get", dpp_se_cfg_se_empty_get, "DPP_SE_CFG_SE_EMPTY_FLAG:\n",
+                   "ppu_ept_flag:         %d\n");
+}
+
 u32 diag_dpp_stat_cfg_empty_prt(u32 dev_id) {
-  SE_DEV_CHK();
-  u32 flag = 0;
-  SE_CALL("dpp_stat_cfg_empty_get", dpp_stat_cfg_empty_get(dev_id, &flag));
-  PLIX_COMM_TRACE_DEV_ERROR(dev_id, "DPP_STAT_CFG_EMPTY_FLAG:\n");
-  PLIX_COMM_TRACE_DEV_ERROR(dev_id, "ppu_stat_ept_flag:         %d\n", static_cast<int>(flag));
-  return 0;
+  return empty_prt(__func__, dev_id, "dpp_stat_cfg_empty_get", dpp_stat_cfg_empty_get, "DPP_STAT_CFG_EMPTY_FLAG:\n",
+                   "ppu_stat_ept_flag:         %d\n");
 }
 
 u32 diag_dpp_se_fifo_depth_val_init_prt(u32 dev_id) {
@@ -231,11 +234,8 @@ u32 diag_dpp_se_zblk_serv_cfg_prt(u32 dev_id, u32 zblk_idx) {
 }
 
 u32 diag_dpp_se_rd_done_period_prt(u32 dev_id) {
-  SE_DEV_CHK();
-  u32 period = 0;
-  SE_CALL("dpp_se_rd_done_period_get", dpp_se_rd_done_period_get(dev_id, &period));
-  PLIX_COMM_PRINT("read done state period = %u\n", period);
-  return 0;
+  return se_diag::value_prt(__func__, dev_id, "dpp_se_rd_done_period_get", dpp_se_rd_done_period_get,
+                            "read done state period = %u\n");
 }
 
 u32 diag_dpp_se_eram_res_prt(u32 dev_id, u32 type) {

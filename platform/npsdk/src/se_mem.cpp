@@ -440,14 +440,7 @@ u32 dpp_soft_sdt_tbl_get(u32 dev_id, u32 sdt_no, void *record) {
   return 0;
 }
 
-u32 dpp_sdt_tbl_read(u32 dev_id, u32 sdt_no, void *record) {
-  if (!record) return PLIX_PAR_CHK_POINT_NULL;
-  if (u32 rc = driver_enter(__func__, {dev_id, sdt_no})) return rc;
-  if (sdt_no >= DPP_SDT_NUM) return DPP_SE_ERR_ADDR;
-  std::lock_guard lk(mem().mu);
-  std::memcpy(record, dm(dev_id).sdt[sdt_no].rec.data(), DPP_SDT_REC_WORDS * sizeof(u32));
-  return 0;
-}
+u32 dpp_sdt_tbl_read(u32 dev_id, u32 sdt_no, void *record) { return dpp_soft_sdt_tbl_get(dev_id, sdt_no, record); }
 
 u32 dpp_sdt_tbl_type_get(u32 dev_id, u32 sdt_no) {
   if (driver_enter(__func__, {dev_id, sdt_no}) != 0 || sdt_no >= DPP_SDT_NUM) return 0;

@@ -14,15 +14,7 @@ namespace {
 
 class SeDiagTest : public NpModuleTest {
  protected:
-  // What the commands printed (traces left out), and forget it.
-  static std::string prints() {
-    std::string out;
-    for (const auto &l : npsdk::captured())
-      if (l.level == 0) out += l.text;
-    npsdk::capture_end();
-    npsdk::capture_begin();
-    return out;
-  }
+  static std::string prints() { return take_prints(); }
   static std::string all() {
     const std::string t = traces();
     npsdk::capture_end();

@@ -15,14 +15,7 @@ class SeDiagLpmTest : public RouteTest {
     RouteTest::SetUp();
     npsdk::se_cfg_attach(0, se.get());
   }
-  static std::string prints() {
-    std::string out;
-    for (const auto &l : npsdk::captured())
-      if (l.level == 0) out += l.text;
-    npsdk::capture_end();
-    npsdk::capture_begin();
-    return out;
-  }
+  static std::string prints() { return take_prints(); }
 };
 
 TEST(SeDiagLpmConv, Ipv6MaskConversion) {
