@@ -67,6 +67,13 @@ u32 fill(const char *func, u32 dev_id, u32 block_idx, u32 mode, u32 first_index,
   return 0;
 }
 
+// The fill commands' checks, then the fill.
+u32 checked_fill(const char *func, u32 dev_id, u32 block_idx, u32 mode, u32 first_index, u32 number) {
+  if (u32 rc = se_diag::dev_check(__LINE__, func, dev_id)) return rc;
+  DPP_CHK_RANGE_F(func, dev_id, block_idx, 0, 7);
+  return fill(func, dev_id, block_idx, mode, first_index, number, nullptr);
+}
+
 u32 stage(const char *func, u32 dev_id, u32 is_mask, u32 first_word, const u32 *w, u32 n, bool may_alloc) {
   if (u32 rc = se_diag::dev_check(__LINE__, func, dev_id)) return rc;
   DPP_CHK_RANGE_F(func, dev_id, is_mask, 0, 1);
@@ -137,34 +144,23 @@ u32 diag_dpp_se_etcam_add(u32 dev_id, u32 table_id, u32 mode, u32 table_index) {
 }
 
 u32 diag_dpp_se_etcam_block_full_add(u32 dev_id, u32 block_idx) {
-  SE_DEV_CHK();
-  block_idx &= 0xFFFF;
-  SE_CHK(block_idx, 0, 7);
-  return fill(__func__, dev_id, block_idx, 3, 0, 8 * DPP_ETCAM_ROWS, nullptr);
+  return checked_fill(__func__, dev_id, block_idx & 0xFFFF, 3, 0, 8 * DPP_ETCAM_ROWS);
 }
 
 u32 diag_dpp_se_etcam_block_entry_add_80(u32 dev_id, u32 block_idx, u32 number) {
-  SE_DEV_CHK();
-  SE_CHK(block_idx, 0, 7);
-  return fill(__func__, dev_id, block_idx, 3, 0, number, nullptr);
+  return checked_fill(__func__, dev_id, block_idx, 3, 0, number);
 }
 
 u32 diag_dpp_se_etcam_block_entry_add_160(u32 dev_id, u32 block_idx, u32 number) {
-  SE_DEV_CHK();
-  SE_CHK(block_idx, 0, 7);
-  return fill(__func__, dev_id, block_idx, 2, 0, number, nullptr);
+  return checked_fill(__func__, dev_id, block_idx, 2, 0, number);
 }
 
 u32 diag_dpp_se_etcam_block_entry_add_320(u32 dev_id, u32 block_idx, u32 number) {
-  SE_DEV_CHK();
-  SE_CHK(block_idx, 0, 7);
-  return fill(__func__, dev_id, block_idx, 1, 0, number, nullptr);
+  return checked_fill(__func__, dev_id, block_idx, 1, 0, number);
 }
 
 u32 diag_dpp_se_etcam_block_entry_add_640(u32 dev_id, u32 block_idx, u32 number) {
-  SE_DEV_CHK();
-  SE_CHK(block_idx, 0, 7);
-  return fill(__func__, dev_id, block_idx, 0, 0, number, nullptr);
+  return checked_fill(__func__, dev_id, block_idx, 0, 0, number);
 }
 
 u32 diag_dpp_se_etcam_block_full_random_add(u32 dev_id, u32 block_idx) {
@@ -174,9 +170,7 @@ u32 diag_dpp_se_etcam_block_full_random_add(u32 dev_id, u32 block_idx) {
 }
 
 u32 diag_dpp_se_etcam_block_mask_add(u32 dev_id, u32 block_idx, u32 index) {
-  SE_DEV_CHK();
-  SE_CHK(block_idx, 0, 7);
-  return fill(__func__, dev_id, block_idx, 3, index, 1, nullptr);
+  return checked_fill(__func__, dev_id, block_idx, 3, index, 1);
 }
 
 u32 diag_dpp_se_etcam_block_tbl_id_prt(u32 dev_id, u32 block_idx) {
