@@ -15,7 +15,9 @@
 // Operation mutex types per device (OAM uses 1, PBU/ODMA 10, LPM 14).
 #define NPSDK_OPR_MUTEX_TYPES 32u
 
-// Arguments the debug shell passes to a diagnostic command at most.
+// Arguments the debug shell passes to a diagnostic command at most (the
+// Toeplitz key setter takes the device id and ten key words; the SE
+// diagnostics' 512-bit DDR write and hash insert take eleven).
 #define NPSDK_SHELL_MAX_ARGS 12u
 
 // PLACEHOLDER: CRC16 polynomial of each search-engine zblock 0..31 (the chip's
