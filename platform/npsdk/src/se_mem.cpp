@@ -14,6 +14,7 @@
 #include "core_state.h"
 #include "dpp_dev.h"
 #include "npsdk_core.h"
+#include "npsdk_ppu_sim.h"
 #include "npsdk_se_sim.h"
 
 namespace {
@@ -138,6 +139,14 @@ void sdt_parse(u32 high, u32 low, u32 *r) {
     r[1] = high & 0x1FFFFFFF;
     r[2] = low;
   }
+}
+
+// Every cluster's SDT read (dpp_ppu_sdt_tbl_read of the PPU model) sees the
+// descriptor written here.
+void publish_sdt(u32 dev, u32 sdt_no, const Sdt &s) {
+  const u32 words[2] = {s.high, s.low};
+  for (u32 c = 0; c < DPP_PPU_CLUSTER_NUM; ++c)
+    npsdk::ppu_record_poke_bytes(dev, "dpp_ppu_sdt_tbl_read", c, sdt_no, words, sizeof words);
 }
 
 }  // namespace
@@ -388,16 +397,6 @@ u32 dpp_etcam_block_from_tbl(u32 dev_id, u32 table_id, u32 table_index, u32 mode
 }
 
 // ---- SDT ----
-u32 dpp_ppu_sdt_tbl_read(u32 dev_id, u32 cluster, u32 sdt_no, u32 words[2]) {
-  if (!words) return PLIX_PAR_CHK_POINT_NULL;
-  if (u32 rc = driver_enter(__func__, {dev_id, cluster, sdt_no})) return rc;
-  if (sdt_no >= DPP_SDT_NUM) return DPP_SE_ERR_ADDR;
-  std::lock_guard lk(mem().mu);
-  const Sdt &s = dm(dev_id).sdt[sdt_no];
-  words[0] = s.high;
-  words[1] = s.low;
-  return 0;
-}
 
 u32 dpp_sdt_cfg(u32 dev_id, u32 sdt_no, u32 high, u32 low) {
   if (u32 rc = driver_enter(__func__, {dev_id, sdt_no, high, low})) return rc;
@@ -407,6 +406,7 @@ u32 dpp_sdt_cfg(u32 dev_id, u32 sdt_no, u32 high, u32 low) {
   s.high = high;
   s.low = low;
   sdt_parse(high, low, s.rec.data());
+  publish_sdt(dev_id, sdt_no, s);
   return 0;
 }
 
@@ -419,7 +419,10 @@ u32 dpp_sdt_tbl_write(u32 dev_id, u32 sdt_no, u32 table_type, const void *record
   std::lock_guard lk(mem().mu);
   Sdt &s = dm(dev_id).sdt[sdt_no];
   s = Sdt{};
-  if (del) return 0;
+  if (del) {
+    publish_sdt(dev_id, sdt_no, s);
+    return 0;
+  }
   std::memcpy(s.rec.data(), record, kWords[table_type] * sizeof(u32));
   s.rec[0] = table_type;
   if (table_type == 3) {
@@ -428,6 +431,7 @@ u32 dpp_sdt_tbl_write(u32 dev_id, u32 sdt_no, u32 table_type, const void *record
     s.high = table_type << 29 | (s.rec[1] & 0x1FFFFFFF);
     s.low = s.rec[2];
   }
+  publish_sdt(dev_id, sdt_no, s);
   return 0;
 }
 
