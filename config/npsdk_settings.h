@@ -16,8 +16,9 @@
 #define NPSDK_OPR_MUTEX_TYPES 32u
 
 // Arguments the debug shell passes to a diagnostic command at most (the
-// Toeplitz key setter takes the device id and ten key words).
-#define NPSDK_SHELL_MAX_ARGS 11u
+// Toeplitz key setter takes the device id and ten key words; the SE
+// diagnostics' 512-bit DDR write and hash insert take eleven).
+#define NPSDK_SHELL_MAX_ARGS 12u
 
 // PLACEHOLDER: CRC16 polynomial of each search-engine zblock 0..31 (the chip's
 // values are set by the SDK core; these only need to differ between zblocks).

@@ -37,6 +37,15 @@ class NpModuleTest : public ::testing::Test {
   }
   void TearDown() override { npsdk::reset(); }
   static std::string traces() { return without_lines(npsdk::captured_text()); }
+  // What the commands printed (traces left out), and forget it.
+  static std::string take_prints() {
+    std::string out;
+    for (const auto &l : npsdk::captured())
+      if (l.level == 0) out += l.text;
+    npsdk::capture_end();
+    npsdk::capture_begin();
+    return out;
+  }
 };
 
 #endif

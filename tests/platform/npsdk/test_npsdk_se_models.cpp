@@ -1,0 +1,100 @@
+// The search-engine models of the core stand-in: eRAM widths, DDR entries,
+// ETCAM units, SDT descriptors and the table-made driver stores.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "npsdk_se_sim.h"
+#include "npsdk_sim.h"
+
+namespace {
+
+class SeModelTest : public ::testing::Test {
+ protected:
+  void SetUp() override { npsdk::reset(); }
+  void TearDown() override { npsdk::reset(); }
+};
+
+TEST_F(SeModelTest, EramWidthModesShareOneRow) {
+  const u32 w64[2] = {0xA, 0xB};
+  ASSERT_EQ(dpp_se_smmu0_ind_write(0, 0x10, 1, DPP_SE_ERAM_W64, w64), 0u);  // the row's high half
+  const u32 w32[1] = {0xC};
+  ASSERT_EQ(dpp_se_smmu0_ind_write(0, 0x10, 0, DPP_SE_ERAM_W32, w32), 0u);  // word 3
+  const u32 one[1] = {1};
+  ASSERT_EQ(dpp_se_smmu0_ind_write(0, 0x10, 33, DPP_SE_ERAM_W1, one), 0u);  // bit 1 of word 2
+  EXPECT_EQ(npsdk::eram_row(0, 0x10), (std::vector<u32>{0xA, 0xB, 2, 0xC}));
+  u32 out[4] = {};
+  ASSERT_EQ(dpp_se_smmu0_ind_read(0, 0x10, 1, DPP_SE_ERAM_W64, 1, out), 0u);  // read and clear
+  EXPECT_EQ(out[0], 0xAu);
+  EXPECT_EQ(out[1], 0xBu);
+  EXPECT_EQ(npsdk::eram_row(0, 0x10), (std::vector<u32>{0, 0, 2, 0xC}));
+  // entry 4 of 32 bits lies in the next row
+  ASSERT_EQ(dpp_se_smmu0_ind_write(0, 0x10, 4, DPP_SE_ERAM_W32, w32), 0u);
+  EXPECT_EQ(npsdk::eram_row(0, 0x11)[3], 0xCu);
+  EXPECT_EQ(dpp_se_smmu0_ind_write(0, 0x7FFFF, 1, DPP_SE_ERAM_W128, out), DPP_SE_ERR_ADDR);
+  EXPECT_EQ(dpp_se_smmu0_ind_read(0, 0, 0, 4, 0, out), DPP_SE_ERR_ADDR);
+}
+
+TEST_F(SeModelTest, DdrEntriesLandInTheirRow) {
+  const u32 w[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+  ASSERT_EQ(dpp_se_smmu1_data_ind_write(0, 0, 0, 3, 1, 0, 3, w), 0u);  // 256-bit entry 3: row 1, second half
+  EXPECT_EQ(npsdk::ddr_row(0, 3, 1), (std::vector<u32>{0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8}));
+  u32 r[16];
+  ASSERT_EQ(dpp_se_smmu1_data_ind_read(0, 3, 1, r), 0u);
+  EXPECT_EQ(r[8], 1u);
+  u8 bytes[64];
+  ASSERT_EQ(dpp_se_smmu1_ddr_read(0, (3u << 10) + 1, bytes), 0u);  // np_route's view of the same row
+  EXPECT_EQ(bytes[35], 1u);
+  EXPECT_EQ(dpp_se_smmu1_data_ind_write(0, 0, 0, 3, 2, 0, 0, w), DPP_SE_ERR_ADDR);
+  EXPECT_EQ(dpp_se_smmu1_data_ind_read(0, 0xFFFFFFFF, 0, r), DPP_SE_ERR_ADDR);
+}
+
+TEST_F(SeModelTest, EtcamUnitsFollowTheMask) {
+  u8 data[80], mask[80];
+  for (u32 i = 0; i < 80; ++i) {
+    data[i] = static_cast<u8>(i);
+    mask[i] = static_cast<u8>(0x80 | i);
+  }
+  DPP_ETCAM_ENTRY_T e{1, data, mask};  // 320 bits: four units
+  ASSERT_EQ(dpp_etcam_entry_add(0, 9, 3, 0xF0, 0, &e), 0u);
+  EXPECT_EQ(npsdk::etcam_unit(0, 3, 9, 7)[0], 0u);   // the highest unit first
+  EXPECT_EQ(npsdk::etcam_unit(0, 3, 9, 4)[0], 30u);
+  EXPECT_TRUE(npsdk::etcam_unit(0, 3, 9, 3).empty());
+  u8 rd[80] = {}, rm[80] = {};
+  DPP_ETCAM_ENTRY_T g{1, rd, rm};
+  ASSERT_EQ(dpp_etcam_entry_get(0, 9, 3, 0xF0, 0, &g), 0u);
+  EXPECT_EQ(0, std::memcmp(rd, data, 40));
+  EXPECT_EQ(0, std::memcmp(rm, mask, 40));
+  EXPECT_EQ(dpp_etcam_entry_add(0, 512, 3, 1, 0, &e), DPP_SE_ERR_ADDR);
+}
+
+TEST_F(SeModelTest, HashSdtDescriptorRoundTrips) {
+  const u32 rec[10] = {3, 2, 1, 48, 31, 1, 0, 0x7FFFF, 3, 1};
+  ASSERT_EQ(dpp_sdt_tbl_write(0, 200, 3, rec, 0), 0u);
+  const std::vector<u32> w = npsdk::sdt_words(0, 200);
+  u32 back[10];
+  ASSERT_EQ(dpp_sdt_tbl_data_parser(w[0], w[1], back), 0u);
+  EXPECT_EQ(std::vector<u32>(back, back + 10), std::vector<u32>(rec, rec + 10));
+  EXPECT_EQ(dpp_sdt_tbl_type_get(0, 200), 3u);
+  EXPECT_EQ(dpp_sdt_tbl_write(0, 256, 3, rec, 0), DPP_SE_ERR_ADDR);
+}
+
+TEST_F(SeModelTest, TableStoresLogAndFail) {
+  ASSERT_EQ(dpp_se_smmu1_hash_tbl_cfg_set(0, 2, 5, 1, 0x300), 0u);
+  u32 first = 9, ecc = 0, baddr = 0;
+  ASSERT_EQ(dpp_se_smmu1_hash_tbl_cfg_get(16, 2, 5, &first, &ecc, &baddr), 0u);  // slot 0 again
+  EXPECT_EQ(first, 0u);
+  EXPECT_EQ(ecc, 1u);
+  EXPECT_EQ(baddr, 0x300u);
+  EXPECT_EQ(npsdk::driver_calls().back(), "dpp_se_smmu1_hash_tbl_cfg_get(16,2,5)");
+  EXPECT_EQ(dpp_se_smmu1_hash_tbl_cfg_get(0, 2, 5, &first, nullptr, &baddr), PLIX_PAR_CHK_POINT_NULL);
+  npsdk::driver_log(false);
+  npsdk::fail_driver(2, 0x66);
+  EXPECT_EQ(dpp_se_rd_done_period_get(0, &first), 0u);
+  EXPECT_EQ(dpp_se_rd_done_period_get(0, &first), 0x66u);
+  npsdk::driver_log(true);
+  EXPECT_EQ(npsdk::driver_calls().back(), "dpp_se_smmu1_hash_tbl_cfg_get(16,2,5)");  // nothing logged while off
+}
+
+}  // namespace
