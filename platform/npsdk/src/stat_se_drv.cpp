@@ -22,6 +22,7 @@ struct DrvState {
   std::map<std::tuple<u32, u32, u32>, std::vector<u32>> cnt;    // (dev, mem type, index)
   std::map<std::tuple<u32, u32, u32>, std::vector<u32>> smmu0;  // (dev, base, index)
   std::map<std::pair<u32, u32>, std::vector<u32>> smmu1;        // (dev, row)
+  std::array<DPP_SE_CMMU_SMMU1_CFG_T, NPSDK_DEV_SLOTS> smmu1_cfg{};
   std::vector<std::string> calls;
   u64 fail_in = 0;
   u32 fail_code = 0;
@@ -68,6 +69,7 @@ void reset_drivers() {
   s.cnt.clear();
   s.smmu0.clear();
   s.smmu1.clear();
+  s.smmu1_cfg = {};
   s.calls.clear();
   s.fail_in = 0;
 }
@@ -171,6 +173,13 @@ extern "C" u32 dpp_se_smmu0_ind_write(u32 dev_id, u32 base_addr, u32 index, u32 
   return 0;
 }
 
+extern "C" u32 dpp_se_cmmu_smmu1_cfg_get(u32 dev_id, DPP_SE_CMMU_SMMU1_CFG_T *cfg) {
+  if (cfg == nullptr) return PLIX_PAR_CHK_POINT_NULL;
+  DRV_ENTER(dev_id);
+  *cfg = s.smmu1_cfg[dev_slot(dev_id)];
+  return 0;
+}
+
 extern "C" u32 dpp_se_smmu1_data_ind_write(u32 dev_id, u32 table, u32 a, u32 b, u32 c, u32 d, u32 row,
                                            const u32 data[8]) {
   if (data == nullptr) return PLIX_PAR_CHK_POINT_NULL;
@@ -184,6 +193,11 @@ namespace npsdk {
 std::vector<std::string> driver_calls() {
   std::lock_guard lk(drv().mu);
   return drv().calls;
+}
+
+void set_smmu1_cfg(u32 dev, const DPP_SE_CMMU_SMMU1_CFG_T &cfg) {
+  std::lock_guard lk(drv().mu);
+  drv().smmu1_cfg[dev_slot(dev)] = cfg;
 }
 
 void fail_driver(u64 k, u32 code) {
