@@ -63,10 +63,14 @@ void print_flags(u32 group, const DPP_OAM_INT_STATUS_T &st, bool wide) {
 
 // A failed read in the walk is reported and counts as an empty word, so the
 // rest of the tree is still shown.
-u32 walk_word(const char *func, u32 dev_id, const char *callee, u32 rc, u32 word) {
-  if (rc == 0) return word;
-  fail(__LINE__, func, callee, dev_id, rc);
-  return 0;
+template <typename Read>
+u32 walk_word(const char *func, u32 dev_id, const char *callee, Read read) {
+  u32 word = 0;
+  if (u32 rc = read(&word)) {
+    fail(__LINE__, func, callee, dev_id, rc);
+    return 0;
+  }
+  return word;
 }
 
 // Steps 2..5 of the walk, with the interrupts masked; returns the first
@@ -78,19 +82,16 @@ u32 walk_masked(const char *func, u32 dev_id, u32 group) {
   print_flags(group, st, true);
   DIAG_CALL_F(func, "dpp_oam_int0_clr", dpp_oam_int0_clr(dev_id));
 
-  u32 region = 0;
-  region = walk_word(func, dev_id, g.region_name, g.region(dev_id, &region), region);
+  const u32 region = walk_word(func, dev_id, g.region_name, [&](u32 *w) { return g.region(dev_id, w); });
   PLIX_COMM_PRINT("==%s_region     = 0x%x\n", g.tag, region);
   for (u32 r = 0; r < kRegions && (region >> r) != 0; ++r) {
     if (((region >> r) & 1u) == 0) continue;
-    u32 regist = 0;
-    regist = walk_word(func, dev_id, g.regist_name, g.regist(dev_id, r, &regist), regist);
+    const u32 regist = walk_word(func, dev_id, g.regist_name, [&](u32 *w) { return g.regist(dev_id, r, w); });
     PLIX_COMM_PRINT("==%s_regist_%d     = 0x%x\n", g.tag, r, regist);
     for (u32 k = 0; k < 32 && (u64{regist} >> k) != 0; ++k) {
       if (((regist >> k) & 1u) == 0) continue;
       const u32 p = 32 * r + k;
-      u32 persen = 0;
-      persen = walk_word(func, dev_id, g.persen_name, g.persen(dev_id, p, &persen), persen);
+      const u32 persen = walk_word(func, dev_id, g.persen_name, [&](u32 *w) { return g.persen(dev_id, p, w); });
       PLIX_COMM_PRINT("==%s_persen_%d     = 0x%x\n", g.tag, p, persen);
       for (u32 n = 0; n < 8 && (u64{persen} >> (4 * n)) != 0; ++n) {
         const u32 nibble = (persen >> (4 * n)) & 0xFu;
