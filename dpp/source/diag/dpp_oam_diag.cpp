@@ -20,16 +20,6 @@ constexpr u32 kTstFlows = 10;
 constexpr u32 k2544Entries = 256;
 constexpr u32 kSessionMax = 0xFFF;
 
-// One label and its value; a print command reads everything first, then walks its rows.
-struct Row {
-  const char *fmt;
-  u32 value;
-};
-template <size_t N>
-void print_rows(const Row (&rows)[N]) {
-  for (const Row &r : rows) PLIX_COMM_PRINT(r.fmt, r.value);
-}
-
 bool ccm_type(u32 t) { return t == DPP_ETH_CCM_PKT_TYPE || t == DPP_TP_CCM_PKT_TYPE; }
 bool bfd_type(u32 t) { return t == DPP_BFD_PKT_TYPE || t == DPP_TP_BFD_PKT_TYPE; }
 bool tst_type(u32 t) { return t == DPP_ETH_TST_PKT_TYPE || t == DPP_TP_TST_PKT_TYPE; }

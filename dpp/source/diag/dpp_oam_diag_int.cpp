@@ -184,12 +184,12 @@ extern "C" u32 diag_dpp_oam_int_close(u32 dev_id) {
 extern "C" u32 diag_dpp_oam_int_mask_prt(u32 dev_id) {
   DPP_OAM_INT_MASK_T m{};
   DIAG_CALL("dpp_oam_int_mask_get", dpp_oam_int_mask_get(dev_id, &m));
-  PLIX_COMM_PRINT("==bfd_interrupt_mask     = 0x%x\n", m.bfd_interrupt_mask);
-  PLIX_COMM_PRINT("==tpbfd_interrupt_mask   = 0x%x\n", m.tpbfd_interrupt_mask);
-  PLIX_COMM_PRINT("==ethma_interrupt_mask   = 0x%x\n", m.ethma_interrupt_mask);
-  PLIX_COMM_PRINT("==ethoam_interrupt_mask  = 0x%x\n", m.ethoam_interrupt_mask);
-  PLIX_COMM_PRINT("==tpma_interrupt_mask    = 0x%x\n", m.tpma_interrupt_mask);
-  PLIX_COMM_PRINT("==tpoam_interrupt_mask   = 0x%x\n", m.tpoam_interrupt_mask);
+  print_rows({{"==bfd_interrupt_mask     = 0x%x\n", m.bfd_interrupt_mask},
+              {"==tpbfd_interrupt_mask   = 0x%x\n", m.tpbfd_interrupt_mask},
+              {"==ethma_interrupt_mask   = 0x%x\n", m.ethma_interrupt_mask},
+              {"==ethoam_interrupt_mask  = 0x%x\n", m.ethoam_interrupt_mask},
+              {"==tpma_interrupt_mask    = 0x%x\n", m.tpma_interrupt_mask},
+              {"==tpoam_interrupt_mask   = 0x%x\n", m.tpoam_interrupt_mask}});
   return 0;
 }
 
@@ -205,12 +205,12 @@ extern "C" u32 diag_dpp_oam_int_prt(u32 dev_id) {
 extern "C" u32 diag_dpp_oam_int_clr_type_prt(u32 dev_id) {
   DPP_OAM_INT0_CLR_TYPE_T t{};
   DIAG_CALL("dpp_oam_int0_clr_type_get", dpp_oam_int0_clr_type_get(dev_id, &t));
-  PLIX_COMM_PRINT("==bfd_int_clr    = 0x%x\n", t.bfd_int_clr);
-  PLIX_COMM_PRINT("==tpbfd_int_clr  = 0x%x\n", t.tpbfd_int_clr);
-  PLIX_COMM_PRINT("==ethoam_int_clr = 0x%x\n", t.ethoam_int_clr);
-  PLIX_COMM_PRINT("==tpoam_int_clr  = 0x%x\n", t.tpoam_int_clr);
-  PLIX_COMM_PRINT("==ethma_int_clr  = 0x%x\n", t.ethma_int_clr);
-  PLIX_COMM_PRINT("==tpma_int_clr   = 0x%x\n", t.tpma_int_clr);
+  print_rows({{"==bfd_int_clr    = 0x%x\n", t.bfd_int_clr},
+              {"==tpbfd_int_clr  = 0x%x\n", t.tpbfd_int_clr},
+              {"==ethoam_int_clr = 0x%x\n", t.ethoam_int_clr},
+              {"==tpoam_int_clr  = 0x%x\n", t.tpoam_int_clr},
+              {"==ethma_int_clr  = 0x%x\n", t.ethma_int_clr},
+              {"==tpma_int_clr   = 0x%x\n", t.tpma_int_clr}});
   return 0;
 }
 

@@ -3,6 +3,8 @@
 #ifndef DPP_OAM_DIAG_INTERNAL_H
 #define DPP_OAM_DIAG_INTERNAL_H
 
+#include <cstddef>
+
 #include "dpp_module_comm.h"
 #include "npsdk_core.h"
 
@@ -23,6 +25,16 @@ inline u32 fail_nodev(int line, const char *func, const char *callee, u32 rc) {
 inline void range_msg(u64 start, u64 end) {
   PLIX_COMM_TRACE_ERROR("\n (start_index:%02llx) > (end_index:%02llx)\n", static_cast<unsigned long long>(start),
                         static_cast<unsigned long long>(end));
+}
+
+// One label and its value; a print command reads everything first, then walks its rows.
+struct Row {
+  const char *fmt;
+  u32 value;
+};
+template <size_t N>
+void print_rows(const Row (&rows)[N]) {
+  for (const Row &r : rows) PLIX_COMM_PRINT(r.fmt, r.value);
 }
 
 // Runs body for each index of start..end in order; an empty range is reported
