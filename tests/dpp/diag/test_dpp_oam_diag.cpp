@@ -482,6 +482,16 @@ TEST_F(OamDiagIntTest, RamDumpClampsToTheSessionsAndReportsFailedReads) {
   EXPECT_NE(out().find("Call dpp_oam_int1_bitmap_status_get Fail!"), std::string::npos);
 }
 
+TEST_F(OamDiagIntTest, StatusFlagsPrintEachSourceUnderItsOwnName) {
+  npsdk::reg_poke(0, 1878, 0, 0, {1, 0, 1, 0, 1, 0});  // tpma, ethma, bfd, ethoam, tpbfd, tpoam
+  EXPECT_EQ(diag_dpp_oam_int_prt(0), 0u);
+  EXPECT_EQ(out(), "==bfd_int       =  0x1\n==tpbfd_int     =  0x1\n==ethoam_int    =  0x0\n==tpoam_int     =  0x0\n"
+                   "==ethma_int     =  0x0\n==tpma_int      =  0x1\n");
+  npsdk::capture_begin();
+  EXPECT_EQ(diag_dpp_oam_int1_ram_get_prt(0, 3, 2), 0u);
+  EXPECT_EQ(out(), "==tpma_int   = 0x1\n==ethma_int  = 0x0\n");
+}
+
 TEST_F(OamDiagIntTest, SummaryWordPrintsReadEverythingFirst) {
   npsdk::reg_poke(0, 1884, 0, 2, {0x44});
   EXPECT_EQ(diag_dpp_oam_int0_regist_status_prt(0), 0u);
