@@ -61,10 +61,12 @@ extern "C" u32 dpp_pktrx_tcam_table_get_to_xydata(u32 dev_id, u32 index, u32 *re
   return 0;
 }
 
+// The record lists the analog ports from the highest: word i is port 5 - i, so
+// the OAM test port 3 is word 2 and the OAM transmit port 2 is word 3.
 extern "C" u32 dpp_pktrx_analogport_en_get(u32 dev_id, u32 *record) {
   if (u32 rc = enter(__func__, dev_id, {})) return rc;
   if (record == nullptr) return PLIX_PAR_CHK_POINT_NULL;
-  for (u32 k = 0; k < 4; ++k) record[k] = words_of(load("pktrx.analogport_en", dev_id, {k}), 1)[0];
+  for (u32 i = 0; i < 4; ++i) record[i] = words_of(load("pktrx.analogport_en", dev_id, {5 - i}), 1)[0];
   return 0;
 }
 
