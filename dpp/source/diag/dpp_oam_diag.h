@@ -76,6 +76,8 @@ u32 diag_dpp_oam_2544_sigadd(u32 dev_id, u32 index, u32 speed, u32 pkt_len);
 u32 diag_dpp_oam_2544_mutiadd(u32 dev_id, u32 start_index, u32 end_index, u32 speed, u32 pkt_len);
 u32 diag_dpp_oam_2544_sigdel(u32 dev_id, u32 index);
 u32 diag_dpp_oam_2544_mutidel(u32 dev_id, u32 start_index, u32 end_index);
+// Brings device 0 into the test-bench state; threshold 0 means 1024.
+u32 diag_dpp_temp_init(u32 threshold);
 
 // ---- configuration, counter and packet prints ----
 u32 diag_dpp_oam_pkt_type_prt(u32 dev_id);

@@ -56,6 +56,7 @@ extern "C" u32 dpp_oam_diag_shell_init(void) {
   REG(diag_dpp_oam_2544_mutiadd);
   REG(diag_dpp_oam_2544_sigdel);
   REG(diag_dpp_oam_2544_mutidel);
+  REG(diag_dpp_temp_init);
   REG(diag_dpp_oam_pkt_type_prt);
   REG(diag_dpp_oam_gsession_id_prt);
   REG(diag_dpp_oam_txcfg_prt);

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "dpp_oam.h"
+#include "dpp_pbu.h"
+#include "npsdk_fake.h"
 #include "dpp_oam_diag.h"
 #include "dpp_test_util.h"
 
@@ -263,6 +265,56 @@ TEST_F(OamDiagTest, Rfc2544ReportSkipsEntriesNeverConfigured) {
   npsdk::fail_access(5, 0x1301, 2011);
   EXPECT_EQ(diag_dpp_oam_2544_valid_num_prt(0), 0x1301u);
   EXPECT_EQ(out().find("total_valid_num"), std::string::npos);
+}
+
+// ---------------------------------------------------------------- test bench
+class OamDiagBenchTest : public OamDiagTest {
+ protected:
+  static DPP_PBU_PORT_TH_T th(u32 port) {
+    DPP_PBU_PORT_TH_T t{};
+    EXPECT_EQ(dpp_pbu_port_th_get(0, port, &t), 0u);
+    return t;
+  }
+  static void expect_th(u32 port, u32 t) {
+    const DPP_PBU_PORT_TH_T got = th(port);
+    EXPECT_EQ((std::vector<u32>{got.lif_th, got.lif_prv, got.idma_prv, got.idma_th_cos0, got.idma_th_cos7}),
+              (std::vector<u32>{t, t, t, 8 * t, 8 * t}))
+        << port;
+  }
+};
+
+TEST_F(OamDiagBenchTest, ThresholdZeroMeans1024AndEveryBlockIsSetUp) {
+  ASSERT_EQ(dpp_oam_int_close(0), 0u);
+  EXPECT_EQ(run("diag_dpp_temp_init 0"), 0u);
+  for (u32 port : {0u, 9u, 113u, 114u, 24u, 25u, 26u}) expect_th(port, 1024);
+  EXPECT_EQ(th(10).lif_th, 0u);
+  EXPECT_EQ(th(118).lif_th, 0u);
+  for (u32 port = 0; port < 10; ++port) {
+    EXPECT_EQ(npsdk::fake::peek("trpg.packet_en", 0, {port}), std::vector<u32>{1}) << port;
+    EXPECT_EQ(npsdk::fake::peek("pktrx.fc_mode", 0, {port}), std::vector<u32>{2}) << port;
+  }
+  for (u32 port : {113u, 114u, 118u}) EXPECT_EQ(npsdk::fake::peek("pktrx.fc_mode", 0, {port}), std::vector<u32>{2});
+  EXPECT_EQ(npsdk::fake::count("dpp_pktrx_port_en_set"), 119u);
+  EXPECT_EQ(peek(1883), std::vector<u32>(8, 0));
+  for (u32 reg : {1848u, 1852u, 1905u, 1877u, 1951u}) EXPECT_EQ(peek(reg), std::vector<u32>{1}) << reg;
+}
+
+TEST_F(OamDiagBenchTest, GivenThresholdAndAFailurePartWay) {
+  EXPECT_EQ(diag_dpp_temp_init(500), 0u);
+  expect_th(26, 500);
+
+  npsdk::reset();
+  npsdk::capture_begin();
+  npsdk::fake::fail("dpp_trpg_port_packet_en_set", 4, 0x77);
+  EXPECT_EQ(diag_dpp_temp_init(0), 0x77u);
+  expect_th(3, 1024);
+  EXPECT_EQ(th(4).lif_th, 0u);
+  EXPECT_TRUE(npsdk::fake::peek("trpg.packet_en", 0, {3}).empty());
+  bool traced = false;
+  for (const auto &l : npsdk::captured())
+    if (l.text.find("diag_dpp_temp_init Call dpp_trpg_port_packet_en_set Fail!") != std::string::npos)
+      traced = !l.dev.has_value();
+  EXPECT_TRUE(traced);
 }
 
 // ---------------------------------------------------------------- prints
