@@ -28,6 +28,15 @@ u32 dpp_se_smmu0_ind_write(u32 dev_id, u32 base_addr, u32 index, u32 width, cons
 // One 32-byte row of a DDR table.
 u32 dpp_se_smmu1_data_ind_write(u32 dev_id, u32 table, u32 a, u32 b, u32 c, u32 d, u32 row, const u32 data[8]);
 
+// The SMMU1 (DDR) controller's configuration as the search engine keeps it.
+typedef struct dpp_se_cmmu_smmu1_cfg {
+  u32 ddr_base_addr;
+  u32 ddr_size;
+  u32 cache_en;
+  u32 hash_mode;
+} DPP_SE_CMMU_SMMU1_CFG_T;
+u32 dpp_se_cmmu_smmu1_cfg_get(u32 dev_id, DPP_SE_CMMU_SMMU1_CFG_T *cfg);
+
 #ifdef __cplusplus
 }
 #endif

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "dpp_stat_se_drv.h"
 #include "npsdk_core.h"
 #include "npsdk_settings.h"
 
@@ -152,6 +153,8 @@ void smmu0_preload(u32 dev, u32 base, u32 index, const std::vector<u32> &words);
 std::vector<u32> smmu0_peek(u32 dev, u32 base, u32 index);
 std::vector<u32> smmu1_peek(u32 dev, u32 row);
 u32 smmu0_odma_baddr(u32 dev, u32 table);
+// What dpp_se_cmmu_smmu1_cfg_get answers (zeros until set).
+void set_smmu1_cfg(u32 dev, const DPP_SE_CMMU_SMMU1_CFG_T &cfg);
 
 // ---- common library ----
 struct Line {

@@ -23,6 +23,7 @@ struct DrvState {
   std::array<std::array<u32, 3>, NPSDK_DEV_SLOTS> odma_baddr{};
   std::map<std::tuple<u32, u32, u32>, std::vector<u32>> cnt;    // (dev, mem type, index)
   std::map<std::pair<u32, u32>, std::vector<u32>> smmu1;        // (dev, row)
+  std::array<DPP_SE_CMMU_SMMU1_CFG_T, NPSDK_DEV_SLOTS> smmu1_cfg{};
   std::deque<std::string> calls;  // the latest kCallLogMax
   bool log_on = true;
   u64 fail_in = 0;
@@ -76,6 +77,7 @@ void reset_drivers() {
   s.odma_baddr = {};
   s.cnt.clear();
   s.smmu1.clear();
+  s.smmu1_cfg = {};
   s.calls.clear();
   s.log_on = true;
   s.fail_in = 0;
@@ -196,6 +198,13 @@ extern "C" u32 dpp_se_smmu0_ind_write(u32 dev_id, u32 base_addr, u32 index, u32 
   return eram_access(dev_id, base_addr, index, width, true, 0, words);
 }
 
+extern "C" u32 dpp_se_cmmu_smmu1_cfg_get(u32 dev_id, DPP_SE_CMMU_SMMU1_CFG_T *cfg) {
+  if (cfg == nullptr) return PLIX_PAR_CHK_POINT_NULL;
+  DRV_ENTER(dev_id);
+  *cfg = s.smmu1_cfg[dev_slot(dev_id)];
+  return 0;
+}
+
 extern "C" u32 dpp_se_smmu1_data_ind_write(u32 dev_id, u32 table, u32 a, u32 b, u32 c, u32 d, u32 row,
                                            const u32 data[8]) {
   if (data == nullptr) return PLIX_PAR_CHK_POINT_NULL;
@@ -212,6 +221,11 @@ namespace npsdk {
 std::vector<std::string> driver_calls() {
   std::lock_guard lk(drv().mu);
   return {drv().calls.begin(), drv().calls.end()};
+}
+
+void set_smmu1_cfg(u32 dev, const DPP_SE_CMMU_SMMU1_CFG_T &cfg) {
+  std::lock_guard lk(drv().mu);
+  drv().smmu1_cfg[dev_slot(dev)] = cfg;
 }
 
 void fail_driver(u64 k, u32 code) {
