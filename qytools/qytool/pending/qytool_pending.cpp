@@ -13,7 +13,6 @@
 QYTOOL_PENDING_CMD(qyts_do_bl1, "bl1")
 QYTOOL_PENDING_CMD(do_fw_update, "fwupdate")
 QYTOOL_PENDING_CMD(do_fw_repair, "repair")
-QYTOOL_PENDING_CMD(qytool_qyvara_reset_process, "reset")
 QYTOOL_PENDING_CMD(qyts_do_fput, "fput")
 QYTOOL_PENDING_CMD(qyts_do_flash, "flash")
 
