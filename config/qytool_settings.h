@@ -31,4 +31,8 @@
 // variant whose management memory is reached through the EP4 window of BAR 0.
 #define QYTOOL_EP4_PF_DEVICE_IDS {0x8050u, 0x8051u, 0x8052u, 0x8053u, 0x8054u, 0x8055u, 0x8056u, 0x8057u}
 
+// Server from which field engineers download firmware packages, named in the
+// firmware update's damaged-package tips. PLACEHOLDER: the maker's server.
+#define QYTOOL_FW_DOWNLOAD_SERVER "download.example.invalid"
+
 #endif

@@ -1,6 +1,7 @@
 #include "sim_card.h"
 
 #include "qy_platform.h"
+#include "sim_flash.h"
 #include "sim_info.h"
 #include "sim_mts.h"
 #include "sim_regs.h"
@@ -496,6 +497,7 @@ void sim_card_reset()
     g_sleep_hook.store(nullptr);
     sim_info_reset();
     sim_reset_card() = sim_reset_script{};
+    sim_flash_reset();
 }
 
 void sim_platform_install()
