@@ -12,7 +12,6 @@
 
 QYTOOL_PENDING_CMD(qyts_do_bl1, "bl1")
 QYTOOL_PENDING_CMD(do_fw_update, "fwupdate")
-QYTOOL_PENDING_CMD(do_fw_repair, "repair")
 QYTOOL_PENDING_CMD(qyts_do_fput, "fput")
 QYTOOL_PENDING_CMD(qyts_do_flash, "flash")
 
