@@ -6,6 +6,7 @@
 #include "sim_mts.h"
 #include "sim_regs.h"
 #include "sim_reset.h"
+#include "sim_fput.h"
 #include "vclock.h"
 
 #include <algorithm>
@@ -99,6 +100,8 @@ const sim_fw_handler_row fw_table[] = {
     {20, sim_fw_rdmacfg},
     {21, sim_fw_pn_get},
     {8, sim_fw_reset_notice},
+    {10, sim_fw_fput_flash},
+    {17, sim_fw_fput_fs},
 };
 
 // Requests for card modules other than the tools module, by module id.
@@ -497,6 +500,7 @@ void sim_card_reset()
     g_sleep_hook.store(nullptr);
     sim_info_reset();
     sim_reset_card() = sim_reset_script{};
+    sim_fput_reset();
     sim_flash_reset();
 }
 
