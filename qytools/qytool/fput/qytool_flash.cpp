@@ -5,6 +5,7 @@
 
 #include "qytool_cmds.h"
 #include "qytool_msg.h"
+#include "qytool_mts.h"
 
 #include <cctype>
 #include <cerrno>

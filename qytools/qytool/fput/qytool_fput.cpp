@@ -71,8 +71,12 @@ const fput_part_cfg fput_info_rumo[FPUT_RUMO_ROWS] = {
 static std::vector<uint8_t> g_fput_data;
 static std::mutex g_fput_data_lock;
 
+void (*fput_exit_hook)(int status);
+
 [[noreturn]] void fput_exit(int status)
 {
+    if (fput_exit_hook)
+        fput_exit_hook(status);
     fflush(stdout);
     fw_log_close();
     qytool_release_fd_lock();

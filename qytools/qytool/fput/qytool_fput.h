@@ -119,4 +119,11 @@ int fput_taln_map(uint32_t a, uint32_t n, uint32_t *mtd, uint32_t *offset);
 // Splits a card event into its head and a body whose length lies within what arrived.
 bool fput_event_split(const uint8_t *event, uint16_t len, uint32_t *module_id, const uint8_t **body,
                       uint16_t *body_len, const char *fn);
+// Ends the process with the status (after the hook, when one is set: the
+// fuzz harness throws from it to stay in the process).
 [[noreturn]] void fput_exit(int status);
+extern void (*fput_exit_hook)(int status);
+int mts_do_fput(qytool_cmd_ctx *ctx);
+int mts_fput_flh_arg_parse(qytool_cmd_ctx *ctx);
+int mts_flh_dump(qytool_cmd_ctx *ctx);
+int mts_flh_write(qytool_cmd_ctx *ctx);

@@ -274,6 +274,22 @@ int swusp_remove(const pci_bdf *swusp)
     return 0;
 }
 
+bool qytool_reset_hex16_parse(const char *text, uint16_t *value)
+{
+    const char *p = text;
+    while (*p == ' ' || *p == '\t')
+        ++p;
+    if (!isxdigit(static_cast<unsigned char>(*p)))
+        return false;
+    char *end = nullptr;
+    errno = 0;
+    unsigned long v = strtoul(p, &end, 16);
+    if (errno != 0 || end == p || v > 0xffff || (*end != '\0' && *end != '\n' && *end != ' '))
+        return false;
+    *value = uint16_t(v);
+    return true;
+}
+
 // setpci's output comes back through a pipe: no file is left in the working directory.
 int pci_register_read(const pci_bdf *fn, const char *reg, const char *width, uint16_t *value)
 {
@@ -288,17 +304,10 @@ int pci_register_read(const pci_bdf *fn, const char *reg, const char *width, uin
         RESET_ERR("'setpci -s %s %s' run failed!\n", addr.c_str(), operand);
         return 1;
     }
-    const char *p = out.c_str();
-    while (*p == ' ' || *p == '\t')
-        ++p;
-    char *end = nullptr;
-    errno = 0;
-    unsigned long v = isxdigit(static_cast<unsigned char>(*p)) ? strtoul(p, &end, 16) : 0;
-    if (!end || end == p || errno != 0 || v > 0xffff || (*end != '\0' && *end != '\n' && *end != ' ')) {
+    if (!qytool_reset_hex16_parse(out.c_str(), value)) {
         RESET_ERR("can not get (%s %s) reg_value from setpci, error!\n", addr.c_str(), operand);
         return 1;
     }
-    *value = uint16_t(v);
     return 0;
 }
 

@@ -44,3 +44,5 @@ int pci_rescan(const pci_bdf *pf, const char *dev);
 int isDeviceExists(const char *dir);
 // A sysfs device name "dddd:bb:dd.f" (domain of 4 or more hex digits) as numbers; false when it is none.
 bool qytool_pci_name_parse(const char *name, pci_bdf *out);
+// One hexadecimal 16-bit value as setpci prints it; false for anything else.
+bool qytool_reset_hex16_parse(const char *text, uint16_t *value);
