@@ -1,6 +1,7 @@
 #include "sim_reset.h"
 
 #include "qy_platform.h"
+#include "sim_bar.h"
 #include "sim_card.h"
 
 #include <algorithm>
@@ -21,16 +22,6 @@ std::mutex g_mu;
 std::string devices_dir() { return sim_script().sys_root + "/sys/bus/pci/devices"; }
 std::string parked_dir() { return sim_script().sys_root + "/sim_removed_pci"; }
 
-bool write_text(const std::string &path, const std::string &text)
-{
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    bool ok = ::write(fd, text.data(), text.size()) == ssize_t(text.size());
-    ::close(fd);
-    return ok;
-}
-
 std::string read_text(const std::string &path)
 {
     std::string out;
@@ -43,15 +34,6 @@ std::string read_text(const std::string &path)
         out.append(buf, n);
     fclose(f);
     return out;
-}
-
-bool make_dirs(const std::string &path)
-{
-    for (size_t at = 1; at <= path.size(); ++at)
-        if (at == path.size() || path[at] == '/')
-            if (::mkdir(path.substr(0, at).c_str(), 0755) != 0 && errno != EEXIST)
-                return false;
-    return true;
 }
 
 void trace(const std::string &line)
@@ -84,7 +66,7 @@ std::vector<std::string> entries(const std::string &dir)
 // the link drops, and finds them again once it is up.
 void link_changed(bool up)
 {
-    make_dirs(parked_dir());
+    sim_dirs_make(parked_dir());
     if (!up) {
         for (const std::string &name : entries(devices_dir()))
             if (read_text(devices_dir() + "/" + name + "/remove").rfind("1", 0) == 0 &&
@@ -95,7 +77,7 @@ void link_changed(bool up)
     if (!sim_reset_card().card_returns)
         return;
     for (const std::string &name : entries(parked_dir())) {
-        write_text(parked_dir() + "/" + name + "/remove", "");
+        sim_file_write(parked_dir() + "/" + name + "/remove", "");
         if (::rename((parked_dir() + "/" + name).c_str(), (devices_dir() + "/" + name).c_str()) == 0)
             trace("back " + name);
     }
@@ -147,13 +129,13 @@ void sim_fw_reset_notice(const sim_request &, sim_fw_answer &ans)
 int sim_pci_device_create(const std::string &root, const std::string &name, int vfs, const std::string &child_bus)
 {
     std::string dir = root + "/sys/bus/pci/devices/" + name;
-    if (!make_dirs(dir) || !write_text(dir + "/remove", ""))
+    if (!sim_dirs_make(dir) || !sim_file_write(dir + "/remove", ""))
         return -1;
-    if (::access((root + "/sys/bus/pci/rescan").c_str(), F_OK) != 0 && !write_text(root + "/sys/bus/pci/rescan", ""))
+    if (::access((root + "/sys/bus/pci/rescan").c_str(), F_OK) != 0 && !sim_file_write(root + "/sys/bus/pci/rescan", ""))
         return -1;
-    if (!child_bus.empty() && !make_dirs(dir + "/pci_bus/" + child_bus))
+    if (!child_bus.empty() && !sim_dirs_make(dir + "/pci_bus/" + child_bus))
         return -1;
-    if (vfs >= 0 && !write_text(dir + "/sriov_numvfs", std::to_string(vfs) + "\n"))
+    if (vfs >= 0 && !sim_file_write(dir + "/sriov_numvfs", std::to_string(vfs) + "\n"))
         return -1;
     return 0;
 }

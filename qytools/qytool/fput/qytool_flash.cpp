@@ -39,16 +39,12 @@ const mtd_range_cfg taln_mtd_cfg_tbl[8] = {
 
 [[noreturn]] static void mts_flash_exit_bad_args(void)
 {
-    int ret = fprintf(stderr,
-                      "qytool flash [eth0] [r/w] [physical addr_start] [r/w len in byte] [file_name.bin] \n"
-                      "[read 16 bytes from address 0x1000 output to ./dump_file.bin] [qytool flash eth0 -r 0x1000 "
-                      "0x10 [empty or dumpfilename]]\n"
-                      "[write 4 bytes data 0x5555aaaa to address 0x1000 ] [qytool flash eth0 -w 0x1000 0x4 "
-                      "0x5555aaaa]\n"
-                      "[write bin file to address 0x1000 ] [qytool flash eth0 -w 0x1000 0x10000 xxx_file.bin]\n");
-    if (ret < 0)
-        printf("err ret %d\n", ret);
-    fput_exit(1);
+    fput_usage_exit("qytool flash [eth0] [r/w] [physical addr_start] [r/w len in byte] [file_name.bin] \n"
+                    "[read 16 bytes from address 0x1000 output to ./dump_file.bin] [qytool flash eth0 -r 0x1000 "
+                    "0x10 [empty or dumpfilename]]\n"
+                    "[write 4 bytes data 0x5555aaaa to address 0x1000 ] [qytool flash eth0 -w 0x1000 0x4 "
+                    "0x5555aaaa]\n"
+                    "[write bin file to address 0x1000 ] [qytool flash eth0 -w 0x1000 0x10000 xxx_file.bin]\n");
 }
 
 // A whole word as an unsigned 32-bit number; false for anything else.

@@ -83,15 +83,20 @@ void (*fput_exit_hook)(int status);
     exit(status);
 }
 
-[[noreturn]] static void fput_exit_bad_args(void)
+[[noreturn]] void fput_usage_exit(const char *usage)
 {
-    int ret = fprintf(stderr, "qytool: bad command line argument(s)\n"
-                              "for example: qytool fput enp1s0f2 board_cfg0/board_cfg1 board_cfg.bin\n"
-                              "for example: qytool fput enp1s0f2 scp_0/scp_1 scp_ramfw_with_fip.bin\n"
-                              "For more information run qytool -h\n");
+    int ret = fprintf(stderr, "%s", usage);
     if (ret < 0)
         printf("err ret %d\n", ret);
     fput_exit(1);
+}
+
+[[noreturn]] static void fput_exit_bad_args(void)
+{
+    fput_usage_exit("qytool: bad command line argument(s)\n"
+                    "for example: qytool fput enp1s0f2 board_cfg0/board_cfg1 board_cfg.bin\n"
+                    "for example: qytool fput enp1s0f2 scp_0/scp_1 scp_ramfw_with_fip.bin\n"
+                    "For more information run qytool -h\n");
 }
 
 const fput_part_cfg *mts_fput_part_find(const char *name, uint16_t os_type)

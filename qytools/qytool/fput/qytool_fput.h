@@ -123,6 +123,8 @@ bool fput_event_split(const uint8_t *event, uint16_t len, uint32_t *module_id, c
 // fuzz harness throws from it to stay in the process).
 [[noreturn]] void fput_exit(int status);
 extern void (*fput_exit_hook)(int status);
+// Prints a usage text to standard error and ends the process with status 1.
+[[noreturn]] void fput_usage_exit(const char *usage);
 int mts_do_fput(qytool_cmd_ctx *ctx);
 int mts_fput_flh_arg_parse(qytool_cmd_ctx *ctx);
 int mts_flh_dump(qytool_cmd_ctx *ctx);

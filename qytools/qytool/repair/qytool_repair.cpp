@@ -64,6 +64,26 @@ struct file_map {
             close(fd);
     }
     const uint8_t *bytes() const { return static_cast<const uint8_t *>(addr); }
+    // Maps the first size bytes of path; false after the message (the image
+    // and the fix program name their open failures differently).
+    bool map(const char *path, uint32_t size, bool image)
+    {
+        fd = open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (image)
+                printf("open files %s failed, %d\n", path, fd);
+            else
+                printf("open %d files failed!\n", fd);
+            return false;
+        }
+        len = size;
+        addr = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+        if (addr == MAP_FAILED) {
+            printf("mmap failed, file_buff:%p!\n", addr);
+            return false;
+        }
+        return true;
+    }
 };
 
 void print_guide(void)
@@ -99,17 +119,8 @@ int push_fixram(uint64_t phys)
         return -1;
     }
     file_map fm;
-    fm.fd = open(name, O_RDONLY | O_CLOEXEC);
-    if (fm.fd < 0) {
-        printf("open %d files failed!\n", fm.fd);
+    if (!fm.map(name, size, false))
         return -1;
-    }
-    fm.len = size;
-    fm.addr = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fm.fd, 0);
-    if (fm.addr == MAP_FAILED) {
-        printf("mmap failed, file_buff:%p!\n", fm.addr);
-        return -1;
-    }
     printf("==== Waiting for fixram_stat from L2D to be: %d (now is 0x%08x)...\n", 1, l2d_read(L2D_FIXRAM_STAT));
     if (!l2d_wait(L2D_FIXRAM_STAT, 1))
         return -1;
@@ -212,17 +223,8 @@ int update_flash_bin(const char *image_path)
         return -1;
     }
     file_map fm;
-    fm.fd = open(image_path, O_RDONLY | O_CLOEXEC);
-    if (fm.fd < 0) {
-        printf("open files %s failed, %d\n", image_path, fm.fd);
+    if (!fm.map(image_path, size, true))
         return -1;
-    }
-    fm.len = size;
-    fm.addr = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fm.fd, 0);
-    if (fm.addr == MAP_FAILED) {
-        printf("mmap failed, file_buff:%p!\n", fm.addr);
-        return -1;
-    }
     l2d_write(L2D_MARKER, L2D_MARKER_BUSY);
 
     // The head: flash bytes 0 to 0xFFFF.
