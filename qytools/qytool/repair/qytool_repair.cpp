@@ -181,9 +181,9 @@ void usr_memcpy(void *dst, const void *src, size_t count)
 {
     auto *d = static_cast<uint8_t *>(dst);
     const auto *s = static_cast<const uint8_t *>(src);
+    // The stat word written after the copy (a release store) publishes it.
     for (size_t i = 0; i < count; ++i)
         std::atomic_ref<uint8_t>(d[i]).store(s[i], std::memory_order_relaxed);
-    std::atomic_thread_fence(std::memory_order_release);
 }
 
 int get_file_size(const char *path, uint32_t *size)
