@@ -27,8 +27,18 @@
 #define QYTOOL_BOOTROM_VENDOR_ID 0xabcdu
 #define QYTOOL_BOOTROM_DEVICE_ID 0x8030u
 
+// PLACEHOLDER: how long the bootrom repair waits for one stat word of the
+// bootrom or the fix program before it gives up (the fix program writes a
+// 10 MiB piece to flash between two answers), and how often it looks.
+#define QYTOOL_REPAIR_STAT_WAIT_S 600u
+#define QYTOOL_REPAIR_STAT_POLL_US 10000u
+
 // PLACEHOLDER: the 8 device ids of the EP4 physical function of the card
 // variant whose management memory is reached through the EP4 window of BAR 0.
 #define QYTOOL_EP4_PF_DEVICE_IDS {0x8050u, 0x8051u, 0x8052u, 0x8053u, 0x8054u, 0x8055u, 0x8056u, 0x8057u}
+
+// Server from which field engineers download firmware packages, named in the
+// firmware update's damaged-package tips. PLACEHOLDER: the maker's server.
+#define QYTOOL_FW_DOWNLOAD_SERVER "download.example.invalid"
 
 #endif

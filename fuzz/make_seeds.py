@@ -296,6 +296,26 @@ seed('fuzz_card_replies', 'refusals', chunk(b'\xff' * 64) + struct.pack('<bIi', 
      + struct.pack('<bIi', -1, 0, 0) + answer_ok(b'\x05' * 40))
 
 
+# ---- fput, flash and reset: driver answers and card events -------------------------
+def fz_head(mode, name=b'0000:81:00.0', setpci=b'2011\n'):
+    return bytes([mode]) + chunk(name) + chunk(setpci)
+
+
+def fz_event(op, ev):
+    return bytes([op]) + chunk(ev)
+
+
+ok140 = answer_ok(b'\0' * 140)
+seed('fuzz_flash_cmds', 'flash_put', fz_head(0) + ok140 + fz_event(0, event(10, 0, b'\x01\x01'))
+     + ok140 + ok140 + fz_event(0, event(10, 0, b'\x01\x03')) + ok140
+     + fz_event(0, event(10, 0, bytes([2]) + b'\0' * 11 + struct.pack('<II', 0xb9a4, 0xb9a4))))
+seed('fuzz_flash_cmds', 'fs_put', fz_head(1, b'10000:81:00.7', b'zz') + fz_event(2, event(17, 8, b'\x05'))
+     + ok140 + fz_event(2, event(17, 9, struct.pack('<III', 9, 1, 0xb9a4))))
+seed('fuzz_flash_cmds', 'raw_read', fz_head(2) + ok140 + fz_event(1, event(14, 5, bytes(range(16)))))
+seed('fuzz_flash_cmds', 'raw_write', fz_head(3) + ok140 + fz_event(1, event(14, 6, struct.pack('<I', 3)))
+     + fz_event(1, struct.pack('<IIHH', 14, 5, 0, 40) + b'\1' * 8))
+
+
 # ---- qyrdma: what the provider hands back -------------------------------------------
 qpc = bytes(range(184))
 cc = struct.pack('<IHH', 3, 2, 1).ljust(64, b'\0')

@@ -188,6 +188,9 @@ void pushes_locked(card_state &c, uint8_t *win, uint64_t now)
 
 } // namespace
 
+bool sim_file_write(const std::string &path, const std::string &text) { return write_file(path, text); }
+bool sim_dirs_make(const std::string &path) { return make_dirs(path); }
+
 sim_pci_function::sim_pci_function() : vendor(QYTOOL_MAKER_VENDOR_ID), device(QYTOOL_CARD_DEVICE_ID_LOW) {}
 
 int sim_pci_function_create(const std::string &root, const sim_pci_function &fn)

@@ -27,6 +27,11 @@ struct sim_pci_function {
     sim_pci_function();
 };
 
+// Files of the fake trees: a file written whole (links not followed), and a
+// directory path with its parents.
+bool sim_file_write(const std::string &path, const std::string &text);
+bool sim_dirs_make(const std::string &path);
+
 // Creates the function's directory and files; 0 or -1.
 int sim_pci_function_create(const std::string &root, const sim_pci_function &fn);
 

@@ -1,11 +1,15 @@
 #include "sim_card.h"
 
 #include "qy_platform.h"
+#include "sim_flash.h"
 #include "sim_info.h"
 #include "sim_mts.h"
 #include "sim_regs.h"
+#include "sim_reset.h"
+#include "sim_fput.h"
 #include "vclock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -95,6 +99,9 @@ const sim_fw_handler_row fw_table[] = {
     {19, sim_fw_rdmacfg},
     {20, sim_fw_rdmacfg},
     {21, sim_fw_pn_get},
+    {8, sim_fw_reset_notice},
+    {10, sim_fw_fput_flash},
+    {17, sim_fw_fput_fs},
 };
 
 // Requests for card modules other than the tools module, by module id.
@@ -254,8 +261,9 @@ int sim_close(int fd)
     return 0;
 }
 
-// Driver operations answered by the host driver itself: 3 sets the state of
-// the virtual functions (8-byte payload), 4 answers the port's phy number.
+// Driver operations answered by the host driver itself: 2 answers where the
+// card sits in the PCI hierarchy (52 bytes), 3 sets the state of the virtual
+// functions (8-byte payload), 4 answers the port's phy number.
 int driver_op_locked(sim_state &s, uint8_t *msg, uint32_t op)
 {
     if (s.script.ioctl_fails) { errno = EIO; return -1; }
@@ -267,6 +275,12 @@ int driver_op_locked(sim_state &s, uint8_t *msg, uint32_t op)
     auto *result = reinterpret_cast<uint8_t *>(rd64(msg + 8));
     auto *reply = reinterpret_cast<uint8_t *>(rd64(msg + 24));
     bool done = s.script.phy_port_done;
+    if (op == 2) {
+        done = sim_reset_card().dev_info_done;
+        std::vector<uint8_t> info = sim_reset_dev_info();
+        if (reply)
+            std::memcpy(reply, info.data(), std::min<size_t>(info.size(), rd16(msg + 32)));
+    }
     if (op == 3)
         done = s.script.vf_status_done && payload_len == 8 && rd32(msg + 40) <= 1 && rd32(msg + 44) <= 2;
     if (op == 4 && reply && rd16(msg + 32) >= 1)
@@ -314,7 +328,7 @@ int sim_ioctl(int fd, unsigned long request, void *arg)
             }
             return 0;
         }
-        if (op == 3 || op == 4)
+        if (op == 2 || op == 3 || op == 4)
             return driver_op_locked(s, msg, op);
         if (op != 1) { errno = EOPNOTSUPP; return -1; }
         if (s.script.ioctl_fails) { errno = EIO; return -1; }
@@ -485,6 +499,9 @@ void sim_card_reset()
     s.program_fns.clear();
     g_sleep_hook.store(nullptr);
     sim_info_reset();
+    sim_reset_card() = sim_reset_script{};
+    sim_fput_reset();
+    sim_flash_reset();
 }
 
 void sim_platform_install()

@@ -308,6 +308,8 @@ static int run_real(const std::vector<std::string> &words, std::string *out)
     return qyp_system_ops()->run_program(argv.data(), out);
 }
 
+int sim_program_real(const std::vector<std::string> &argv, std::string *out) { return run_real(argv, out); }
+
 void sim_host_programs_real()
 {
     for (const char *p : {"cp", "tar", "rm"})

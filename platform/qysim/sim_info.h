@@ -99,3 +99,5 @@ std::vector<uint8_t> sim_log_finished_event(uint16_t result, uint8_t flag);
 // Lets the simulated toolkit start the system's cp, tar and rm (the log
 // collection's copies and archive); other programs still need a test's fake.
 void sim_host_programs_real();
+// Runs the system's program of that name (for sim_program_set).
+int sim_program_real(const std::vector<std::string> &argv, std::string *out);

@@ -32,7 +32,8 @@ int qytool_tools_request(qytool_cmd_ctx *ctx, const void *payload, uint16_t payl
 // The same for a request that is its payload type followed by zeros.
 int qytool_typed_request(qytool_cmd_ctx *ctx, uint32_t type, uint16_t payload_len, void *reply, uint16_t reply_len);
 
-// One operation the host driver answers itself (3 VF state, 4 phy port):
+// One operation the host driver answers itself (2 device information, 3 VF
+// state, 4 phy port):
 // the ioctl's result, and in *done the driver's done flag.
 int qytool_driver_op(qytool_cmd_ctx *ctx, uint32_t op, const void *payload, uint16_t payload_len, void *reply,
                      uint16_t reply_len, bool *done);

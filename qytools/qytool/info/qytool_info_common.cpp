@@ -49,7 +49,7 @@ int qytool_driver_op(qytool_cmd_ctx *ctx, uint32_t op, const void *payload, uint
     msg->payload_len = payload_len;
     if (payload_len)
         memcpy(msg->payload, payload, payload_len);
-    if (op == JVQY_TOOLS_OP_PHY_PORT) {
+    if (op == JVQY_TOOLS_OP_PHY_PORT || op == JVQY_TOOLS_OP_DEV_INFO) {
         msg->pid = ctx->pid;
         msg->module = JVQY_TOOLS_MODULE;
     }

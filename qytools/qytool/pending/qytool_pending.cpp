@@ -12,10 +12,6 @@
 
 QYTOOL_PENDING_CMD(qyts_do_bl1, "bl1")
 QYTOOL_PENDING_CMD(do_fw_update, "fwupdate")
-QYTOOL_PENDING_CMD(do_fw_repair, "repair")
-QYTOOL_PENDING_CMD(qytool_qyvara_reset_process, "reset")
-QYTOOL_PENDING_CMD(qyts_do_fput, "fput")
-QYTOOL_PENDING_CMD(qyts_do_flash, "flash")
 
 // Events whose handlers are not in this program are reported and dropped.
 static int qytool_event_not_available(const uint8_t *data, uint16_t len)
@@ -27,6 +23,3 @@ static int qytool_event_not_available(const uint8_t *data, uint16_t len)
 
 // Handlers that qytool_recv_cb calls for events of commands not built yet.
 int mts_fwupdate_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
-int mts_fput_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
-int mts_fput_fs_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
-int mts_fput_flash_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }

@@ -1,6 +1,7 @@
 // The command line as a user meets it: whole runs of qytool's entry point
 // against the simulated card, each in its own process.
 #include "qy_harness.h"
+#include "qytool.h"
 #include "sim_card.h"
 
 #include <gtest/gtest.h>
@@ -176,9 +177,10 @@ TEST_F(QytoolCli, ReadyWaitRunningOutIsAFailureAfterTwentyOneSeconds)
 
 TEST_F(QytoolCli, CommandsNotInThisBuildSayTheyAreNotAvailable)
 {
-    auto r = run({"repair", "pkg.bin"});
+    // Whatever rows are pending, their handler says so and ends with status 1.
+    auto r = qy_run_in_child(dir.path(), "", {}, []() -> int { qytool_cmd_not_available("bl1"); });
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.out.find("the command repair is not available in this build!"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("the command bl1 is not available in this build!"), std::string::npos) << r.out;
 }
 
 } // namespace
