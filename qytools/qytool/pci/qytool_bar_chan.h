@@ -121,6 +121,8 @@ uint8_t bar_msg_row_index_trans(uint16_t end);
 uint8_t bar_msg_col_index_trans(uint16_t end);
 uint64_t subchan_addr_cal(uint64_t window, uint8_t row, uint8_t col);
 
+// Length of the reply the calling thread's last successful synchronous send received.
+extern thread_local uint16_t bar_chan_last_reply_len;
 int jvqy_bar_chan_sync_msg_send(const bar_chan_send_para *send, bar_chan_recv_para *recv);
 int bc_rx_poll(uint8_t src, uint8_t dst, uint64_t window);
 int jvqy_bar_irq_recv(uint8_t src, uint8_t dst, uint64_t window);

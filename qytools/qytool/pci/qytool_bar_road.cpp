@@ -54,6 +54,9 @@ int qytool_barch_send_sync(uint32_t module, const void *payload, uint16_t len, v
     send.event_id = module;
     bar_chan_recv_para recv{reply, reply_size ? *reply_size : uint16_t(0)};
     int ret = jvqy_bar_chan_sync_msg_send(&send, &recv);
+    // The caller learns how much of its buffer the reply filled.
+    if (ret == 0 && reply_size)
+        *reply_size = bar_chan_last_reply_len;
     return ret == 0 ? 0 : -ret;
 }
 

@@ -10,8 +10,6 @@
 #define QYTOOL_PENDING_CMD(fn, name) \
     int fn(qytool_cmd_ctx *) { qytool_cmd_not_available(name); }
 
-QYTOOL_PENDING_CMD(qyts_do_bl1, "bl1")
-QYTOOL_PENDING_CMD(do_fw_update, "fwupdate")
 QYTOOL_PENDING_CMD(do_fw_repair, "repair")
 QYTOOL_PENDING_CMD(qytool_qyvara_reset_process, "reset")
 QYTOOL_PENDING_CMD(qyts_do_fput, "fput")
@@ -26,7 +24,6 @@ static int qytool_event_not_available(const uint8_t *data, uint16_t len)
 }
 
 // Handlers that qytool_recv_cb calls for events of commands not built yet.
-int mts_fwupdate_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
 int mts_fput_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
 int mts_fput_fs_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
 int mts_fput_flash_recv_cb(const uint8_t *data, uint16_t len) { return qytool_event_not_available(data, len); }
