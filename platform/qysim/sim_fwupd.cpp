@@ -19,6 +19,7 @@ struct fwupd_state {
     uint32_t erase_fails_sent = 0;
     std::vector<uint8_t> ocm;               // BL1 image as it arrives
     uint32_t bl1_src_sum = 0;
+    uint32_t bl1_size = 0;                  // image size the handshake announced
     uint32_t bl1_chunks = 0;
 };
 
@@ -234,6 +235,7 @@ void sim_fw_bl1(const sim_request &req, sim_fw_answer &ans)
         sim_put_u32(ans.reply, 0, 0x90);
         sim_put_u32(ans.reply, 4, s.bl1_verdict);
         U().bl1_src_sum = le32(p, 16);
+        U().bl1_size = le32(p, 12);
         U().ocm.clear();
     } else if (sub == 17) {                                  // read the flash copy back
         ans.reply.assign(68, 0);
@@ -265,7 +267,9 @@ void sim_fw_bl1(const sim_request &req, sim_fw_answer &ans)
         U().bl1_chunks++;
         ans.reply.assign(136, 0);
         sim_put_u32(ans.reply, 0, 0x92);
-        if (flag != 4)
+        // The last chunk is flagged 4, or (when the rest before it was 2000
+        // bytes or more) is known by the size the handshake announced.
+        if (flag != 4 && U().ocm.size() < U().bl1_size)
             return;
         uint32_t cur = 0;
         for (uint8_t b : U().ocm)
