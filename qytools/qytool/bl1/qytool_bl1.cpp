@@ -356,7 +356,7 @@ void bl1_close_copy(void)
 
 void bl1_flash_saving_init(void)
 {
-    bl1_global_path = tmp_path(bl1_info.ctx->dev, "bl1.bin");
+    bl1_global_path = bl1_info.ctx ? tmp_path(bl1_info.ctx->dev, "bl1.bin") : "";
     if (bl1_global_path.empty())
         BL1_ERR("bl1path create failed\n");
     BL1_ERR("bl1path%s\n", bl1_global_path.c_str());
@@ -368,6 +368,8 @@ void bl1_flash_saving_init(void)
             BL1_ERR("File '%s' delete failed.\n", bl1_global_path.c_str());
     }
     qyp_sleep_us(5000);
+    if (bl1_global_path.empty())
+        return;
     bl1_flh_fd = ::open(bl1_global_path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (bl1_flh_fd < 0)
         BL1_ERR("fopen err! try to open bl1_flh_fp err !\n");
