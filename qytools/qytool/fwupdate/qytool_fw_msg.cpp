@@ -48,7 +48,7 @@ uint64_t fw_chunk_pause_us(void) { return qytool_fw_os_type_get() == QY_OS_TALN 
 
 } // namespace
 
-// Left to a benchmark of the sending path; the card's pacing otherwise.
+// Set by the benchmark of the sending path (0: no pause); -1 keeps the card's pacing.
 std::atomic<int64_t> fw_chunk_pause_override_us{-1};
 
 int qytool_fw_ioctl_send(const void *payload, uint16_t len, void *answer, uint16_t *answer_len)
