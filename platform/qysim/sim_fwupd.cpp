@@ -2,6 +2,7 @@
 
 #include "sim_bar.h"
 #include "sim_flash.h"
+#include "sim_info.h"
 
 #include <algorithm>
 #include <atomic>
@@ -300,4 +301,33 @@ void sim_fw_bl1(const sim_request &req, sim_fw_answer &ans)
     } else {
         ans.code = -1;
     }
+}
+
+std::vector<uint8_t> sim_bl1_image(uint32_t payload_size, uint32_t serial)
+{
+    std::vector<uint8_t> f(96, 0);
+    sim_put_u32(f, 0, 0xAA640001u);
+    sim_put_u32(f, 4, serial);
+    static const uint8_t uuid[16] = {0x5f, 0xf9, 0xec, 0x0b, 0x4d, 0x22, 0x3e, 0x4d,
+                                     0xa5, 0x44, 0xc3, 0x9d, 0x81, 0xc7, 0x3f, 0x0a};
+    std::memcpy(&f[16], uuid, 16);
+    sim_put_u32(f, 32, 96);
+    sim_put_u32(f, 40, payload_size);
+    uint32_t sum = 0;
+    for (uint32_t i = 0; i < payload_size; ++i) {
+        uint8_t b = uint8_t(i * 7 + serial);
+        f.push_back(b);
+        sum += b;
+    }
+    sim_put_u32(f, 56, sum);
+    return f;
+}
+
+void sim_fwupd_install_bl1(const std::vector<uint8_t> &image)
+{
+    sim_flash_preload(SIM_BL1_MTD, SIM_BL1_OFFSET, image.data(), image.size());
+    sim_log_file f;
+    f.name = "bl1.txt";
+    f.data = image;
+    sim_info().log_items["bl1"].files = {f};
 }

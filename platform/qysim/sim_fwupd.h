@@ -61,3 +61,10 @@ void sim_fw_bl1(const sim_request &req, sim_fw_answer &ans);
 // Data chunks the firmware update wrote, and the BL1 chunks the card took.
 uint32_t sim_fwupd_chunks(void);
 uint32_t sim_bl1_chunks(void);
+
+// A valid BL1 image (FIP head, entry 0 of payload_size bytes at offset 96,
+// its byte sum at 56) with the given serial number as its version.
+std::vector<uint8_t> sim_bl1_image(uint32_t payload_size, uint32_t serial);
+// Puts that image where the card keeps BL1 (flash, and the log item "bl1"
+// that the driver road fetches).
+void sim_fwupd_install_bl1(const std::vector<uint8_t> &image);
