@@ -7,6 +7,7 @@
 // Each chunk is one synchronous exchange; those poll the valid bit every
 // 100 us, so 10,000 exchanges a second is the bound the PCI figures are
 // printed against (ratio = chunks per second / 10,000).
+#include "bench_sim_pci.h"
 #include "qy_platform.h"
 #include "qytool.h"
 #include "qytool_bar_chan.h"
@@ -34,8 +35,6 @@ namespace {
 
 constexpr uint32_t kEntry = 16u << 20;
 std::string g_dir, g_root, g_pkg;
-const char *bench_root() { return g_root.c_str(); }
-int bench_setpci(const char *const[], std::string *) { return 0; }
 
 void put32(uint8_t *p, uint32_t v)
 {
@@ -70,7 +69,6 @@ bool make_package()
     return ok;
 }
 
-char g_dev_pci[] = "0000:81:00.0";
 char g_dev_nic[] = "eth0";
 char *g_words[] = {nullptr, nullptr};
 
@@ -140,45 +138,12 @@ void BM_FwUpdateDriverRoad(benchmark::State &state)
     report(state, total / double(state.iterations()), false);
 }
 
-struct pci_road {
-    qy_platform_ops ops{};
-    std::atomic<bool> stop{false};
-    std::thread card;
-    qytool_cmd_ctx *ctx = nullptr;
-    bool ok = false;
-
-    pci_road()
+struct pci_road : bench_sim_pci {
+    pci_road() : bench_sim_pci(g_root, QY_OS_RUMO)
     {
-        sim_card_reset();
-        sim_script().sys_root = g_root;
-        sim_script().os_type = 1;
-        ops = *qyp_system_ops();
-        ops.sys_root = bench_root;
-        ops.run_program = bench_setpci;
-        qyp_set_ops(&ops);
-        if (sim_bar_card_create(sim_bar_card_script{}) != 0)
-            return;
-        // The card watches its side on its own thread and answers at once,
-        // as the card's hardware does; a sleep here would measure the host's
-        // kernel, not the channel.
-        card = std::thread([this] {
-            while (!stop.load()) {
-                sim_bar_card_poll();
-                std::this_thread::sleep_for(std::chrono::microseconds(5));
-            }
-        });
-        ctx = qytool_get_cmd_ctx();
-        ctx->dev = g_dev_pci;
-        ctx->dev_kind = QYTOOL_DEV_BDF;
-        ctx->os_type = 1;
-        ok = qytool_bc_init(ctx) == 0 && prepare_update(ctx);
+        ctx->os_type = QY_OS_RUMO;
+        ok = ok && prepare_update(ctx);
         jvqy_rx_poll_tick_set(100);
-    }
-    ~pci_road()
-    {
-        stop.store(true);
-        if (card.joinable())
-            card.join();
     }
 };
 

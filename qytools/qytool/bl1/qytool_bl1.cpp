@@ -574,18 +574,7 @@ int bl1_bin_check(const char *path, uint32_t *sum, std::vector<uint8_t> *region)
 
 int bl1_bc_send_sync(const void *payload, uint16_t len, void *answer, uint16_t *answer_size)
 {
-    bar_chan_send_para send{};
-    send.virt_addr = pDpuPciDev.BarVirtAddr + BL1_WINDOW_OFFSET;
-    send.payload_addr = payload;
-    send.payload_len = len;
-    send.src = BAR_END_HOST;
-    send.dst = BAR_END_CARD;
-    send.event_id = BL1_EVENT_ID;
-    bar_chan_recv_para recv{answer, answer_size ? *answer_size : uint16_t(0)};
-    int ret = jvqy_bar_chan_sync_msg_send(&send, &recv);
-    if (ret == 0 && answer_size)
-        *answer_size = bar_chan_last_reply_len;
-    return ret == 0 ? 0 : -ret;
+    return qytool_barch_send_sync_at(BL1_WINDOW_OFFSET, BL1_EVENT_ID, payload, len, answer, answer_size);
 }
 
 int bl1_recv_cb(const void *payload, uint16_t len, void *, uint16_t *)

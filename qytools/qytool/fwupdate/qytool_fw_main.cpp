@@ -442,6 +442,28 @@ void fw_next_entry_or_end(uint8_t from)
     qytool_fw_fsm_set(UPD_FW_END);
 }
 
+// A failure the card reports and then fixes by itself: waited for ten times,
+// the eleventh ends the update.
+static void fw_card_failure(std::atomic<uint32_t> &count, const char *what)
+{
+    fw_flash_cnt_get();
+    uint32_t n = count.load();
+    if (n <= 9) {
+        if (what[0] == 'e')
+            FW_LOG_INFO("erase failed %d try fix\n", int(n));
+        else
+            FW_LOG_INFO("write failed %d try fix\n", int(n));
+        count.store(n + 1);
+        qytool_fw_fsm_set(UPD_WAIT);
+    } else {
+        if (what[0] == 'e')
+            FW_LOG_INFO("erase failed over than max try %d time\n", int(n));
+        else
+            FW_LOG_INFO("write failed %d time\n", int(n));
+        qytool_fw_fsm_set(UPD_FAIL);
+    }
+}
+
 static void fw_erase_write_status_recv_proc(uint8_t status)
 {
     switch (status) {
@@ -450,33 +472,13 @@ static void fw_erase_write_status_recv_proc(uint8_t status)
         fw_disp_opt_name("writing");
         qytool_fw_fsm_set(UPD_DATA_SEND);
         break;
-    case FW_ST_ERASE_FAIL: {
-        fw_flash_cnt_get();
-        uint32_t n = eraseerr.load();
-        if (n <= 9) {
-            FW_LOG_INFO("erase failed %d try fix\n", int(n));
-            eraseerr.store(n + 1);
-            qytool_fw_fsm_set(UPD_WAIT);
-        } else {
-            FW_LOG_INFO("erase failed over than max try %d time\n", int(n));
-            qytool_fw_fsm_set(UPD_FAIL);
-        }
+    case FW_ST_ERASE_FAIL:
+        fw_card_failure(eraseerr, "erase");
         fw_cancel_timer(UPD_REQ_SEND);
         break;
-    }
-    case FW_ST_WRITE_FAIL: {
-        fw_flash_cnt_get();
-        uint32_t n = write_err.load();
-        if (n <= 9) {
-            FW_LOG_INFO("write failed %d try fix\n", int(n));
-            write_err.store(n + 1);
-            qytool_fw_fsm_set(UPD_WAIT);
-        } else {
-            FW_LOG_INFO("write failed %d time\n", int(n));
-            qytool_fw_fsm_set(UPD_FAIL);
-        }
+    case FW_ST_WRITE_FAIL:
+        fw_card_failure(write_err, "write");
         break;
-    }
     case FW_ST_UMOUNT_FAIL:
         FW_LOG_INFO("sys failed umount failed\n");
         fw_flash_cnt_get();
