@@ -200,7 +200,7 @@ TEST_F(FwUpdate, CardAndChannelFailuresEndWithStatus1)
         {"chunk 4 fails", road::driver, [] { sim_fwupd().fail_chunk = 4; }, nullptr},
         {"four wrong sums", road::driver, [] { sim_fwupd().wrong_crc = 4; },
          "\ncrc failed! resent 3 times failed! try to exit!\n"},
-        {"silent card", road::pci, [] { sim_fwupd().events = false; },
+        {"silent card", road::driver, [] { sim_fwupd().events = false; },
          "The firmware update failed due to a timeout while erasing the flash memory!\n"},
         {"unmount fails", road::driver, [] { sim_fwupd().umount_fail = true; }, nullptr},
     };
