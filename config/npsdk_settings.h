@@ -15,8 +15,9 @@
 // Operation mutex types per device (OAM uses 1, PBU/ODMA 10, LPM 14).
 #define NPSDK_OPR_MUTEX_TYPES 32u
 
-// Arguments the debug shell passes to a diagnostic command at most.
-#define NPSDK_SHELL_MAX_ARGS 10u
+// Arguments the debug shell passes to a diagnostic command at most (the
+// Toeplitz key setter takes the device id and ten key words).
+#define NPSDK_SHELL_MAX_ARGS 11u
 
 // PLACEHOLDER: CRC16 polynomial of each search-engine zblock 0..31 (the chip's
 // values are set by the SDK core; these only need to differ between zblocks).

@@ -257,6 +257,30 @@ seed('fuzz_np_mcode_msgs', 'debug_commands',
                    (2, np_dbg(15)), (2, np_dbg(4)), (2, np_dbg(1))]))
 
 
+# ---- the route manager's 740-byte backup record ------------------------------
+def route_record(flags, zblks, ddr, insts):
+    r = bytearray(740)
+    struct.pack_into('<HH', r, 0, flags, len(zblks))
+    for i, z in enumerate(zblks):
+        struct.pack_into('<I', r, 4 + 4 * i, z)
+    for off, (items, base, lst) in zip((132, 272), ddr):
+        struct.pack_into('<IIIII', r, off, 0, items, base, 1, len(lst))
+        for i, v in enumerate(lst):
+            struct.pack_into('<I', r, off + 20 + 4 * i, v)
+    for off, (fun, idx, shift) in zip((412, 576), insts):
+        struct.pack_into('<HH', r, off, fun, len(idx))
+        for i, z in enumerate(idx):
+            struct.pack_into('<I', r, off + 4 + 4 * i, z)
+        struct.pack_into('<I', r, off + 132, shift)
+    return bytes(r)
+
+
+route_ddr = [(0x10000, 0x1000, []), (0x10000, 0x400000, [])]
+seed('fuzz_np_route_backup', 'ddr_both',
+     route_record(0x16, [0, 1], route_ddr, [(4, [2, 3, 4, 5], 2), (5, [6, 7, 8, 9], 2)]))
+seed('fuzz_np_route_backup', 'ram_v4_only', route_record(0, [0, 1], route_ddr, [(4, [2, 3, 4, 5], 0)]))
+
+
 # ---- card answers to the query and information commands, and an M7 image --------
 def answer_ok(reply):
     return struct.pack('<bIi', 0, 1, 0) + chunk(reply)

@@ -1,9 +1,15 @@
-// PPU diagnostics: dynamic breakpoints and the software debugger.
+// PPU diagnostics: dynamic breakpoints, the software debugger, dumps and the
+// message frame of a stopped ME, PPU settings, tables and counters.
 #include "dpp_ppu_diag.h"
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "dpp_dbg.h"
 #include "dpp_dev.h"
@@ -22,9 +28,11 @@ constexpr u32 kValidReads = 102;
 constexpr u32 kSendPasses = 256;
 
 // Runs a call; on failure traces the banner naming the callee and returns its code.
-#define DIAG_CALL(callee, expr)                                                               \
-  do {                                                                                        \
-    if (u32 rc_ = (expr)) return dpp_comm::call_fail(P, __LINE__, __func__, callee, dev_id, rc_); \
+#define DIAG_CALL(callee, expr) DIAG_CALL_F(__func__, callee, expr)
+// The same inside a lambda, where __func__ would name the lambda.
+#define DIAG_CALL_F(func, callee, expr)                                                      \
+  do {                                                                                       \
+    if (u32 rc_ = (expr)) return dpp_comm::call_fail(P, __LINE__, func, callee, dev_id, rc_); \
   } while (0)
 
 // A software-debugger breakpoint: the PC zero-extended, then the tree's link.
@@ -647,6 +655,526 @@ u32 dpp_dbg_dyna_mf_prt_by_bit(u32 dev_id, u32 high_bit, u32 low_bit) {
   return 0;
 }
 
+}  // extern "C"
+
+// The commands below keep the C linkage of their declarations in the header;
+// the block is outside extern "C" because its helpers are templates.
+
+// ============================ PPU configuration, status and tables ============================
+
+namespace {
+
+// Clusters whose use flag is set, in order.
+template <typename Fn>
+u32 clusters_in_use(u32 dev_id, Fn fn) {
+  for (u32 c = 0; c < DPP_PPU_CLUSTER_NUM; ++c) {
+    if (dpp_ppu_cls_use_get(dev_id, c) == 0) continue;
+    if (u32 rc = fn(c)) return rc;
+  }
+  return 0;
+}
+
+// One instruction row of a memory, read into a zeroed buffer.
+u32 instr_row_read(u32 dev_id, u32 mem, u32 pc, const char *func, u32 *words) {
+  std::fill(words, words + DPP_PPU_INSTR_ROW_WORDS, 0u);
+  if (u32 rc = dpp_ppu_instr_ind_reg_read(dev_id, mem, (pc >> 2) & 0x1FFFu, words))
+    return dpp_comm::call_fail(P, __LINE__, func, "dpp_ppu_instr_ind_reg_read", dev_id, rc);
+  return 0;
+}
+
+// The rows and PCs the "all" fill covers: the loader keeps the rows above.
+constexpr u32 kAllInstrRows = 8166;
+constexpr u32 kAllInstrPcs = DPP_SOFTDBG_ALL_PC_MAX + 1;
+
+}  // namespace
+
+u32 diag_dpp_ppu_me_busy_threshold_set(u32 dev_id, u32 cluster_id, u32 threshold) {
+  DIAG_CALL("dpp_ppu_me_busy_threshold_set", dpp_ppu_me_busy_threshold_set(dev_id, cluster_id, threshold));
+  return 0;
+}
+
+u32 diag_dpp_ppu_me_busy_threshold_prt(u32 dev_id) {
+  const char *func = __func__;
+  return clusters_in_use(dev_id, [&](u32 c) -> u32 {
+    u32 threshold = 0;
+    DIAG_CALL_F(func, "dpp_ppu_me_busy_threshold_get", dpp_ppu_me_busy_threshold_get(dev_id, c, &threshold));
+    PLIX_COMM_PRINT("ppu_cluster[%d]_me_busy_threshold   :  %d\n", static_cast<int>(c), static_cast<int>(threshold));
+    return 0;
+  });
+}
+
+u32 diag_dpp_ppu_cls_is_me_not_idle_prt(u32 dev_id) {
+  const char *func = __func__;
+  return clusters_in_use(dev_id, [&](u32 c) -> u32 {
+    u32 state[DPP_PPU_ME_NUM] = {};
+    DIAG_CALL_F(func, "dpp_ppu_cls_is_me_not_idle_get", dpp_ppu_cls_is_me_not_idle_get(dev_id, c, state));
+    // The driver's last word is ME 0.
+    for (u32 me = 0; me < DPP_PPU_ME_NUM; ++me)
+      PLIX_COMM_PRINT("ppu_cluster[%d]_me[%d]_not_idle   :  %d\n", static_cast<int>(c), static_cast<int>(me),
+                      static_cast<int>(state[DPP_PPU_ME_NUM - 1 - me]));
+    return 0;
+  });
+}
+
+u32 diag_dpp_ppu_cos_meter_cfg_set(u32 dev_id, u32 cos, u32 cbs, u32 pbs, u32 green_action, u32 yellow_action,
+                                   u32 red_action, u32 cir, u32 pir, u32 car_en) {
+  const DPP_PPU_COS_METER_CFG_T cfg{cbs, pbs, green_action, yellow_action, red_action, cir, pir, car_en};
+  DIAG_CALL("dpp_ppu_cos_meter_cfg_set", dpp_ppu_cos_meter_cfg_set(dev_id, cos, &cfg));
+  return 0;
+}
+
+namespace {
+constexpr u32 kRegCosMeterCfgH = 2065, kRegCosMeterCfgL = 2066;
+
+u32 cos_meter_half_set(u32 dev_id, u32 reg, u32 index, const u32 *fields, const char *func) {
+  if (u32 rc = dpp_comm::check_dev_index(P, __LINE__, func, dev_id, index, 0, 7)) return rc;
+  if (u32 rc = dpp_reg_write(dev_id, reg, 0, index, fields))
+    return dpp_comm::call_fail(P, __LINE__, func, "dpp_reg_write", dev_id, rc);
+  return 0;
+}
+}  // namespace
+
+u32 diag_dpp_ppu_cos_meter_cfgh_set(u32 dev_id, u32 index, u32 v0, u32 v1, u32 v2, u32 v3, u32 v4) {
+  const u32 fields[] = {v0, v1, v2, v3, v4};
+  return cos_meter_half_set(dev_id, kRegCosMeterCfgH, index, fields, __func__);
+}
+
+u32 diag_dpp_ppu_cos_meter_cfgl_set(u32 dev_id, u32 index, u32 v0, u32 v1, u32 v2) {
+  const u32 fields[] = {v0, v1, v2};
+  return cos_meter_half_set(dev_id, kRegCosMeterCfgL, index, fields, __func__);
+}
+
+u32 diag_dpp_ppu_cos_meter_cfg_prt(u32 dev_id, u32 cos) {
+  DPP_PPU_COS_METER_CFG_T cfg{};
+  DIAG_CALL("dpp_ppu_cos_meter_cfg_get", dpp_ppu_cos_meter_cfg_get(dev_id, cos, &cfg));
+  const std::pair<const char *, u32> rows[] = {
+      {"cbs           ", cfg.cbs},          {"pbs           ", cfg.pbs},
+      {"green_action  ", cfg.green_action}, {"yellow_action ", cfg.yellow_action},
+      {"red_action    ", cfg.red_action},   {"cir           ", cfg.cir},
+      {"pir           ", cfg.pir},          {"car_en        ", cfg.car_en},
+  };
+  PLIX_COMM_PRINT("--------------COS %d--------------\n", static_cast<int>(cos));
+  for (const auto &[name, v] : rows) PLIX_COMM_PRINT("%s: 0x%08x[%d]\n", name, v, static_cast<int>(v));
+  return 0;
+}
+
+namespace {
+// A getter of one word and the line that shows it.
+u32 word_prt(u32 dev_id, const char *func, const char *callee, u32 (*getter)(u32, u32 *), const char *fmt) {
+  u32 v = 0;
+  if (u32 rc = getter(dev_id, &v)) return dpp_comm::call_fail(P, __LINE__, func, callee, dev_id, rc);
+  PLIX_COMM_PRINT(fmt, static_cast<int>(v));
+  return 0;
+}
+#define DIAG_WORD_PRT(getter, fmt) word_prt(dev_id, __func__, #getter, getter, fmt)
+}  // namespace
+
+u32 diag_dpp_ppu_ipv4_ipid_start_value_prt(u32 dev_id) {
+  return DIAG_WORD_PRT(dpp_ppu_ipv4_ipid_start_value_get, "PPU_IPV4_IPID_START_VALUE : %d\n");
+}
+
+u32 diag_dpp_ppu_ipv4_ipid_end_value_prt(u32 dev_id) {
+  return DIAG_WORD_PRT(dpp_ppu_ipv4_ipid_end_value_get, "PPU_IPV4_IPID_END_VALUE : %d\n");
+}
+
+u32 diag_dpp_ppu_isu_fwft_mf_fifo_prog_full_assert_prt(u32 dev_id) {
+  return DIAG_WORD_PRT(dpp_ppu_isu_fwft_mf_fifo_prog_full_assert_get, "ppu_isu_fwft_mf_fifo_prog_full_assert is %d\n");
+}
+
+u32 diag_dpp_ppu_isu_fwft_mf_fifo_prog_full_negate_prt(u32 dev_id) {
+  return DIAG_WORD_PRT(dpp_ppu_isu_fwft_mf_fifo_prog_full_negate_get, "ppu_isu_fwft_mf_fifo_prog_full_negate is %d\n");
+}
+
+u32 dpp_ppu_empty_prt(u32 dev_id) {
+  u32 empty = 0;
+  DIAG_CALL("dpp_ppu_empty_get", dpp_ppu_empty_get(dev_id, &empty));
+  PLIX_COMM_PRINT(empty != 0 ? "PPU is empty\n" : "PPU is not empty\n");
+  return 0;
+}
+
+u32 diag_dpp_ppu_instr_set(u32 dev_id, u32 cluster_id, u32 pc, u32 high, u32 low) {
+  u32 words[DPP_PPU_INSTR_ROW_WORDS];
+  if (u32 rc = instr_row_read(dev_id, cluster_id, pc, __func__, words)) return rc;
+  const u32 slot = pc & 3u;
+  if (u32 rc = dpp_comm::check_dev_index(P, __LINE__, __func__, dev_id, slot, 0, 3)) return rc;
+  words[2 * slot] = low;
+  words[2 * slot + 1] = high;
+  DIAG_CALL("dpp_ppu_instr_ind_reg_write", dpp_ppu_instr_ind_reg_write(dev_id, cluster_id, (pc >> 2) & 0x1FFFu, words));
+  return 0;
+}
+
+u32 diag_dpp_ppu_all_instrmem_write_with_soft_buff(u32 dev_id, u32 high, u32 low) {
+  const u32 row[DPP_PPU_INSTR_ROW_WORDS] = {low, high, low, high, low, high, low, high};
+  for (u32 r = 0; r < kAllInstrRows; ++r)
+    DIAG_CALL("dpp_ppu_instr_ind_reg_all_instrmem_write", dpp_ppu_instr_ind_reg_all_instrmem_write(dev_id, r, row));
+  // The debugger restores instructions from the loader's copy: keep it equal.
+  for (u32 pc = 0; pc < kAllInstrPcs; ++pc)
+    DIAG_CALL("dpp_loader_local_instr_add", dpp_loader_local_instr_add(dev_id, pc, low, high));
+  return 0;
+}
+
+u32 diag_dpp_ppu_dbg_valid_prt(u32 dev_id) {
+  u32 valid = 0;
+  DIAG_CALL("dpp_reg_read", dpp_reg_read(dev_id, 550, 0, 0, &valid));
+  PLIX_COMM_PRINT("ppu_debug_vld : 0x%08x\n", valid);
+  return 0;
+}
+
+u32 diag_dpp_ppu_instr_prt(u32 dev_id, u32 cluster_id, u32 instr_addr) {
+  if (u32 rc = dpp_comm::check_dev_index(P, __LINE__, __func__, dev_id, instr_addr, 0, DPP_PPU_INSTR_NUM - 1))
+    return rc;
+  u32 words[DPP_PPU_INSTR_ROW_WORDS];
+  if (u32 rc = instr_row_read(dev_id, cluster_id, instr_addr, __func__, words)) return rc;
+  const u32 slot = instr_addr & 3u;
+  PLIX_COMM_PRINT("pc: 0x%08x, instr:  0x%08x 0x%08x.\n", instr_addr, words[2 * slot + 1], words[2 * slot]);
+  return 0;
+}
+
+u32 diag_dpp_ppu_sdt_tbl_prt(u32 dev_id, u32 cluster_id, u32 tbl_no) {
+  if (u32 rc = dpp_comm::check_dev_index(P, __LINE__, __func__, dev_id, cluster_id, 0, DPP_PPU_CLUSTER_NUM - 1))
+    return rc;
+  if (u32 rc = dpp_comm::check_dev_index(P, __LINE__, __func__, dev_id, tbl_no, 0, 255)) return rc;
+  u32 entry[2] = {};
+  DIAG_CALL("dpp_ppu_sdt_tbl_read", dpp_ppu_sdt_tbl_read(dev_id, cluster_id, tbl_no, entry));
+  PLIX_COMM_PRINT("sdt: 0x%08x 0x%08x\n", entry[0], entry[1]);
+  return 0;
+}
+
+u32 diag_dpp_ppu_dup_tbl_prt(u32 dev_id, u32 index) {
+  u32 item_vld = 0, flownum_vld = 0, start_pc = 0, flow_num = 0;
+  DIAG_CALL("dpp_ppu_dup_tbl_read", dpp_ppu_dup_tbl_read(dev_id, index, &item_vld, &flownum_vld, &start_pc, &flow_num));
+  PLIX_COMM_PRINT("======dup tbl item[ %d ]======\n", static_cast<int>(index));
+  PLIX_COMM_PRINT("item_vld    : %d\n", static_cast<int>(item_vld));
+  PLIX_COMM_PRINT("flownum_vld : %d\n", static_cast<int>(flownum_vld));
+  PLIX_COMM_PRINT("flow_num    : %d\n", static_cast<int>(flow_num));
+  PLIX_COMM_PRINT("start_pc    : 0x%08x\n\n", start_pc);
+  return 0;
+}
+
+u32 diag_dpp_ppu_current_bp_addr_prt(u32 dev_id, u32 cluster_id, u32 me_id) {
+  u32 bp_addr = 0;
+  DIAG_CALL("dpp_ppu_current_bp_addr_get", dpp_ppu_current_bp_addr_get(dev_id, cluster_id, me_id, &bp_addr));
+  PLIX_COMM_PRINT("cluster: %d, me: %d, bp_addr: 0x%08x\n", static_cast<int>(cluster_id), static_cast<int>(me_id),
+                  bp_addr);
+  return 0;
+}
+
+u32 diag_dpp_ppu_ppu_cop_thash_rsk_set(u32 dev_id, u32 k0, u32 k1, u32 k2, u32 k3, u32 k4, u32 k5, u32 k6, u32 k7,
+                                       u32 k8, u32 k9) {
+  // Bits 31..0 come first, and word 9 holds them.
+  const DPP_PPU_COP_THASH_RSK_T key{{k9, k8, k7, k6, k5, k4, k3, k2, k1, k0}};
+  DIAG_CALL("dpp_ppu_ppu_cop_thash_rsk_set", dpp_ppu_ppu_cop_thash_rsk_set(dev_id, &key));
+  return 0;
+}
+
+u32 diag_dpp_ppu_ppu_cop_thash_rsk_prt(u32 dev_id) {
+  static constexpr const char *kLabels[10] = {"rsk_319_288", "rsk_287_256", "rsk_255_224", "rsk_223_192",
+                                              "rsk_191_160", "rsk_159_128", "rsk_127_096", "rsk_095_064",
+                                              "rsk_063_032", "rsk_031_000"};
+  DPP_PPU_COP_THASH_RSK_T key{};
+  DIAG_CALL("dpp_ppu_ppu_cop_thash_rsk_get", dpp_ppu_ppu_cop_thash_rsk_get(dev_id, &key));
+  for (u32 i = 0; i < 10; ++i) PLIX_COMM_DBGCNT32_PRINT(kLabels[i], key.word[i]);
+  return 0;
+}
+
+// ============================ PPU exception and counter reports ============================
+
+namespace {
+
+// A counter of a driver record: its label, where it lies, and its width.
+struct CntField {
+  const char *name;
+  size_t offset;
+  bool wide;  // u64, else u32
+};
+#define CNT64(T, f) CntField{#f, offsetof(T, f), true}
+#define CNT32(T, f) CntField{#f, offsetof(T, f), false}
+
+u64 cnt_value(const void *record, const CntField &f) {
+  const auto *p = static_cast<const u8 *>(record) + f.offset;
+  if (f.wide) {
+    u64 v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  u32 v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+template <size_t N>
+void cnt_print(const void *record, const CntField (&fields)[N]) {
+  for (const CntField &f : fields) {
+    if (f.wide)
+      PLIX_COMM_DBGCNT64_PRINT(f.name, cnt_value(record, f));
+    else
+      PLIX_COMM_DBGCNT32_PRINT(f.name, static_cast<u32>(cnt_value(record, f)));
+  }
+}
+
+using MeCnt = DPP_PPU_ME_SUB_CNT_T;
+constexpr CntField kMeSubCnt[] = {
+    CNT64(MeCnt, mex_me_pkt_in_sop_cnt),        CNT64(MeCnt, mex_me_pkt_in_eop_cnt),
+    CNT64(MeCnt, mex_me_pkt_in_vld_cnt),        CNT64(MeCnt, me_mex_pkt_out_sop_cnt),
+    CNT64(MeCnt, me_mex_pkt_out_eop_cnt),       CNT64(MeCnt, me_mex_pkt_out_vld_cnt),
+    CNT64(MeCnt, me_mex_i_key_out_sop_cnt),     CNT64(MeCnt, me_mex_i_key_out_eop_cnt),
+    CNT64(MeCnt, me_mex_i_key_out_vld_cnt),     CNT64(MeCnt, me_mex_e_key_out_sop_cnt),
+    CNT64(MeCnt, me_mex_e_key_out_eop_cnt),     CNT64(MeCnt, me_mex_e_key_out_vld_cnt),
+    CNT64(MeCnt, me_mex_demux_ise_key_vld_cnt), CNT64(MeCnt, me_mex_demux_ese_key_vld_cnt),
+    CNT64(MeCnt, me_mex_demux_sta_key_vld_cnt), CNT64(MeCnt, me_mex_demux_cop_key_vld_cnt),
+    CNT64(MeCnt, mex_me_demux_ise_rsp_vld_cnt), CNT64(MeCnt, mex_me_demux_ese_rsp_vld_cnt),
+    CNT64(MeCnt, mex_me_demux_sta_rsp_vld_cnt), CNT64(MeCnt, mex_me_demux_cop_rsp_vld_cnt),
+};
+
+using ClsCnt = DPP_PPU_CLS_SUB_CNT_T;
+constexpr CntField kClsSubCnt[] = {
+    CNT64(ClsCnt, ppu_mf_cnt_rx),        CNT64(ClsCnt, ppu_mf_cnt_tx),        CNT32(ClsCnt, ppu_ise_key_out_cnt),
+    CNT32(ClsCnt, ppu_ise_rsp_in_cnt),   CNT32(ClsCnt, ppu_ese_key_out_cnt),  CNT32(ClsCnt, ppu_ese_rsp_in_cnt),
+    CNT64(ClsCnt, ppu_cop_key_out_cnt),  CNT64(ClsCnt, ppu_cop_rsp_in_cnt),   CNT32(ClsCnt, ppu_stat_key_out_cnt),
+    CNT32(ClsCnt, ppu_stat_rsp_in_cnt),  CNT32(ClsCnt, ppu_debug_refresh_cnt),
+};
+
+// The cluster's flow-control counters print in another order than they lie.
+using ClsFc = DPP_PPU_CLS_FC_CNT_T;
+constexpr CntField kClsFcCnt[] = {
+    CNT32(ClsFc, ise_cluster_key_fc_cnt),  CNT32(ClsFc, cluster_ise_rsp_fc_cnt),
+    CNT32(ClsFc, ese_cluster_key_fc_cnt),  CNT32(ClsFc, cluster_ese_rsp_fc_cnt),
+    CNT32(ClsFc, stat_cluster_cmd_fc_cnt), CNT32(ClsFc, cluster_stat_rsp_fc_cnt),
+};
+
+using TopFc = DPP_PPU_TOP_FC_CNT_T;
+constexpr CntField kTopFcCnt[] = {
+    CNT64(TopFc, ppu_to_pktrx_uc_fc_cnt),           CNT64(TopFc, ppu_to_pktrx_mc_fc_cnt),
+    CNT64(TopFc, ppu_rcv_se_mc_srh_fc_cnt),         CNT64(TopFc, ppu_to_se_mc_rsp_fc_cnt),
+    CNT64(TopFc, ppu_rcv_pbu_rd_req_fc_cnt),        CNT64(TopFc, ppu_rcv_pbu_logic_ptr_req_fc_cnt),
+    CNT64(TopFc, ppu_to_pbu_logic_ptr_rsp_fc_cnt),  CNT64(TopFc, ppu_rcv_pbu_wb_fc_cnt),
+    CNT64(TopFc, ppu_rcv_odma_mccnt_wr_fc_cnt),     CNT64(TopFc, ppu_rcv_odma_para_fc_cnt),
+    CNT32(TopFc, ise_cluster_key_fc_cnt),           CNT32(TopFc, cluster_ise_rsp_fc_cnt),
+    CNT32(TopFc, ese_cluster_key_fc_cnt),           CNT32(TopFc, cluster_ese_rsp_fc_cnt),
+    CNT32(TopFc, stat_cluster_cmd_fc_cnt),          CNT32(TopFc, cluster_stat_rsp_fc_cnt),
+};
+
+using Car = DPP_PPU_CAR_CNT_T;
+constexpr CntField kCarCnt[] = {
+    CNT64(Car, car_green_vld_cnt), CNT64(Car, car_yellow_vld_cnt),
+    CNT64(Car, car_red_vld_cnt),   CNT64(Car, car_drop_vld_cnt),
+};
+
+#undef CNT64
+#undef CNT32
+
+// Names of the top-level counter slots (0 and 1 are never printed).
+constexpr const char *kTopSlotName[DPP_PPU_TOP_CNT_NUM] = {
+    nullptr,
+    nullptr,
+    "ppu_to_pbu_logic_ptr_req_cnt",
+    "ppu_rcv_pbu_logic_ptr_rsp_cnt",
+    "ppu_to_pbu_mcode_ptr_req_cnt",
+    "ppu_rcv_pbu_mcode_ptr_rsp_cnt",
+    "ppu_to_odma_mccnt_wr_cnt",
+    "ppu_rcv_odma_mccnt_rsp_cnt",
+    "pktrx_ppu_desc_cnt",
+    "ppu_to_pbu_rd_req_cnt",
+    "ppu_rcv_pbu_rd_rsp_cnt",
+    "ppu_to_pbu_wb_cnt",
+    "ppu_rcv_pbu_wb_rsp_cnt",
+    "ppu_to_odma_pkt_cnt",
+    "ppu_rcv_pktrx_mc_cnt",
+    "ppu_rcv_pktrx_mcloop_cnt",
+    "ppu_rcv_pktrx_uc_cnt",
+    "ppu_rcv_pktrx_uc_bufnumis0_cnt",
+    "isu_ppu_demux_mc_cnt",
+    "isu_ppu_demux_mc_bufnumis0_cnt",
+    "isu_ppu_demux_mc_srcportis0_cnt",
+    "isu_ppu_demux_mc_srcportis1_cnt",
+    "isu_ppu_demux_uc_cnt",
+    "isu_ppu_demux_uc_bufnumis0_cnt",
+    "isu_ppu_demux_uc_srcportis0_cnt",
+    "isu_ppu_demux_uc_srcportis1_cnt",
+    "ppu_wb_cnt",
+    "ppu_to_pbu_wb_bufnumis0_cnt",
+    "ppu_to_pbu_wb_srcportis0_cnt",
+    "ppu_to_pbu_wb_srcportis1_cnt",
+    "ppu_to_pbu_wb_halt_send_type_cnt",
+    "ppu_to_pbu_wb_mf_type_cnt",
+    "ppu_to_pbu_wb_halt_continue_end_cnt",
+    "ppu_to_pbu_wb_dup_flag_cnt",
+    "ppu_to_pbu_wb_last_flag_cnt",
+    "ppu_to_pbu_wb_dis_flag_cnt",
+    "ppu_rcv_pbu_reorder_halt_send_type_cnt",
+    "ppu_rcv_pbu_reorder_mf_type_cnt",
+    "ppu_rcv_pbu_reorder_halt_continue_end_cnt",
+    "ppu_to_pktrx_mcloop_cnt",
+};
+
+// Slots 14..38 in order, then the request/response pairs.
+constexpr u8 kTopSlotOrderTail[] = {11, 8, 12, 3, 4, 6, 9, 13, 2, 5, 7, 10, 39};
+
+// The summary's lines: label and slot.
+constexpr std::pair<const char *, u8> kTopSummary[] = {
+    {"ppu_rcv_pktrx_uc_cnt", 16},          {"ppu_rcv_pktrx_mc_cnt", 14},
+    {"ppu_to_pbu_rd_req_cnt", 9},          {"ppu_rcv_pbu_rd_rsp_cnt", 10},
+    {"ppu_to_pbu_wb_total_cnt", 26},       {"ppu_to_pbu_wb_exception_disc_cnt", 35},
+    {"ppu_to_pbu_wb_dupflag_cnt", 33},     {"ppu_rcv_pbu_wb_rsp_cnt", 12},
+    {"ppu_to_odma_pkt_cnt", 13},           {"ppu_rcv_pktrx_mcloop_cnt", 15},
+    {"ppu_to_pbu_mcode_ptr_req_cnt", 4},   {"ppu_rcv_pbu_mcode_ptr_rsp_cnt", 5},
+    {"ppu_to_pbu_logic_ptr_req_cnt", 2},   {"ppu_rcv_pbu_logic_ptr_rsp_cnt", 3},
+};
+
+constexpr const char *kExcpRule = " -----------------------------\n";
+constexpr const char *kWbRuleShort = " -------------------------------------------------------------------------------\n";
+
+}  // namespace
+
+u32 diag_dpp_ppu_me_excp_prt_all(u32 dev_id) {
+  PLIX_COMM_PRINT("bit0: illegal instr,            bit1: rsp drop\n");
+  PLIX_COMM_PRINT("bit2: memory overflow,          bit3: busy   \n");
+  PLIX_COMM_PRINT("bit4: error flownum,            bit5: duptable invalid \n");
+  PLIX_COMM_PRINT("%s", kExcpRule);
+  PLIX_COMM_PRINT("| cluster |  me  | exception  |\n");
+  PLIX_COMM_PRINT("%s", kExcpRule);
+  const char *func = __func__;
+  return clusters_in_use(dev_id, [&](u32 c) -> u32 {
+    for (u32 me = 0; me < DPP_PPU_ME_NUM; ++me) {
+      u32 excp = 0;
+      if (u32 rc = dpp_ppu_me_drr_excp_get(dev_id, c, me, &excp)) {
+        PLIX_COMM_TRACE_ERROR(PLIX_COMM_CALL_FAIL_FMT, P, __LINE__, rc, func, "dpp_ppu_me_drr_excp_get");
+        return rc;
+      }
+      if (excp == 0) continue;
+      PLIX_COMM_PRINT("|    %d    |  %2d  | 0x%08x |\n", static_cast<int>(c), static_cast<int>(me), excp);
+      PLIX_COMM_PRINT("%s", kExcpRule);
+    }
+    return 0;
+  });
+}
+
+u32 diag_dpp_ppu_cls_me_excp_top_cnt_prt(u32 dev_id) {
+  DIAG_CALL("dpp_ppu_stat_wb_excp_cnt_prt", dpp_ppu_stat_wb_excp_cnt_prt(dev_id));
+  return 0;
+}
+
+u32 diag_dpp_ppu_stat_wb_excp_cnt_prt(u32 dev_id) {
+  const std::string rule = " " + std::string(142, '-') + "\n";
+  PLIX_COMM_PRINT("%s", rule.c_str());
+  PLIX_COMM_PRINT("| cluster |  me  |       code0        |       code1        |       code2        |       code3        "
+                  "|       code4        |       code5        |\n");
+  PLIX_COMM_PRINT("%s", rule.c_str());
+  const char *func = __func__;
+  if (u32 rc = clusters_in_use(dev_id, [&](u32 c) -> u32 {
+        for (u32 me = 0; me < DPP_PPU_ME_NUM; ++me) {
+          DPP_PPU_WB_EXCP_CNT_T cnt{};
+          DIAG_CALL_F(func, "dpp_ppu_cls_me_stat_wb_excp_cnt_get", dpp_ppu_cls_me_stat_wb_excp_cnt_get(dev_id, c, me, &cnt));
+          auto v = [&](u32 i) { return static_cast<unsigned long long>(cnt.code[i]); };
+          PLIX_COMM_PRINT("|    %d    |  %2d  | 0x%016llx | 0x%016llx | 0x%016llx | 0x%016llx | 0x%016llx | 0x%016llx |\n",
+                          static_cast<int>(c), static_cast<int>(me), v(0), v(1), v(2), v(3), v(4), v(5));
+        }
+        return 0;
+      }))
+    return rc;
+  PLIX_COMM_PRINT("%s", kWbRuleShort);
+  return 0;
+}
+
+u32 diag_dpp_ppu_cls_me_top_cnt_prt(u32 dev_id, u32 cluster_id) {
+  for (u32 me = 0; me < DPP_PPU_ME_NUM; ++me) {
+    DPP_PPU_ME_SUB_CNT_T cnt{};
+    DIAG_CALL("dpp_ppu_me_sub_cnt_get", dpp_ppu_me_sub_cnt_get(dev_id, cluster_id, me, &cnt));
+    PLIX_COMM_PRINT("ME%d: ----------------------------------\n", static_cast<int>(me));
+    cnt_print(&cnt, kMeSubCnt);
+  }
+  return 0;
+}
+
+u32 diag_dpp_ppu_cls_cnt_prt(u32 dev_id, u32 cluster_id) {
+  DPP_PPU_CLS_SUB_CNT_T sub{};
+  DPP_PPU_CLS_FC_CNT_T fc{};
+  DIAG_CALL("dpp_ppu_cls_sub_cnt_get", dpp_ppu_cls_sub_cnt_get(dev_id, cluster_id, &sub));
+  DIAG_CALL("dpp_ppu_cls_fc_cnt_get", dpp_ppu_cls_fc_cnt_get(dev_id, cluster_id, &fc));
+  cnt_print(&sub, kClsSubCnt);
+  cnt_print(&fc, kClsFcCnt);
+  return 0;
+}
+
+u32 diag_dpp_ppu_cls_all_cnt_prt(u32 dev_id) {
+  DPP_PPU_CLS_SUB_CNT_T total{};
+  const char *func = __func__;
+  if (u32 rc = clusters_in_use(dev_id, [&](u32 c) -> u32 {
+        DPP_PPU_CLS_SUB_CNT_T sub{};
+        DIAG_CALL_F(func, "dpp_ppu_cls_sub_cnt_get", dpp_ppu_cls_sub_cnt_get(dev_id, c, &sub));
+        // Each total keeps its field's width: the 32-bit ones wrap.
+        for (const CntField &f : kClsSubCnt) {
+          u8 *at = reinterpret_cast<u8 *>(&total) + f.offset;
+          if (f.wide) {
+            const u64 v = cnt_value(&total, f) + cnt_value(&sub, f);
+            std::memcpy(at, &v, sizeof v);
+          } else {
+            const u32 v = static_cast<u32>(cnt_value(&total, f) + cnt_value(&sub, f));
+            std::memcpy(at, &v, sizeof v);
+          }
+        }
+        return 0;
+      }))
+    return rc;
+  cnt_print(&total, kClsSubCnt);
+  return 0;
+}
+
+u32 diag_dpp_ppu_cls_top_cnt_prt(u32 dev_id) {
+  DPP_PPU_TOP_CNT_T top{};
+  DPP_PPU_CAR_CNT_T car{};
+  char names[DPP_PPU_WB_EXCP_NUM][DPP_PPU_WB_EXCP_NAME_LEN] = {};
+  DPP_PPU_WB_EXCP_CNT_T excp{};
+  DIAG_CALL("dpp_ppu_ppu_top_cnt_get", dpp_ppu_ppu_top_cnt_get(dev_id, &top));
+  DIAG_CALL("dpp_ppu_ppu_car_cnt_get", dpp_ppu_ppu_car_cnt_get(dev_id, &car));
+  DIAG_CALL("dpp_ppu_cls_stat_wb_excp_cfg_get",
+            dpp_ppu_cls_stat_wb_excp_cfg_get(dev_id, 0, names[0], names[1], names[2], names[3], names[4], names[5]));
+  DIAG_CALL("dpp_ppu_cls_ppu_stat_wb_excp_cnt_get", dpp_ppu_cls_ppu_stat_wb_excp_cnt_get(dev_id, &excp));
+  const u64 uc = top.slot[16], mc = top.slot[14];
+  if (uc > UINT64_MAX - mc) {
+    PLIX_COMM_TRACE_DEV_ERROR(dev_id, "\n %s:%d[Error:VALUE[val0=0x%016llx] INVALID] [val1=0x%016llx] ! FUNCTION :%s !\n",
+                              P, __LINE__, static_cast<unsigned long long>(uc), static_cast<unsigned long long>(mc),
+                              __func__);
+    return PLIX_PAR_CHK_INVALID_INDEX_LOW;
+  }
+  PLIX_COMM_DBGCNT64_PRINT("ppu_rcv_pktrx_total_cnt", uc + mc);
+  for (const auto &[label, slot] : kTopSummary) PLIX_COMM_DBGCNT64_PRINT(label, top.slot[slot]);
+  cnt_print(&car, kCarCnt);
+  for (u32 i = 0; i < DPP_PPU_WB_EXCP_NUM; ++i) {
+    names[i][DPP_PPU_WB_EXCP_NAME_LEN - 1] = '\0';
+    char label[64];
+    std::snprintf(label, sizeof label, "ppu_excp_%.31s", names[i]);
+    PLIX_COMM_DBGCNT64_PRINT(label, excp.code[i]);
+  }
+  return 0;
+}
+
+u32 diag_dpp_ppu_ppu_fc_cnt_prt(u32 dev_id) {
+  DPP_PPU_TOP_FC_CNT_T fc{};
+  DIAG_CALL("dpp_ppu_ppu_top_fc_cnt_get", dpp_ppu_ppu_top_fc_cnt_get(dev_id, &fc));
+  cnt_print(&fc, kTopFcCnt);
+  return 0;
+}
+
+u32 diag_dpp_ppu_ppu_top_cnt_prt(u32 dev_id) {
+  DPP_PPU_TOP_CNT_T top{};
+  DIAG_CALL("dpp_ppu_ppu_top_cnt_get", dpp_ppu_ppu_top_cnt_get(dev_id, &top));
+  DIAG_CALL("diag_dpp_ppu_ppu_fc_cnt_prt", diag_dpp_ppu_ppu_fc_cnt_prt(dev_id));
+  for (u32 slot = 14; slot <= 38; ++slot) PLIX_COMM_DBGCNT64_PRINT(kTopSlotName[slot], top.slot[slot]);
+  for (u8 slot : kTopSlotOrderTail) PLIX_COMM_DBGCNT64_PRINT(kTopSlotName[slot], top.slot[slot]);
+  return 0;
+}
+
+u32 diag_dpp_ppu_cnt_prt(u32 dev_id) {
+  DIAG_CALL("diag_dpp_ppu_cls_me_excp_top_cnt_prt", diag_dpp_ppu_cls_me_excp_top_cnt_prt(dev_id));
+  DIAG_CALL("diag_dpp_ppu_cls_top_cnt_prt", diag_dpp_ppu_cls_top_cnt_prt(dev_id));
+  DIAG_CALL("diag_dpp_ppu_ppu_top_cnt_prt", diag_dpp_ppu_ppu_top_cnt_prt(dev_id));
+  DIAG_CALL("diag_dpp_ppu_cls_all_cnt_prt", diag_dpp_ppu_cls_all_cnt_prt(dev_id));
+  return 0;
+}
+
+extern "C" {
+
 // ============================ microcode information and help ============================
 
 u32 diag_dpp_download_info_prt(u32 dev_id) {
@@ -716,42 +1244,32 @@ u32 dpp_ppu_help(void) {
   return 0;
 }
 
+// Every command the debug shell reaches by name.
+#define DPP_PPU_DIAG_COMMANDS(X) \
+  X(dpp_dbg_dyna_bp_set) X(dpp_dbg_dyna_bp_clr) X(dpp_dbg_dyna_bp_release) X(dpp_dbg_dyna_bp_prt) \
+  X(dpp_dbg_dyna_bp_prt_all) X(dpp_dbg_dyna_bp_exc) X(dpp_dbg_dyna_bp_exc_all) X(dpp_dbg_intr_prt) \
+  X(dpp_dbg_dyna_help) X(dpp_softdbg_sts) X(dpp_softdbg_bp_set) X(dpp_softdbg_all_bp_set) X(dpp_softdbg_bp_clr) \
+  X(dpp_softdbg_all_bp_clr) X(dpp_softdbg_bp_prt) X(dpp_softdbg_start) X(dpp_softdbg_stop) X(dpp_softdbg_pkt_send) \
+  X(dpp_softdbg_pkt_send_loop) X(dpp_softdbg_step_into) X(dpp_softdbg_step_over) X(dpp_softdbg_int_check) \
+  X(dpp_softdbg_help) X(dpp_dbg_dyna_mem_prt) X(dpp_softdbg_mem_prt) X(dpp_dbg_dyna_reg_prt) X(dpp_softdbg_reg_prt) \
+  X(dpp_softdbg_mf_prt) X(diag_dpp_download_info_prt) X(diag_dpp_mcode_version) X(diag_dpp_mcode_feature_prt) \
+  X(dpp_ppu_help) X(dpp_dbg_dyna_mf_prt) X(dpp_dbg_dyna_mf_prt_by_bit) X(diag_dpp_ppu_me_busy_threshold_set) \
+  X(diag_dpp_ppu_me_busy_threshold_prt) X(diag_dpp_ppu_cls_is_me_not_idle_prt) X(diag_dpp_ppu_cos_meter_cfg_set) \
+  X(diag_dpp_ppu_cos_meter_cfgh_set) X(diag_dpp_ppu_cos_meter_cfgl_set) X(diag_dpp_ppu_cos_meter_cfg_prt) \
+  X(diag_dpp_ppu_ipv4_ipid_start_value_prt) X(diag_dpp_ppu_ipv4_ipid_end_value_prt) X(dpp_ppu_empty_prt) \
+  X(diag_dpp_ppu_isu_fwft_mf_fifo_prog_full_assert_prt) X(diag_dpp_ppu_isu_fwft_mf_fifo_prog_full_negate_prt) \
+  X(diag_dpp_ppu_instr_set) X(diag_dpp_ppu_all_instrmem_write_with_soft_buff) X(diag_dpp_ppu_dbg_valid_prt) \
+  X(diag_dpp_ppu_instr_prt) X(diag_dpp_ppu_sdt_tbl_prt) X(diag_dpp_ppu_dup_tbl_prt) \
+  X(diag_dpp_ppu_current_bp_addr_prt) X(diag_dpp_ppu_ppu_cop_thash_rsk_set) X(diag_dpp_ppu_ppu_cop_thash_rsk_prt) \
+  X(diag_dpp_ppu_me_excp_prt_all) X(diag_dpp_ppu_cls_me_excp_top_cnt_prt) X(diag_dpp_ppu_stat_wb_excp_cnt_prt) \
+  X(diag_dpp_ppu_cls_me_top_cnt_prt) X(diag_dpp_ppu_cls_cnt_prt) X(diag_dpp_ppu_cls_all_cnt_prt) \
+  X(diag_dpp_ppu_cls_top_cnt_prt) X(diag_dpp_ppu_ppu_fc_cnt_prt) X(diag_dpp_ppu_ppu_top_cnt_prt) \
+  X(diag_dpp_ppu_cnt_prt)
+
 u32 dpp_ppu_diag_shell_init(void) {
-  using npsdk::shell_register;
-  shell_register("dpp_dbg_dyna_bp_set", dpp_dbg_dyna_bp_set);
-  shell_register("dpp_dbg_dyna_bp_clr", dpp_dbg_dyna_bp_clr);
-  shell_register("dpp_dbg_dyna_bp_release", dpp_dbg_dyna_bp_release);
-  shell_register("dpp_dbg_dyna_bp_prt", dpp_dbg_dyna_bp_prt);
-  shell_register("dpp_dbg_dyna_bp_prt_all", dpp_dbg_dyna_bp_prt_all);
-  shell_register("dpp_dbg_dyna_bp_exc", dpp_dbg_dyna_bp_exc);
-  shell_register("dpp_dbg_dyna_bp_exc_all", dpp_dbg_dyna_bp_exc_all);
-  shell_register("dpp_dbg_intr_prt", dpp_dbg_intr_prt);
-  shell_register("dpp_dbg_dyna_help", dpp_dbg_dyna_help);
-  shell_register("dpp_softdbg_sts", dpp_softdbg_sts);
-  shell_register("dpp_softdbg_bp_set", dpp_softdbg_bp_set);
-  shell_register("dpp_softdbg_all_bp_set", dpp_softdbg_all_bp_set);
-  shell_register("dpp_softdbg_bp_clr", dpp_softdbg_bp_clr);
-  shell_register("dpp_softdbg_all_bp_clr", dpp_softdbg_all_bp_clr);
-  shell_register("dpp_softdbg_bp_prt", dpp_softdbg_bp_prt);
-  shell_register("dpp_softdbg_start", dpp_softdbg_start);
-  shell_register("dpp_softdbg_stop", dpp_softdbg_stop);
-  shell_register("dpp_softdbg_pkt_send", dpp_softdbg_pkt_send);
-  shell_register("dpp_softdbg_pkt_send_loop", dpp_softdbg_pkt_send_loop);
-  shell_register("dpp_softdbg_step_into", dpp_softdbg_step_into);
-  shell_register("dpp_softdbg_step_over", dpp_softdbg_step_over);
-  shell_register("dpp_softdbg_int_check", dpp_softdbg_int_check);
-  shell_register("dpp_softdbg_help", dpp_softdbg_help);
-  shell_register("dpp_dbg_dyna_mem_prt", dpp_dbg_dyna_mem_prt);
-  shell_register("dpp_softdbg_mem_prt", dpp_softdbg_mem_prt);
-  shell_register("dpp_dbg_dyna_reg_prt", dpp_dbg_dyna_reg_prt);
-  shell_register("dpp_softdbg_reg_prt", dpp_softdbg_reg_prt);
-  shell_register("dpp_softdbg_mf_prt", dpp_softdbg_mf_prt);
-  shell_register("diag_dpp_download_info_prt", diag_dpp_download_info_prt);
-  shell_register("diag_dpp_mcode_version", diag_dpp_mcode_version);
-  shell_register("diag_dpp_mcode_feature_prt", diag_dpp_mcode_feature_prt);
-  shell_register("dpp_ppu_help", dpp_ppu_help);
-  shell_register("dpp_dbg_dyna_mf_prt", dpp_dbg_dyna_mf_prt);
-  shell_register("dpp_dbg_dyna_mf_prt_by_bit", dpp_dbg_dyna_mf_prt_by_bit);
+#define DPP_PPU_DIAG_REGISTER(fn) npsdk::shell_register(#fn, fn);
+  DPP_PPU_DIAG_COMMANDS(DPP_PPU_DIAG_REGISTER)
+#undef DPP_PPU_DIAG_REGISTER
   return 0;
 }
 

@@ -80,6 +80,19 @@ void regmap_poke(u32 dev, u32 cluster, u32 me, u32 reg, const std::vector<u32> &
 void regmap_set_count(u32 dev, u32 reg, u32 count);
 std::vector<u32> regmap_peek(u32 dev, u32 cluster, u32 me, u32 reg);
 
+// ---- driver records (settings, tables, counters) ----
+// The bytes a getter answers: fn is the getter's name, a and b its cluster,
+// ME, COS or table keys (0 where it has none). Setters store under their
+// getter's name. A record never written reads as zeros.
+void ppu_record_poke_bytes(u32 dev, const std::string &fn, u32 a, u32 b, const void *data, size_t len);
+std::vector<u8> ppu_record_peek_bytes(u32 dev, const std::string &fn, u32 a, u32 b);
+template <typename T>
+void ppu_record_poke(u32 dev, const std::string &fn, u32 a, u32 b, const T &record) {
+  ppu_record_poke_bytes(dev, fn, a, b, &record, sizeof record);
+}
+// Names of the six write-back exception codes (at most 31 bytes each).
+void ppu_wb_excp_names(u32 dev, const std::array<std::string, 6> &names);
+
 // ---- loader copy and agent ----
 DPP_LOADER_INSTR_T loader_instr(u32 dev, u32 pc);
 void loader_poke(u32 dev, u32 pc, DPP_LOADER_INSTR_T record);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "npsdk_core.h"
+#include "npsdk_settings.h"
 
 namespace npsdk {
 
@@ -181,7 +182,7 @@ void shell_register_raw(const std::string &name, unsigned arity, ShellFn fn);
 
 template <typename R, typename... A>
 void shell_register(const std::string &name, R (*fn)(A...)) {
-  static_assert(sizeof...(A) <= 10, "too many arguments for the debug shell");
+  static_assert(sizeof...(A) <= NPSDK_SHELL_MAX_ARGS, "too many arguments for the debug shell");
   shell_register_raw(name, sizeof...(A), [fn](const std::vector<u32> &args) -> u32 {
     return [&]<size_t... I>(std::index_sequence<I...>) -> u32 {
       if constexpr (std::is_void_v<R>) {

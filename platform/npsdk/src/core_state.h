@@ -62,6 +62,9 @@ void reset_comm();
 void reset_shell();
 void reset_drivers();
 void reset_ppu();
+void reset_ppu_stat();
+// Logs a PPU driver call and answers a pending fault of it (0 when none).
+u32 ppu_call_enter(const char *fn, u32 dev, std::vector<u32> args);
 // Effects of the PPU model that a successful register write sets off.
 void ppu_reg_written(u32 dev, u32 reg, const std::vector<u32> &fields);
 void reset_se_lpm();

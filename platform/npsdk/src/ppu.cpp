@@ -14,14 +14,15 @@ namespace {
 
 using Row = InstrRow;
 
-// Registers of the debug register map, in groups of equal width: the map is
-// the SDK's own; these widths are ours (registers 0..31 general, 32 the
-// status word whose upper half the debugger reports, then wider groups).
+// Registers of the debug register map, in groups of equal width: 0..31
+// general, 32 FLAGS (the status word whose upper half the debugger reports),
+// 33 the special-purpose registers, 34 packet memory, 35 the RSP registers,
+// 36 key memory.
 struct RegGroup {
   u32 first, last, words;
 };
 constexpr RegGroup kRegGroups[] = {
-    {0, 31, 1}, {32, 32, 1}, {33, 33, 2}, {34, 34, 4}, {35, 35, 16}, {36, 36, 64},
+    {0, 31, 1}, {32, 32, 1}, {33, 33, 32}, {34, 34, 128}, {35, 35, 32}, {36, 36, 20},
 };
 
 struct PpuDev {
@@ -123,7 +124,14 @@ void unpack96(u32 b0, u32 b1, u32 b2, u32 *out) {
 
 }  // namespace
 
+u32 ppu_call_enter(const char *fn, u32 dev, std::vector<u32> args) {
+  PpuState &s = ppu();
+  Lock lk(s.mu);
+  return enter(s, fn, dev, std::move(args));
+}
+
 void reset_ppu() {
+  reset_ppu_stat();
   PpuState &s = ppu();
   Lock lk(s.mu);
   for (PpuDev &d : s.dev) d = PpuDev{};
@@ -185,6 +193,17 @@ u32 dpp_ppu_instr_ind_reg_read(u32 dev_id, u32 mem_id, u32 row, u32 *words) {
   return 0;
 }
 
+u32 dpp_ppu_instr_ind_reg_all_instrmem_write(u32 dev_id, u32 row, const u32 *words) {
+  PPU_ENTER("dpp_ppu_instr_ind_reg_all_instrmem_write", dev_id, row);
+  if (words == nullptr) return PLIX_PAR_CHK_POINT_NULL;
+  if (u32 rc = range(row, DPP_PPU_INSTR_ROWS - 1)) return rc;
+  for (u32 m = 0; m < DPP_PPU_INSTR_MEM_NUM; ++m) {
+    std::copy(words, words + DPP_PPU_INSTR_ROW_WORDS, d.row(m, row).begin());
+    d.rows_written[m].insert(row);
+  }
+  return 0;
+}
+
 u32 dpp_ppu_instr_mem_rdy_get(u32 dev_id, u32 mem_id, u32 *ready) {
   PPU_ENTER("dpp_ppu_instr_mem_rdy_get", dev_id, mem_id);
   if (ready == nullptr) return PLIX_PAR_CHK_POINT_NULL;
@@ -204,6 +223,20 @@ u32 dpp_ppu_dup_tbl_write(u32 dev_id, u32 index, u32 item_vld, u32 flow_vld, u32
   PPU_ENTER("dpp_ppu_dup_tbl_write", dev_id, index, item_vld, flow_vld, start_pc, flow_num);
   if (u32 rc = range(index, 63)) return rc;
   d.dup[index] = DupEntry{item_vld, flow_vld, start_pc, flow_num};
+  return 0;
+}
+
+u32 dpp_ppu_dup_tbl_read(u32 dev_id, u32 index, u32 *item_vld, u32 *flow_vld, u32 *start_pc, u32 *flow_num) {
+  PPU_ENTER("dpp_ppu_dup_tbl_read", dev_id, index);
+  if (item_vld == nullptr || flow_vld == nullptr || start_pc == nullptr || flow_num == nullptr)
+    return PLIX_PAR_CHK_POINT_NULL;
+  if (u32 rc = range(index, 63)) return rc;
+  auto it = d.dup.find(index);
+  const DupEntry e = it == d.dup.end() ? DupEntry{0, 0, 0, 0} : it->second;
+  *item_vld = e.item_vld;
+  *flow_vld = e.flow_vld;
+  *start_pc = e.start_pc;
+  *flow_num = e.flow_num;
   return 0;
 }
 

@@ -175,9 +175,10 @@ TEST_F(DebuggerTest, Register32ReportsItsUpperHalfOnChips) {
   npsdk::set_dev_type(0, 0);
   ASSERT_EQ(dpp_dbg_reg_read(0, 1, 2, 32, words, &count), 0u);
   EXPECT_EQ(words[0], 0xABCD1234u);
-  const u32 value[2] = {7, 8};
+  u32 value[32] = {7, 8};
+  value[31] = 9;
   ASSERT_EQ(dpp_dbg_reg_write(0, 4, 33, value), 0u);
-  EXPECT_EQ(npsdk::regmap_peek(0, 4, 6, 33), (std::vector<u32>{7, 8}));
+  EXPECT_EQ(npsdk::regmap_peek(0, 4, 6, 33), std::vector<u32>(std::begin(value), std::end(value)));
   EXPECT_EQ(dpp_dbg_reg_read(0, 1, 2, 37, words, &count), 0x1206u);
 }
 
@@ -349,6 +350,7 @@ TEST_F(DebugServerTest, CommandsWithoutReply) {
 
 TEST_F(DebugServerTest, RegisterAndStopTableReplies) {
   npsdk::regmap_poke(0, 1, 2, 34, {1, 2, 3, 4});
+  npsdk::regmap_set_count(0, 34, 4);
   ASSERT_EQ(run(9, 34), 0u);
   EXPECT_EQ(need, 1u);
   EXPECT_EQ(rsp.word(16), 32u);

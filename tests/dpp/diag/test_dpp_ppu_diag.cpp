@@ -1,6 +1,9 @@
-// PPU diagnostics: dynamic breakpoints and the software debugger, run through
-// the debugger and the PPU model.
+// PPU diagnostics run through the debugger and the PPU model: breakpoints, the
+// software debugger, dumps, the message frame, settings, tables and counters.
+#include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "dbg_test_util.h"
 #include "dpp_ppu_diag.h"
@@ -262,7 +265,7 @@ class MeDumpTest : public PpuDiagTest {
     PpuDiagTest::SetUp();
     const std::pair<u32, u32> counts[] = {{32, 1}, {33, 32}, {34, 128}, {35, 32}, {36, 20}};
     for (auto [reg, n] : counts) {
-      npsdk::regmap_set_count(0, reg, n);
+      ASSERT_EQ(npsdk::regmap_words(reg), n);  // the model's widths are the dumps' own
       std::vector<u32> w(n);
       for (u32 i = 0; i < n; ++i) w[i] = reg << 24 | i;
       npsdk::regmap_poke(0, 3, 4, reg, w);
@@ -527,6 +530,336 @@ TEST_F(PpuDiagTest, CommandsRunFromTheShellByName) {
   ASSERT_EQ(npsdk::shell_run("dpp_dbg_dyna_bp_set 0 5", &result), 0u);
   EXPECT_EQ(dpp_dbg_mgr_dev_bp_get(0)->count, 1u);
   EXPECT_EQ(prints(), "set a break point at [0xa]: 0000100a a000000a. \n");
+}
+
+// ---------------------------------------------------------------- settings, status and tables
+
+TEST_F(PpuDiagTest, InstructionPrintReachesTheLastPcAndRefusesTheNext) {
+  npsdk::ppu_row_poke(0, 1, 8191, {1, 2, 3, 4, 5, 6, 0x77, 0x88});
+  ASSERT_EQ(diag_dpp_ppu_instr_prt(0, 1, 32767), 0u);
+  EXPECT_EQ(prints(), "pc: 0x00007fff, instr:  0x00000088 0x00000077.\n");
+  EXPECT_EQ(diag_dpp_ppu_instr_prt(0, 1, 32768), 0x1206u);
+  EXPECT_NE(traces().find("[Error:VALUE[0x8000] INVALID] [min=0x0,max=0x7fff] ! FUNCTION :diag_dpp_ppu_instr_prt !"),
+            std::string::npos);
+  EXPECT_EQ(prints(), "");
+}
+
+TEST_F(PpuDiagTest, InstructionSetChangesOneSlotOfTheRow) {
+  npsdk::ppu_row_poke(0, 2, 5, {1, 2, 3, 4, 5, 6, 7, 8});
+  ASSERT_EQ(diag_dpp_ppu_instr_set(0, 2, 5 * 4 + 2, 0xAAAA, 0xBBBB), 0u);
+  EXPECT_EQ(npsdk::ppu_row(0, 2, 5), (npsdk::InstrRow{1, 2, 3, 4, 0xBBBB, 0xAAAA, 7, 8}));
+  EXPECT_EQ(npsdk::ppu_row(0, 1, 5), npsdk::InstrRow{});  // another memory
+  EXPECT_EQ(npsdk::loader_instr(0, 22).low, 0u);           // the loader's copy stays
+  npsdk::ppu_fail("dpp_ppu_instr_ind_reg_read", 0x55);
+  EXPECT_EQ(diag_dpp_ppu_instr_set(0, 2, 0, 1, 1), 0x55u);
+  EXPECT_EQ(npsdk::ppu_count("dpp_ppu_instr_ind_reg_write"), 1u);
+}
+
+TEST_F(PpuDiagTest, FillWritesEveryMemoryAndTheLoaderCopyUpToTheReservedRows) {
+  ASSERT_EQ(diag_dpp_ppu_all_instrmem_write_with_soft_buff(0, 0xA1, 0xB2), 0u);
+  const npsdk::InstrRow filled{0xB2, 0xA1, 0xB2, 0xA1, 0xB2, 0xA1, 0xB2, 0xA1};
+  for (u32 mem = 0; mem < DPP_PPU_INSTR_MEM_NUM; ++mem) {
+    EXPECT_EQ(npsdk::ppu_row(0, mem, 0), filled);
+    EXPECT_EQ(npsdk::ppu_row(0, mem, 8165), filled);
+    EXPECT_EQ(npsdk::ppu_row(0, mem, 8166), npsdk::InstrRow{});
+  }
+  EXPECT_EQ(npsdk::loader_instr(0, 32663).high, 0xA1u);
+  EXPECT_EQ(npsdk::loader_instr(0, 32664).high, 0u);
+  // A loader refusal part way stops the fill with its code.
+  npsdk::ppu_fail("dpp_loader_local_instr_add", 0x66, 10);
+  EXPECT_EQ(diag_dpp_ppu_all_instrmem_write_with_soft_buff(0, 1, 2), 0x66u);
+  EXPECT_EQ(npsdk::loader_instr(0, 8).low, 2u);
+  EXPECT_EQ(npsdk::loader_instr(0, 9).low, 0xB2u);
+}
+
+TEST_F(PpuDiagTest, PerClusterPrintsSkipClustersNotInUse) {
+  npsdk::ppu_set_clusters_in_use(0, 0x24);  // clusters 2 and 5
+  ASSERT_EQ(diag_dpp_ppu_me_busy_threshold_set(0, 5, 77), 0u);
+  ASSERT_EQ(diag_dpp_ppu_me_busy_threshold_prt(0), 0u);
+  EXPECT_EQ(prints(), "ppu_cluster[2]_me_busy_threshold   :  0\n"
+                      "ppu_cluster[5]_me_busy_threshold   :  77\n");
+  // The driver's last word is ME 0.
+  const u32 state[8] = {1, 0, 0, 0, 0, 0, 0, 9};
+  npsdk::ppu_record_poke(0, "dpp_ppu_cls_is_me_not_idle_get", 2, 0, state);
+  npsdk::ppu_set_clusters_in_use(0, 0x04);
+  ASSERT_EQ(diag_dpp_ppu_cls_is_me_not_idle_prt(0), 0u);
+  const std::string out = prints();
+  EXPECT_EQ(out.substr(0, 37), "ppu_cluster[2]_me[0]_not_idle   :  9\n");
+  EXPECT_NE(out.find("ppu_cluster[2]_me[7]_not_idle   :  1\n"), std::string::npos);
+  EXPECT_EQ(out.find("cluster[5]"), std::string::npos);
+  // No cluster in use: nothing printed, nothing read.
+  npsdk::ppu_set_clusters_in_use(0, 0);
+  npsdk::ppu_calls_clear();
+  EXPECT_EQ(diag_dpp_ppu_me_busy_threshold_prt(0), 0u);
+  EXPECT_EQ(npsdk::ppu_count("dpp_ppu_me_busy_threshold_get"), 0u);
+  EXPECT_EQ(prints(), "");
+}
+
+TEST_F(PpuDiagTest, CosMeterRoundTripAndRegisterHalves) {
+  ASSERT_EQ(diag_dpp_ppu_cos_meter_cfg_set(0, 3, 1, 2, 3, 4, 5, 0x10, 0xFFFFFFFF, 1), 0u);
+  ASSERT_EQ(diag_dpp_ppu_cos_meter_cfg_prt(0, 3), 0u);
+  EXPECT_EQ(prints(), "--------------COS 3--------------\n"
+                      "cbs           : 0x00000001[1]\n"
+                      "pbs           : 0x00000002[2]\n"
+                      "green_action  : 0x00000003[3]\n"
+                      "yellow_action : 0x00000004[4]\n"
+                      "red_action    : 0x00000005[5]\n"
+                      "cir           : 0x00000010[16]\n"
+                      "pir           : 0xffffffff[-1]\n"
+                      "car_en        : 0x00000001[1]\n");
+  ASSERT_EQ(diag_dpp_ppu_cos_meter_cfgh_set(0, 7, 1, 2, 3, 4, 5), 0u);
+  EXPECT_EQ(npsdk::reg_peek(0, 2065, 0, 7), (std::vector<u32>{1, 2, 3, 4, 5}));
+  ASSERT_EQ(diag_dpp_ppu_cos_meter_cfgl_set(0, 0, 6, 7, 8), 0u);
+  EXPECT_EQ(npsdk::reg_peek(0, 2066, 0, 0), (std::vector<u32>{6, 7, 8}));
+  EXPECT_EQ(diag_dpp_ppu_cos_meter_cfgh_set(0, 8, 1, 2, 3, 4, 5), 0x1206u);
+  EXPECT_EQ(diag_dpp_ppu_cos_meter_cfgl_set(0, 8, 1, 2, 3), 0x1206u);
+}
+
+TEST_F(PpuDiagTest, ToeplitzKeyTakesItsLowBitsFirst) {
+  ASSERT_EQ(dpp_ppu_diag_shell_init(), 0u);
+  u32 result = 99;
+  ASSERT_EQ(npsdk::shell_run("diag_dpp_ppu_ppu_cop_thash_rsk_set 0 1 2 3 4 5 6 7 8 9 10", &result), 0u);
+  EXPECT_EQ(result, 0u);
+  ASSERT_EQ(diag_dpp_ppu_ppu_cop_thash_rsk_prt(0), 0u);
+  const std::string out = prints();
+  EXPECT_EQ(out.substr(0, out.find('\n') + 1), "rsk_319_288                              : 0x0000000a\n");
+  EXPECT_NE(out.find("rsk_127_096                              : 0x00000004\n"), std::string::npos);
+  EXPECT_EQ(out.substr(out.rfind("rsk_")), "rsk_031_000                              : 0x00000001\n");
+}
+
+TEST_F(PpuDiagTest, TablePrintsAndTheirRangeChecks) {
+  const u32 sdt[2] = {0x11, 0x22};
+  npsdk::ppu_record_poke(0, "dpp_ppu_sdt_tbl_read", 5, 255, sdt);
+  ASSERT_EQ(diag_dpp_ppu_sdt_tbl_prt(0, 5, 255), 0u);
+  EXPECT_EQ(prints(), "sdt: 0x00000011 0x00000022\n");
+  npsdk::ppu_calls_clear();
+  EXPECT_EQ(diag_dpp_ppu_sdt_tbl_prt(0, 6, 0), 0x1206u);
+  EXPECT_EQ(diag_dpp_ppu_sdt_tbl_prt(0, 0, 256), 0x1206u);
+  EXPECT_EQ(npsdk::ppu_count("dpp_ppu_sdt_tbl_read"), 0u);
+  ASSERT_EQ(dpp_ppu_dup_tbl_write(0, 9, 1, 1, 0x300, 42), 0u);
+  ASSERT_EQ(diag_dpp_ppu_dup_tbl_prt(0, 9), 0u);
+  EXPECT_EQ(prints(), "======dup tbl item[ 9 ]======\n"
+                      "item_vld    : 1\n"
+                      "flownum_vld : 1\n"
+                      "flow_num    : 42\n"
+                      "start_pc    : 0x00000300\n\n");
+  // No check of its own: the driver's refusal comes back with the banner.
+  EXPECT_EQ(diag_dpp_ppu_dup_tbl_prt(0, 64), 0x1206u);
+  EXPECT_NE(traces().find("diag_dpp_ppu_dup_tbl_prt Call dpp_ppu_dup_tbl_read Fail!"), std::string::npos);
+}
+
+TEST_F(PpuDiagTest, SingleValuePrints) {
+  npsdk::reg_poke(0, 550, 0, 0, {0x5A});
+  const u32 start = 100, end = 200, assert_v = 3, negate_v = 4;
+  npsdk::ppu_record_poke(0, "dpp_ppu_ipv4_ipid_start_value_get", 0, 0, start);
+  npsdk::ppu_record_poke(0, "dpp_ppu_ipv4_ipid_end_value_get", 0, 0, end);
+  npsdk::ppu_record_poke(0, "dpp_ppu_isu_fwft_mf_fifo_prog_full_assert_get", 0, 0, assert_v);
+  npsdk::ppu_record_poke(0, "dpp_ppu_isu_fwft_mf_fifo_prog_full_negate_get", 0, 0, negate_v);
+  npsdk::ppu_stop_me(0, 1, 6, 0x1F0);
+  npsdk::ppu_set_empty(0, 0);
+  struct Case {
+    u32 (*fn)(u32);
+    const char *out;
+  };
+  const Case cases[] = {
+      {diag_dpp_ppu_dbg_valid_prt, "ppu_debug_vld : 0x0000005a\n"},
+      {diag_dpp_ppu_ipv4_ipid_start_value_prt, "PPU_IPV4_IPID_START_VALUE : 100\n"},
+      {diag_dpp_ppu_ipv4_ipid_end_value_prt, "PPU_IPV4_IPID_END_VALUE : 200\n"},
+      {diag_dpp_ppu_isu_fwft_mf_fifo_prog_full_assert_prt, "ppu_isu_fwft_mf_fifo_prog_full_assert is 3\n"},
+      {diag_dpp_ppu_isu_fwft_mf_fifo_prog_full_negate_prt, "ppu_isu_fwft_mf_fifo_prog_full_negate is 4\n"},
+      {dpp_ppu_empty_prt, "PPU is not empty\n"},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(c.fn(0), 0u) << c.out;
+    EXPECT_EQ(prints(), c.out);
+  }
+  npsdk::ppu_set_empty(0, 1);
+  ASSERT_EQ(dpp_ppu_empty_prt(0), 0u);
+  EXPECT_EQ(prints(), "PPU is empty\n");
+  ASSERT_EQ(diag_dpp_ppu_current_bp_addr_prt(0, 1, 6), 0u);
+  EXPECT_EQ(prints(), "cluster: 1, me: 6, bp_addr: 0x000001f0\n");
+  npsdk::ppu_fail("dpp_ppu_ipv4_ipid_end_value_get", 0x3131);
+  EXPECT_EQ(diag_dpp_ppu_ipv4_ipid_end_value_prt(0), 0x3131u);
+  EXPECT_NE(traces().find("diag_dpp_ppu_ipv4_ipid_end_value_prt Call dpp_ppu_ipv4_ipid_end_value_get Fail!"),
+            std::string::npos);
+  EXPECT_EQ(prints(), "");
+}
+
+// ---------------------------------------------------------------- exceptions and counters
+
+const char *const kExcpHead =
+    "bit0: illegal instr,            bit1: rsp drop\n"
+    "bit2: memory overflow,          bit3: busy   \n"
+    "bit4: error flownum,            bit5: duptable invalid \n"
+    " -----------------------------\n"
+    "| cluster |  me  | exception  |\n"
+    " -----------------------------\n";
+
+TEST_F(PpuDiagTest, ExceptionTableListsOnlyMesWithExceptions) {
+  ASSERT_EQ(diag_dpp_ppu_me_excp_prt_all(0), 0u);
+  EXPECT_EQ(prints(), kExcpHead);
+  const u32 word = 0x21;
+  npsdk::ppu_record_poke(0, "dpp_ppu_me_drr_excp_get", 2, 3, word);
+  npsdk::ppu_record_poke(0, "dpp_ppu_me_drr_excp_get", 4, 11, word);  // no such ME: never read
+  npsdk::ppu_record_poke(0, "dpp_ppu_me_drr_excp_get", 1, 0, word);
+  npsdk::ppu_set_clusters_in_use(0, 0x3D);                            // cluster 1 not in use
+  ASSERT_EQ(diag_dpp_ppu_me_excp_prt_all(0), 0u);
+  EXPECT_EQ(prints(), std::string(kExcpHead) + "|    2    |   3  | 0x00000021 |\n"
+                                               " -----------------------------\n");
+  npsdk::ppu_fail("dpp_ppu_me_drr_excp_get", 0x4242, 3);
+  EXPECT_EQ(diag_dpp_ppu_me_excp_prt_all(0), 0x4242u);
+  EXPECT_NE(traces().find("[ErrorCode:0x4242] !-- diag_dpp_ppu_me_excp_prt_all Call dpp_ppu_me_drr_excp_get Fail!"),
+            std::string::npos);
+}
+
+TEST_F(PpuDiagTest, WriteBackExceptionTable) {
+  npsdk::ppu_set_clusters_in_use(0, 0x08);
+  DPP_PPU_WB_EXCP_CNT_T cnt{{1, 2, 3, 4, 5, 0x123456789ABCDEF0ull}};
+  npsdk::ppu_record_poke(0, "dpp_ppu_cls_me_stat_wb_excp_cnt_get", 3, 7, cnt);
+  ASSERT_EQ(diag_dpp_ppu_stat_wb_excp_cnt_prt(0), 0u);
+  const std::string rule = " " + std::string(142, '-') + "\n";
+  const std::string zero = " 0x0000000000000000 |";
+  std::string want = rule +
+                     "| cluster |  me  |       code0        |       code1        |       code2        |       code3"
+                     "        |       code4        |       code5        |\n" +
+                     rule;
+  for (int me = 0; me < 7; ++me) {
+    want += "|    3    |   " + std::to_string(me) + "  |";
+    for (int i = 0; i < 6; ++i) want += zero;
+    want += "\n";
+  }
+  want += "|    3    |   7  | 0x0000000000000001 | 0x0000000000000002 | 0x0000000000000003 | 0x0000000000000004 | "
+          "0x0000000000000005 | 0x123456789abcdef0 |\n"
+          " -------------------------------------------------------------------------------\n";
+  EXPECT_EQ(prints(), want);
+}
+
+TEST_F(PpuDiagTest, ClusterTotalsKeepEachFieldsWidth) {
+  npsdk::ppu_set_clusters_in_use(0, 0);
+  ASSERT_EQ(diag_dpp_ppu_cls_all_cnt_prt(0), 0u);
+  const std::string none = prints();
+  EXPECT_EQ(none.find("ppu_mf_cnt_rx                            : 0x0000000000000000\n"), 0u);
+  EXPECT_NE(none.find("ppu_debug_refresh_cnt                    : 0x00000000\n"), std::string::npos);
+  // Two clusters: the 64-bit totals carry, the 32-bit ones wrap.
+  DPP_PPU_CLS_SUB_CNT_T a{}, b{};
+  a.ppu_mf_cnt_rx = 0xFFFFFFFFull;
+  b.ppu_mf_cnt_rx = 1;
+  a.ppu_ise_key_out_cnt = 0xFFFFFFFF;
+  b.ppu_ise_key_out_cnt = 2;
+  a.ppu_debug_refresh_cnt = 5;
+  npsdk::ppu_record_poke(0, "dpp_ppu_cls_sub_cnt_get", 0, 0, a);
+  npsdk::ppu_record_poke(0, "dpp_ppu_cls_sub_cnt_get", 4, 0, b);
+  npsdk::ppu_record_poke(0, "dpp_ppu_cls_sub_cnt_get", 5, 0, a);  // not in use
+  npsdk::ppu_set_clusters_in_use(0, 0x11);
+  ASSERT_EQ(diag_dpp_ppu_cls_all_cnt_prt(0), 0u);
+  EXPECT_EQ(prints(), "ppu_mf_cnt_rx                            : 0x0000000100000000\n"
+                      "ppu_mf_cnt_tx                            : 0x0000000000000000\n"
+                      "ppu_ise_key_out_cnt                      : 0x00000001\n"
+                      "ppu_ise_rsp_in_cnt                       : 0x00000000\n"
+                      "ppu_ese_key_out_cnt                      : 0x00000000\n"
+                      "ppu_ese_rsp_in_cnt                       : 0x00000000\n"
+                      "ppu_cop_key_out_cnt                      : 0x0000000000000000\n"
+                      "ppu_cop_rsp_in_cnt                       : 0x0000000000000000\n"
+                      "ppu_stat_key_out_cnt                     : 0x00000000\n"
+                      "ppu_stat_rsp_in_cnt                      : 0x00000000\n"
+                      "ppu_debug_refresh_cnt                    : 0x00000005\n");
+}
+
+TEST_F(PpuDiagTest, ClusterCountersPrintTheFlowControlWordsInTheirOwnOrder) {
+  DPP_PPU_CLS_FC_CNT_T fc{1, 2, 3, 4, 5, 6};
+  npsdk::ppu_record_poke(0, "dpp_ppu_cls_fc_cnt_get", 2, 0, fc);
+  ASSERT_EQ(diag_dpp_ppu_cls_cnt_prt(0, 2), 0u);
+  const std::string out = prints();
+  EXPECT_NE(out.find("ise_cluster_key_fc_cnt                   : 0x00000001\n"
+                     "cluster_ise_rsp_fc_cnt                   : 0x00000003\n"
+                     "ese_cluster_key_fc_cnt                   : 0x00000002\n"
+                     "cluster_ese_rsp_fc_cnt                   : 0x00000004\n"
+                     "stat_cluster_cmd_fc_cnt                  : 0x00000005\n"
+                     "cluster_stat_rsp_fc_cnt                  : 0x00000006\n"),
+            std::string::npos);
+  DPP_PPU_ME_SUB_CNT_T me{};
+  me.mex_me_demux_cop_rsp_vld_cnt = 0xC0;
+  npsdk::ppu_record_poke(0, "dpp_ppu_me_sub_cnt_get", 2, 7, me);
+  ASSERT_EQ(diag_dpp_ppu_cls_me_top_cnt_prt(0, 2), 0u);
+  const std::string mes = prints();
+  EXPECT_EQ(mes.find("ME0: ----------------------------------\nmex_me_pkt_in_sop_cnt "), 0u);
+  EXPECT_EQ(mes.substr(mes.find("ME7: ")).substr(mes.substr(mes.find("ME7: ")).rfind("mex_me_demux_cop")),
+            "mex_me_demux_cop_rsp_vld_cnt             : 0x00000000000000c0\n");
+  npsdk::ppu_fail("dpp_ppu_me_sub_cnt_get", 0x99, 4);
+  EXPECT_EQ(diag_dpp_ppu_cls_me_top_cnt_prt(0, 2), 0x99u);
+  const std::string part = prints();
+  EXPECT_NE(part.find("ME2: "), std::string::npos);
+  EXPECT_EQ(part.find("ME3: "), std::string::npos);
+}
+
+TEST_F(PpuDiagTest, TopSummaryRefusesAnOverflowingReceiveTotal) {
+  DPP_PPU_TOP_CNT_T top{};
+  top.slot[16] = 0xFFFFFFFFFFFFFFF0ull;
+  top.slot[14] = 0x10;
+  npsdk::ppu_record_poke(0, "dpp_ppu_ppu_top_cnt_get", 0, 0, top);
+  EXPECT_EQ(diag_dpp_ppu_cls_top_cnt_prt(0), 0x1205u);
+  EXPECT_NE(traces().find("[Error:VALUE[val0=0xfffffffffffffff0] INVALID] [val1=0x0000000000000010] ! FUNCTION "
+                          ":diag_dpp_ppu_cls_top_cnt_prt !"),
+            std::string::npos);
+  EXPECT_EQ(prints(), "");
+  top.slot[14] = 0xF;
+  top.slot[3] = 0x33;
+  npsdk::ppu_record_poke(0, "dpp_ppu_ppu_top_cnt_get", 0, 0, top);
+  const DPP_PPU_CAR_CNT_T car{1, 2, 3, 4};
+  npsdk::ppu_record_poke(0, "dpp_ppu_ppu_car_cnt_get", 0, 0, car);
+  npsdk::ppu_wb_excp_names(0, {"illegal", "drop", "ovf", "busy", "flow", "a_name_of_exactly_31_characters"});
+  const DPP_PPU_WB_EXCP_CNT_T excp{{0, 1, 2, 3, 4, 5}};
+  npsdk::ppu_record_poke(0, "dpp_ppu_cls_ppu_stat_wb_excp_cnt_get", 0, 0, excp);
+  ASSERT_EQ(diag_dpp_ppu_cls_top_cnt_prt(0), 0u);
+  const std::string out = prints();
+  EXPECT_EQ(out.find("ppu_rcv_pktrx_total_cnt                  : 0xffffffffffffffff\n"
+                     "ppu_rcv_pktrx_uc_cnt                     : 0xfffffffffffffff0\n"
+                     "ppu_rcv_pktrx_mc_cnt                     : 0x000000000000000f\n"),
+            0u);
+  EXPECT_NE(out.find("ppu_rcv_pbu_logic_ptr_rsp_cnt            : 0x0000000000000033\n"
+                     "car_green_vld_cnt                        : 0x0000000000000001\n"),
+            std::string::npos);
+  EXPECT_NE(out.find("car_drop_vld_cnt                         : 0x0000000000000004\n"
+                     "ppu_excp_illegal                         : 0x0000000000000000\n"),
+            std::string::npos);
+  EXPECT_EQ(out.substr(out.rfind("ppu_excp_")),
+            "ppu_excp_a_name_of_exactly_31_characters : 0x0000000000000005\n");
+  EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 25);
+}
+
+TEST_F(PpuDiagTest, TopCountersFollowTheFlowControlCounters) {
+  DPP_PPU_TOP_CNT_T top{};
+  for (u32 i = 0; i < DPP_PPU_TOP_CNT_NUM; ++i) top.slot[i] = i;
+  npsdk::ppu_record_poke(0, "dpp_ppu_ppu_top_cnt_get", 0, 0, top);
+  ASSERT_EQ(diag_dpp_ppu_ppu_top_cnt_prt(0), 0u);
+  std::vector<std::string> lines;
+  std::string out = prints();
+  for (size_t at = 0, nl; (nl = out.find('\n', at)) != std::string::npos; at = nl + 1)
+    lines.push_back(out.substr(at, nl - at));
+  ASSERT_EQ(lines.size(), 16u + 38u);
+  EXPECT_EQ(lines[0].substr(0, 22), "ppu_to_pktrx_uc_fc_cnt");
+  EXPECT_EQ(lines[15].substr(0, 23), "cluster_stat_rsp_fc_cnt");
+  EXPECT_EQ(lines[16], "ppu_rcv_pktrx_mc_cnt                     : 0x000000000000000e");
+  EXPECT_EQ(lines[40], "ppu_rcv_pbu_reorder_halt_continue_end_cnt : 0x0000000000000026");
+  EXPECT_EQ(lines[41], "ppu_to_pbu_wb_cnt                        : 0x000000000000000b");
+  EXPECT_EQ(lines[53], "ppu_to_pktrx_mcloop_cnt                  : 0x0000000000000027");
+  npsdk::ppu_fail("dpp_ppu_ppu_top_fc_cnt_get", 0x71);
+  EXPECT_EQ(diag_dpp_ppu_ppu_top_cnt_prt(0), 0x71u);
+  EXPECT_NE(traces().find("diag_dpp_ppu_ppu_top_cnt_prt Call diag_dpp_ppu_ppu_fc_cnt_prt Fail!"), std::string::npos);
+  EXPECT_EQ(prints(), "");
+}
+
+TEST_F(PpuDiagTest, CounterReportRunsItsPartsInOrderAndStopsAtAFailure) {
+  npsdk::ppu_set_clusters_in_use(0, 0x01);
+  ASSERT_EQ(diag_dpp_ppu_cnt_prt(0), 0u);
+  const std::string out = prints();
+  const size_t driver = out.find("wb exception code0"), summary = out.find("ppu_rcv_pktrx_total_cnt"),
+               top = out.find("ppu_to_pktrx_uc_fc_cnt"), totals = out.find("ppu_mf_cnt_rx");
+  EXPECT_TRUE(driver < summary && summary < top && top < totals) << out;
+  npsdk::ppu_fail("dpp_ppu_ppu_car_cnt_get", 0x5E);
+  EXPECT_EQ(diag_dpp_ppu_cnt_prt(0), 0x5Eu);
+  EXPECT_NE(traces().find("diag_dpp_ppu_cnt_prt Call diag_dpp_ppu_cls_top_cnt_prt Fail!"), std::string::npos);
+  EXPECT_EQ(prints().find("ppu_to_pktrx_uc_fc_cnt"), std::string::npos);
 }
 
 }  // namespace

@@ -95,6 +95,9 @@ TEST_F(RouteTest, SlotAndModeRefusals) {
   EXPECT_EQ(dpp_route_init(se.get(), 4, 0, 3, 0, 0, nullptr), PLIX_PAR_CHK_INVALID_INDEX_UPPER);
   const u32 used = 2;  // already the IPv4 instance's
   EXPECT_NE(dpp_route_init(se.get(), 5, 0, 2, 0, 1, &used), 0u);
+  const u32 twice[] = {20, 21, 20};  // one zblock named twice is refused before anything is taken
+  EXPECT_EQ(dpp_route_init(se.get(), 5, 0, 2, 0, 3, twice), PLIX_PAR_CHK_INVALID_INDEX_LOW);
+  EXPECT_FALSE(se->zblk[20].is_used || se->zblk[21].is_used);
   EXPECT_FALSE(npsdk::mutex_held(0, DPP_ROUTE_LPM_MUTEX));
   npsdk::fail_mutex(npsdk::MutexOp::Lock, 0x77);
   EXPECT_EQ(dpp_route_insert(se.get(), 4, &k), 0x77u);
@@ -428,10 +431,41 @@ TEST_F(RouteTest, RecoveryTrustsNoCountFromTheRecord) {
   bad.assign(r, r + size);
   bad[412 + 2] = 40;
   EXPECT_EQ(dpp_route_glb_mgr_recovery(se.get(), 0, bad.data()), PLIX_PAR_CHK_INVALID_INDEX_UPPER);
+  bad.assign(r, r + size);
+  bad[8] = bad[4];  // the first zblock named twice
+  EXPECT_EQ(dpp_route_glb_mgr_recovery(se.get(), 0, bad.data()), PLIX_PAR_CHK_INVALID_INDEX_LOW);
+  EXPECT_FALSE(se->zblk[bad[4]].is_used);
   // No trie image was stored: the failing step is passed up.
   EXPECT_EQ(dpp_route_glb_mgr_recovery(se.get(), 0, r), WKL_LPM_ERR_NOT_FOUND);
   EXPECT_NE(traces().find("Call wkl_lpm_trie_recovery Fail!"), std::string::npos);
   ic_comm_free_memory(r);
+}
+
+// A record that names another mode than the hardware was written in recovers
+// into records that disagree: destroy reports it and still releases it all.
+TEST_F(RouteTest, DestroyReleasesAnInstanceRecoveredFromAMismatchedRecord) {
+  PoolSetup p;
+  p.flags = kFlagV4Ddr | kFlagV6Ddr | kFlagV6Long;
+  p.shift = 2;
+  p.v6 = false;
+  bring_up(p);
+  for (u32 i = 0; i < 64; ++i) {
+    const u32 len = 8 + (i * 7) % 25;
+    ASSERT_EQ(ins4(i % 3, (kNet10 | (i * 0x9E3779B1u >> 12)) & (0xFFFFFFFFu << (32 - len)), len, i), 0u) << i;
+  }
+  u32 num = 0, size = 0, o1 = 0, o2 = 0;
+  u8 *r = nullptr;
+  ASSERT_EQ(dpp_route_glb_mgr_backup(se.get(), &num, &size, &r), 0u);
+  ASSERT_EQ(dpp_route_dynamic_trie_backup(se.get(), &o1, &o2), 0u);
+  ASSERT_EQ(dpp_route_destroy(se.get(), 4), 0u);
+  ASSERT_EQ(dpp_route_resource_destroy(se.get()), 0u);
+  std::vector<u8> ram(r, r + size);
+  ic_comm_free_memory(r);
+  ram[0] = 0;  // RAM mode
+  ASSERT_EQ(dpp_route_glb_mgr_recovery(se.get(), 0, ram.data()), 0u);
+  EXPECT_EQ(dpp_route_destroy(se.get(), 4), 0x530FFu);  // the invariant failure
+  EXPECT_FALSE(se->fun[4].is_used);
+  EXPECT_EQ(dpp_route_resource_destroy(se.get()), 0u);
 }
 
 // ---- item layout and prints ----

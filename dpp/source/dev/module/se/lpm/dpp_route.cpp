@@ -307,6 +307,12 @@ void trace_key(const DPP_LPM_CTRL_T *ctrl, const char *op, const Key &k) {
   }
 }
 
+bool named_before(const u32 *idx, u32 i) {
+  for (u32 j = 0; j < i; ++j)
+    if (idx[j] == idx[i]) return true;
+  return false;
+}
+
 void def_tree_free(PLIX_COMM_RB_CFG *tree) {
   while (PLIX_COMM_DLINK_NODE *n = tree->list.first) {
     auto *node = static_cast<PLIX_COMM_RB_NODE *>(n->data);
@@ -315,6 +321,41 @@ void def_tree_free(PLIX_COMM_RB_CFG *tree) {
     ic_comm_free_memory(reinterpret_cast<DefNode *>(node));
   }
   plix_comm_rb_destroy(tree);
+}
+
+// What an instance still holds when its routes are gone but its records
+// disagree (recovered from a record that does not match the hardware): every
+// node's records, their blocks and the zcells, so that nothing stays
+// allocated or taken.
+void release_leftovers(DPP_LPM_CTRL_T *ctrl) {
+  std::vector<WKL_LPM_NODE *> stack;
+  if (ctrl->trie.root.head) stack.push_back(ctrl->trie.root.head);
+  while (!stack.empty()) {
+    WKL_LPM_NODE *n = stack.back();
+    stack.pop_back();
+    if (n->left) stack.push_back(n->left);
+    if (n->right) stack.push_back(n->right);
+    auto *ri = static_cast<DPP_ROUTE_INFO_T *>(n->route_info);
+    n->item_info = nullptr;
+    if (!ri) continue;
+    if (DPP_ROUTE_RAM_NODE_T *rn = ri->ram_node) {
+      if (rn->ddr_used) dpp_route_free_ddr(ctrl, rn->ddr_base);
+      ic_comm_free_memory(rn->ddr_item);
+      ic_comm_free_memory(rn);
+    }
+    ic_comm_free_memory(ri->ddr_ref);
+    ic_comm_free_memory(ri);
+    n->route_info = nullptr;
+  }
+  while (PLIX_COMM_DLINK_NODE *n = ctrl->zcell_used_list.first) {
+    auto *zc = static_cast<DPP_SE_ZCELL_T *>(n->data);
+    for (DPP_ROUTE_ITEM_T &it : zc->items) {
+      it.valid = 0;
+      plix_comm_double_link_init(16, &it.key_list);
+    }
+    zc->usage = 0;
+    dpp_route_free_zcell(ctrl, zc);
+  }
 }
 
 }  // namespace dpp_route
@@ -346,7 +387,8 @@ u32 dpp_route_resource_init(DPP_SE_CFG_T *p_se_cfg, u32 flags, const DPP_ROUTE_R
     if (!in->zblk_idx) return NULL_FAIL(dev);
     for (u32 i = 0; i < in->zblk_num; ++i) {  // refuse before taking anything
       const u32 z = in->zblk_idx[i];
-      if (!(z < DPP_SE_ZBLK_NUM && !p_se_cfg->zblk[z].is_used)) {
+      // A zblock named twice would be taken twice (and linked into its list twice).
+      if (!(z < DPP_SE_ZBLK_NUM && !p_se_cfg->zblk[z].is_used) || named_before(in->zblk_idx, i)) {
         PLIX_COMM_TRACE_ERROR("\n %s:%d invariant failed: %s\n", __FILE__, __LINE__,
                               "p_resrc_info->zblk_idx[i] < (32) && !p_zblk_cfg->is_used");
         return z >= DPP_SE_ZBLK_NUM ? PLIX_PAR_CHK_INVALID_INDEX_UPPER : PLIX_PAR_CHK_INVALID_INDEX_LOW;
@@ -442,7 +484,7 @@ u32 dpp_route_init(DPP_SE_CFG_T *p_se_cfg, u32 fun_id, u32 size, u32 route_mode,
   if (zblk_num && !zblk_idx) return NULL_FAIL(dev);
   for (u32 i = 0; i < zblk_num; ++i) {  // refuse before taking anything
     const u32 z = zblk_idx[i];
-    if (!(z < DPP_SE_ZBLK_NUM && !p_se_cfg->zblk[z].is_used)) {
+    if (!(z < DPP_SE_ZBLK_NUM && !p_se_cfg->zblk[z].is_used) || named_before(zblk_idx, i)) {
       PLIX_COMM_TRACE_ERROR("\n %s:%d invariant failed: %s\n", __FILE__, __LINE__, "zblk_idx[i] < (32) && !p_zblk_cfg->is_used");
       return z >= DPP_SE_ZBLK_NUM ? PLIX_PAR_CHK_INVALID_INDEX_UPPER : PLIX_PAR_CHK_INVALID_INDEX_LOW;
     }
@@ -560,6 +602,8 @@ u32 dpp_route_destroy(DPP_SE_CFG_T *p_se_cfg, u32 fun_id) {
   DPP_LPM_CTRL_T *ctrl = nullptr;
   u32 rc = slot_check(p_se_cfg, fun_id, &ctrl);
   if (rc != 0) return rc;
+  // A failure is reported, and the instance is released anyway.
+  u32 broken = 0;
   if (ctrl->trie.root.head) {
     std::vector<WKL_LPM_ENTRY> routes;
     wkl_lpm_walk_real(
@@ -582,7 +626,10 @@ u32 dpp_route_destroy(DPP_SE_CFG_T *p_se_cfg, u32 fun_id) {
       for (u32 k = 0; k < ctrl->ddr_rel_cnt; ++k)
         if (ctrl->ddr_rel_tbl[k].in_use && ctrl->ddr_rel_tbl[k].release)
           dpp_route_free_ddr(ctrl, ctrl->ddr_rel_tbl[k].ddr_base);
-      if (rc != 0) return CALL_FAIL(p_se_cfg->dev_id, "dpp_lpm_delete_entry", rc);
+      if (rc != 0) {
+        broken = CALL_FAIL(p_se_cfg->dev_id, "dpp_lpm_delete_entry", rc);
+        break;
+      }
     }
   }
   if (ctrl->zblk_num) {
@@ -591,8 +638,9 @@ u32 dpp_route_destroy(DPP_SE_CFG_T *p_se_cfg, u32 fun_id) {
     ctrl->def_handle = nullptr;
     ctrl->def_num = 0;
   }
-  if (ctrl->zcell_used_list.count != 0)
-    return invariant(__FILE__, __LINE__, "p_route_cfg->zcell_used_list.used == 0");
+  if (broken == 0 && ctrl->zcell_used_list.count != 0)
+    broken = invariant(__FILE__, __LINE__, "p_route_cfg->zcell_used_list.used == 0");
+  if (broken != 0) release_leftovers(ctrl);
   u8 bm[DPP_SE_ZBLK_NUM] = {};
   while (PLIX_COMM_DLINK_NODE *n = ctrl->zcell_free_list.first) {
     auto *zc = static_cast<DPP_SE_ZCELL_T *>(n->data);
@@ -617,7 +665,7 @@ u32 dpp_route_destroy(DPP_SE_CFG_T *p_se_cfg, u32 fun_id) {
   ic_comm_free_memory(ctrl);
   f.fun_ptr = nullptr;
   f.is_used = 0;
-  return 0;
+  return broken;
 }
 
 // ---- default routes ----
