@@ -316,6 +316,36 @@ seed('fuzz_flash_cmds', 'raw_write', fz_head(3) + ok140 + fz_event(1, event(14, 
      + fz_event(1, struct.pack('<IIHH', 14, 5, 0, 40) + b'\1' * 8))
 
 
+# ---- firmware and BL1 updates: header, FIP heads, event 7, BL1 card messages ----------
+def fip(payload):
+    head = struct.pack('<IIQ', 0xAA640001, 0x00030201, 0)
+    head += bytes.fromhex('5ff9ec0b4d223e4da544c39d81c73f0a') + struct.pack('<QQQ', 96, len(payload), 0)
+    head += struct.pack('<I', sum(payload) & 0xffffffff)
+    return head.ljust(96, b'\0') + payload
+
+pkg_hdr = struct.pack('<I', 0x1234abcd) + b'JVQY-FW-QYV2200-1.0'.ljust(64, b'\0') + struct.pack('<I', 2)
+pkg_hdr += struct.pack('<III', 0x1000, 5000, 4) + struct.pack('<III', 0xFFFFFFFF, 100, 5)
+pkg_hdr = pkg_hdr.ljust(2000, b'\0')
+
+
+def ev7(cmd, status, w16=0, org=0, cur=0):
+    body = struct.pack('<BBxxIxxxxII', cmd, status, w16, org, cur)
+    return struct.pack('<IIHH', 7, 27, 0, len(body)) + body
+
+
+def xfer(sub, flag, seq, data):
+    return struct.pack('<IBxxxHH', sub, flag, seq, len(data)) + data
+
+events = b''.join(bytes([0]) + chunk(e) for e in
+                  [ev7(4, 3), ev7(23, 1), ev7(23, 2), ev7(23, 4), ev7(2, 0, 0, 5, 5), ev7(2, 0, 0, 5, 6),
+                   ev7(18, 0, 1), ev7(3, 0), ev7(23, 12)])
+bl1_msgs = b''.join(bytes([1]) + chunk(m) for m in
+                    [xfer(17, 1, 0, fip(b'ab' * 10)), xfer(17, 4, 1, b'x' * 10), struct.pack('<III', 19, 5, 5),
+                     struct.pack('<III', 19, 5, 6), struct.pack('<IIIIHHH', 20, 0, 0, 0, 0, 0, 0)])
+seed('fuzz_fw_images', 'update', chunk(pkg_hdr) + chunk(fip(b'\1\2\3' * 30)) + chunk(fip(b'q' * 500)) + events)
+seed('fuzz_fw_images', 'bl1', chunk(b'') + chunk(b'') + chunk(fip(b'z' * 40)) + bl1_msgs)
+
+
 # ---- qyrdma: what the provider hands back -------------------------------------------
 qpc = bytes(range(184))
 cc = struct.pack('<IHH', 3, 2, 1).ljust(64, b'\0')

@@ -57,5 +57,23 @@ step "tar -tzf jvqy_log/*.tar.gz   (the archive's file list)"
 tar -tzf jvqy_log/*.tar.gz
 step "qytool diag 0000:81:00.0 all   (a PCI address is for the firmware commands only)"
 run "$qy" diag 0000:81:00.0 all
-step "qytool fwupdate 0000:81:00.0 pkg.bin   (the PCI road: BAR 0 message channel, OS-type query, then the command's row)"
-run "$qy" fwupdate 0000:81:00.0 pkg.bin </dev/null
+# A firmware package for the simulated (Rumo) card: sparse, its header at 256,
+# two images (uboot, riscv_fs) and one skipped entry.
+python3 - "$work/JVQY-FW-QYV2200-1.0.bin" <<'PY'
+import struct, sys
+entries = [(0x1000, 300000, 4), (0xFFFFFFFF, 0, 5), (0x60000, 150000, 17)]
+hdr = struct.pack('<I', 0x1234abcd) + b'JVQY-FW-QYV2200-1.0.0'.ljust(64, b'\0') + struct.pack('<I', len(entries))
+hdr += b''.join(struct.pack('<III', *e) for e in entries)
+with open(sys.argv[1], 'wb') as f:
+    f.truncate(0x13C0100 + 0x100000)
+    f.seek(256); f.write(hdr.ljust(2000, b'\0'))
+    for i, (off, size, _) in enumerate(entries):
+        if off != 0xFFFFFFFF:
+            f.seek(256 + off); f.write(bytes((j * 31 + i) & 0xff for j in range(size)))
+PY
+step "qytool fwupdate eth0 JVQY-FW-QYV2200-1.0.bin   (a firmware update on the driver road, with its progress bar)"
+run "$qy" fwupdate eth0 JVQY-FW-QYV2200-1.0.bin </dev/null
+step "qytool fwupdate 0000:81:00.0 JVQY-FW-QYV2200-1.0.bin   (the same on the PCI road: BAR 0 message channel)"
+run "$qy" fwupdate 0000:81:00.0 JVQY-FW-QYV2200-1.0.bin </dev/null
+step "qytool fwupdate eth0 version"
+run "$qy" fwupdate eth0 version </dev/null

@@ -6,6 +6,7 @@
 // handled a second. Each benchmark prints its rate beside that bound, for
 // the receive thread's three periods (5000 us by default, 1000 us during a
 // BL1 update, 100 us while a firmware update exchanges data).
+#include "bench_sim_pci.h"
 #include "qy_platform.h"
 #include "qytool.h"
 #include "qytool_bar_chan.h"
@@ -23,50 +24,17 @@
 
 namespace {
 
-std::string g_root;
-const char *bench_root() { return g_root.c_str(); }
-int bench_setpci(const char *const[], std::string *) { return 0; }   // never the real one here
-
 int no_answer_cb(const void *, uint16_t, void *, uint16_t *) { return 0; }
 
-struct bench_road {
-    qy_platform_ops ops{};
-    std::atomic<bool> stop{false};
-    std::thread card;
-    bool ok = false;
-
-    bench_road()
+struct bench_road : bench_sim_pci {
+    bench_road() : bench_sim_pci(make_root(), QY_OS_RUMO)
+    {
+        ok = ok && jvqy_bar_chan_msg_recv_register(38, no_answer_cb) == 0;
+    }
+    static std::string make_root()
     {
         char tmpl[] = "/tmp/qybench.XXXXXX";
-        if (!mkdtemp(tmpl))
-            return;
-        g_root = std::string(tmpl) + "/root";
-        sim_card_reset();
-        sim_script().sys_root = g_root;
-        ops = *qyp_system_ops();
-        ops.sys_root = bench_root;
-        ops.run_program = bench_setpci;
-        qyp_set_ops(&ops);
-        if (sim_bar_card_create(sim_bar_card_script{}) != 0)
-            return;
-        // The card polls its side on its own thread, as a card would.
-        card = std::thread([this] {
-            while (!stop.load()) {
-                sim_bar_card_poll();
-                std::this_thread::sleep_for(std::chrono::microseconds(10));
-            }
-        });
-        static char dev[] = "0000:81:00.0";
-        qytool_cmd_ctx *ctx = qytool_get_cmd_ctx();
-        ctx->dev = dev;
-        ctx->dev_kind = QYTOOL_DEV_BDF;
-        ok = qytool_bc_init(ctx) == 0 && jvqy_bar_chan_msg_recv_register(38, no_answer_cb) == 0;
-    }
-    ~bench_road()
-    {
-        stop.store(true);
-        if (card.joinable())
-            card.join();
+        return mkdtemp(tmpl) ? std::string(tmpl) + "/root" : std::string("/nonexistent");
     }
 };
 

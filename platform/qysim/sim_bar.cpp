@@ -32,6 +32,8 @@ struct card_state {
     uint8_t *bar = nullptr;
     uint64_t bar_len = 0;
     bool request_seen = false;    // the request now in the host-to-card sub-channel
+    bool request_ignored = false; // the firmware chose not to answer it
+    std::vector<uint8_t> ignored_payload;
     uint64_t request_seen_ns = 0;
     uint32_t served = 0;
     std::deque<queued_push> pushes;
@@ -41,6 +43,19 @@ struct card_state {
     uint16_t push_seq = 0;
     std::vector<sim_bar_host_answer> answers;
 };
+
+std::atomic<bool> g_card_active{false};
+
+// Messages firmware handlers queued while the card lock was held.
+struct later_box {
+    std::mutex mu;
+    std::vector<sim_bar_push> msgs;
+};
+later_box &L()
+{
+    static later_box *l = new later_box;
+    return *l;
+}
 
 // Leaked on purpose, like the rest of the simulator: the toolkit ends the
 // process while its threads may be inside the card.
@@ -113,7 +128,16 @@ void serve_requests_locked(card_state &c, uint8_t *win, uint64_t now)
     uint32_t w0 = rd(win);
     if (!(w0 & kValid) || (w0 & kAnswered)) {
         c.request_seen = false;
+        c.request_ignored = false;
         return;
+    }
+    // The host may give up and send the next request before the card looks
+    // again: a different payload is a new request.
+    if (c.request_ignored && read_payload(win, uint16_t(rd(win + 4))) == c.ignored_payload)
+        return;
+    if (c.request_ignored) {
+        c.request_ignored = false;
+        c.request_seen = false;
     }
     uint32_t w1 = rd(win + 4);
     uint16_t event = uint16_t(w0 >> 16), len = uint16_t(w1), msg_id = uint16_t(w1 >> 16);
@@ -128,6 +152,17 @@ void serve_requests_locked(card_state &c, uint8_t *win, uint64_t now)
     sim_request req{event, read_payload(win, len)};
     sim_fw_answer ans;
     sim_fw_dispatch(req, ans);
+    {
+        std::lock_guard<std::mutex> g(L().mu);
+        for (auto &m : L().msgs)
+            c.pushes.push_back({std::move(m)});
+        L().msgs.clear();
+    }
+    if (ans.no_answer) {
+        c.request_ignored = true;
+        c.ignored_payload = req.payload;
+        return;
+    }
     if (ans.reply.size() > kPayloadMax)
         ans.reply.resize(kPayloadMax);
     uint16_t claimed = sc.reply_len >= 0 ? uint16_t(sc.reply_len) : uint16_t(ans.reply.size());
@@ -253,7 +288,16 @@ int sim_bar_card_create(const sim_bar_card_script &script)
             c.bar[0x1001] = script.chip_byte;
     }
     sim_sleep_hook_set(sim_bar_card_poll);
+    g_card_active.store(true);
     return 0;
+}
+
+bool sim_bar_card_active(void) { return g_card_active.load(); }
+
+void sim_bar_card_send_later(const sim_bar_push &msg)
+{
+    std::lock_guard<std::mutex> g(L().mu);
+    L().msgs.push_back(msg);
 }
 
 void sim_bar_card_poll(void)

@@ -76,3 +76,10 @@ std::vector<sim_bar_host_answer> sim_bar_host_answers(void);
 uint32_t sim_bar_requests_served(void);
 // The card's own view of BAR 0 (null before creation).
 uint8_t *sim_bar_card_bar(void);
+
+// Whether a card was created on this road (firmware handlers send their
+// events through the channel then, not as netlink events).
+bool sim_bar_card_active(void);
+// Queues a card message from inside a firmware handler, where the card is
+// busy with the request: it goes out once that request was answered.
+void sim_bar_card_send_later(const sim_bar_push &msg);

@@ -2,6 +2,7 @@
 
 #include "qy_platform.h"
 #include "sim_flash.h"
+#include "sim_fwupd.h"
 #include "sim_info.h"
 #include "sim_mts.h"
 #include "sim_regs.h"
@@ -110,6 +111,8 @@ const struct {
     sim_fw_handler handler;
 } fw_module_table[] = {
     {5, sim_fw_byte_sum},
+    {10, sim_fw_bl1},
+    {27, sim_fw_fwupd},
 };
 
 void journal_append(const sim_request &req)
@@ -502,6 +505,7 @@ void sim_card_reset()
     sim_reset_card() = sim_reset_script{};
     sim_fput_reset();
     sim_flash_reset();
+    sim_fwupd_reset();
 }
 
 void sim_platform_install()

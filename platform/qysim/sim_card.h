@@ -20,6 +20,7 @@ struct sim_request {
 struct sim_fw_answer {
     int32_t code = 0;             // result code reported with the answer
     std::vector<uint8_t> reply;   // reply bytes
+    bool no_answer = false;       // on the PCI road the card leaves the request unanswered
 };
 
 // One row of the firmware's handler table, by payload type (the first u32).

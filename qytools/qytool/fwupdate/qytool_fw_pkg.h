@@ -86,7 +86,7 @@ const char *fw_type_display_name(uint8_t type);
 
 // The FIP head as the checks read it.
 #define FIP_TOC_NAME 0xAA640001u
-#define FIP_HEAD_LEN 64u                  // ToC header, entry 0 and the sum word
+#define FIP_HEAD_LEN 60u                  // ToC header, entry 0 and the sum word
 #define FIP_PAYLOAD_OFFSET 96u
 struct fip_head {
     uint32_t name;

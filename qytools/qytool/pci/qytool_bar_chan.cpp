@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <sys/prctl.h>
 #include <mutex>
 #include <vector>
 
@@ -16,6 +17,8 @@
 bar_msgid_ring g_msgid_ring;
 std::atomic<bar_chan_recv_fn> msg_recv_func_tbl[BAR_EVENT_ID_NUM];
 std::atomic<uint32_t> g_bar_rx_poll_tick{BAR_RX_POLL_DEFAULT_US};
+
+thread_local uint16_t bar_chan_last_reply_len;
 
 namespace {
 
@@ -137,6 +140,17 @@ void bar_chan_msg_send(uint64_t subchan, const bar_chan_msg_header *hdr, const v
     bar_chan_msg_valid_set(subchan, 1);
 }
 
+// A 100 us poll would otherwise wake up to 50 us late (the kernel's default
+// timer slack), which alone costs a third of the exchanges the period allows.
+void bar_chan_tight_timer(void)
+{
+    thread_local bool done = false;
+    if (!done) {
+        prctl(PR_SET_TIMERSLACK, 1UL, 0UL, 0UL, 0UL);
+        done = true;
+    }
+}
+
 int bar_chan_sync_msg_reps_get(uint64_t subchan, uint16_t msg_id, const bar_chan_recv_para *recv)
 {
     bar_chan_msg_header hdr;
@@ -155,6 +169,7 @@ int bar_chan_sync_msg_reps_get(uint64_t subchan, uint16_t msg_id, const bar_chan
         return BAR_CHAN_TOO_LONG;
     }
     bar_chan_msg_payload_get(subchan, recv->recv_buffer, hdr.len);
+    bar_chan_last_reply_len = hdr.len;
     return 0;
 }
 
@@ -236,6 +251,7 @@ void *bc_rx_poll_proc(void *arg)
 {
     const auto *dev = static_cast<const DpuPciDev *>(arg);
     bc_rx_init();
+    bar_chan_tight_timer();
     for (;;) {
         uint64_t window = dev->BarVirtAddr + qytool_bar_offset(dev);
         bc_rx_poll(BAR_END_CARD, BAR_END_HOST, window);
@@ -414,6 +430,7 @@ int jvqy_bar_chan_sync_msg_send(const bar_chan_send_para *send, bar_chan_recv_pa
         return ret;
     }
     std::unique_lock<std::recursive_mutex> subchan_guard(g_host_subchan_lock);
+    bar_chan_tight_timer();
     bar_chan_msg_send(subchan, &hdr, send->payload_addr);
 
     uint32_t count = 0;

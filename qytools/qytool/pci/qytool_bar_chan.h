@@ -121,6 +121,8 @@ uint8_t bar_msg_row_index_trans(uint16_t end);
 uint8_t bar_msg_col_index_trans(uint16_t end);
 uint64_t subchan_addr_cal(uint64_t window, uint8_t row, uint8_t col);
 
+// Length of the reply the calling thread's last successful synchronous send received.
+extern thread_local uint16_t bar_chan_last_reply_len;
 int jvqy_bar_chan_sync_msg_send(const bar_chan_send_para *send, bar_chan_recv_para *recv);
 int bc_rx_poll(uint8_t src, uint8_t dst, uint64_t window);
 int jvqy_bar_irq_recv(uint8_t src, uint8_t dst, uint64_t window);
@@ -153,5 +155,10 @@ int jvqy_get_bar_offset(const bar_offset_query *q, bar_offset_answer *out);
 
 // The PCI road of the toolkit (glue between the front end and the channel).
 uint32_t qytool_bar_offset(const DpuPciDev *dev);
+// A synchronous exchange through the window at this offset of BAR 0 (the
+// BL1 update's is fixed); 0 or the channel's code negated, the reply's
+// length in *reply_size.
+int qytool_barch_send_sync_at(uint32_t window_offset, uint32_t module, const void *payload, uint16_t len,
+                              void *reply, uint16_t *reply_size);
 int qytool_bc_rx_cb(const void *payload, uint16_t len, void *answer, uint16_t *answer_len);
 int qytool_bc_rx_cb_regist(uint8_t event_id, bar_chan_recv_fn fn);

@@ -45,8 +45,14 @@ int qytool_bc_rx_cb_regist(uint8_t event_id, bar_chan_recv_fn fn)
 
 int qytool_barch_send_sync(uint32_t module, const void *payload, uint16_t len, void *reply, uint16_t *reply_size)
 {
+    return qytool_barch_send_sync_at(qytool_bar_offset(&pDpuPciDev), module, payload, len, reply, reply_size);
+}
+
+int qytool_barch_send_sync_at(uint32_t window_offset, uint32_t module, const void *payload, uint16_t len,
+                              void *reply, uint16_t *reply_size)
+{
     bar_chan_send_para send{};
-    send.virt_addr = pDpuPciDev.BarVirtAddr + qytool_bar_offset(&pDpuPciDev);
+    send.virt_addr = pDpuPciDev.BarVirtAddr + window_offset;
     send.payload_addr = payload;
     send.payload_len = len;
     send.src = BAR_END_HOST;
@@ -54,6 +60,9 @@ int qytool_barch_send_sync(uint32_t module, const void *payload, uint16_t len, v
     send.event_id = module;
     bar_chan_recv_para recv{reply, reply_size ? *reply_size : uint16_t(0)};
     int ret = jvqy_bar_chan_sync_msg_send(&send, &recv);
+    // The caller learns how much of its buffer the reply filled.
+    if (ret == 0 && reply_size)
+        *reply_size = bar_chan_last_reply_len;
     return ret == 0 ? 0 : -ret;
 }
 

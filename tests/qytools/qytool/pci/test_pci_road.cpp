@@ -2,6 +2,7 @@
 // tree and its side of the BAR message channel, under the virtual clock.
 // The road's poll thread runs until the process ends, so every run has a
 // process of its own.
+#include "qy_cmd_test.h"
 #include "qy_harness.h"
 #include "qy_platform.h"
 #include "qytool.h"
@@ -59,12 +60,15 @@ TEST_F(PciRoad, FwupdateOpensTheRoadAndReachesItsRowWhileDiagIsRefused)
 {
     auto setup = [] { card(sim_bar_card_script{}); };
     qy_run_result fw = qy_run_qytool({"fwupdate", "0000:81:00.0", "x"}, "", dir.path(), setup);
-    EXPECT_EQ(fw.status, 1);
-    EXPECT_NE(fw.out.find("the command fwupdate is not available in this build!"), std::string::npos) << fw.out;
+    EXPECT_EQ(fw.status, 1);   // "x" names no package: the update's usage text
+    EXPECT_NE(fw.err.find("qytool: bad command line argument(s)\nfor example: qytool fwupdate"), std::string::npos)
+        << fw.err;
     EXPECT_EQ(fw.out.find("Failed to setpci"), std::string::npos) << fw.out;
-    ASSERT_EQ(fw.requests.size(), 1u);   // the OS-type query, through the firmware table
+    ASSERT_EQ(fw.requests.size(), 2u);   // the OS-type queries of the road and of the update
     EXPECT_EQ(fw.requests[0].module, 39u);
     EXPECT_EQ(fw.requests[0].payload, qy_hex("00000000 00000000"));
+    EXPECT_EQ(fw.requests[1].module, 27u);
+    EXPECT_EQ(fw.requests[1].payload, qy_padded("1d000000 02", 128));
 
     qy_run_result diag = qy_run_qytool({"diag", "0000:81:00.0", "all"}, "", dir.path(), setup);
     EXPECT_EQ(diag.status, 1);
