@@ -7,7 +7,7 @@
 #include <span>
 
 #include "dpp_module_comm.h"
-#include "dpp_trpg.h"
+#include "dpp_blk_drv.h"
 #include "npsdk_sim.h"
 #include "plix_comm.h"
 

@@ -3,13 +3,14 @@
 #include <vector>
 
 #include "dpp_test_util.h"
-#include "dpp_trpg.h"
+#include "npsdk_fake.h"
+#include "dpp_blk_drv.h"
 #include "dpp_trpg_diag.h"
 
 namespace {
 
-constexpr u32 kRxStatus = 837, kTxStatus = 860, kPacketEn = 8800, kRxTestEn = 8812, kTodTestEn = 8824;
-constexpr u32 kRxPkts = 8805, kTxPkts = 8807, kTxBytes = 8808, kRxData = 844, kTxInfo = 873, kRxInfo = 845;
+namespace fake = npsdk::fake;
+constexpr u32 kRxStatus = 837, kTxStatus = 860, kRxData = 844, kTxInfo = 873, kRxInfo = 845;
 
 class TrpgDiagTest : public NpModuleTest {
  protected:
@@ -23,7 +24,17 @@ class TrpgDiagTest : public NpModuleTest {
     return out;
   }
   static void poke(u32 reg, u32 m, u32 n, std::vector<u32> fields) { npsdk::reg_poke(0, reg, m, n, fields); }
-  static u32 peek(u32 reg, u32 m, u32 n = 0) { return npsdk::reg_peek(0, reg, m, n).at(0); }
+  // The word a fake's setter left for a port (0 when never written).
+  static u32 entry(const std::string &store, std::vector<u32> key) {
+    const std::vector<u32> w = fake::peek(store, 0, key);
+    return w.empty() ? 0 : w[0];
+  }
+  static std::vector<u64> ports_of(const std::string &fn) {
+    std::vector<u64> ports;
+    for (const auto &c : fake::calls())
+      if (c.name == fn) ports.push_back(c.args.at(0));
+    return ports;
+  }
   static size_t count(const std::string &s, const std::string &what) {
     size_t n = 0;
     for (size_t at = s.find(what); at != std::string::npos; at = s.find(what, at + 1)) ++n;
@@ -82,6 +93,7 @@ TEST_F(TrpgDiagTest, InvalidPortsAreRefusedBeforeAnyAccess) {
     EXPECT_EQ(diag_dpp_trpg_port_packet_en_prt(0, port), 1u);
   }
   EXPECT_TRUE(npsdk::journal().empty());
+  EXPECT_TRUE(fake::calls().empty());
   EXPECT_NE(traces().find("[Error:PORT_NO[0xa] INVALID]! FUNCTION :diag_dpp_trpg_rx_port_status_info_prt !"),
             std::string::npos);
   EXPECT_EQ(diag_dpp_trpg_rx_port_status_info_prt(0, 16), 0u);
@@ -118,12 +130,12 @@ TEST_F(TrpgDiagTest, PortStatusStopsAtTheFailingStep) {
 }
 
 TEST_F(TrpgDiagTest, AllPortClearTouchesTheValidPortsOnly) {
-  for (u32 p = 0; p < 32; ++p) poke(kRxPkts, p, 0, {7, 0});
+  for (u32 p = 0; p < 32; ++p) fake::poke64("trpg.rx_pkt_num", 0, {p}, 7);
   ASSERT_EQ(diag_dpp_trpg_all_port_stat_cnt_clr(0), 0u);
   for (u32 p = 0; p < 32; ++p) {
     bool valid = false;
     for (u32 v : kValid) valid |= v == p;
-    EXPECT_EQ(peek(kRxPkts, p), valid ? 0u : 7u) << p;
+    EXPECT_EQ(fake::peek64("trpg.rx_pkt_num", 0, {p}), valid ? 0u : 7u) << p;
   }
 }
 
@@ -149,32 +161,25 @@ TEST_F(TrpgDiagTest, RegCheckPassesAndLeavesPortsDisabled) {
   ASSERT_EQ(dpp_trpg_reg_check(0), 0u);
   EXPECT_EQ(prints(), "");
   for (u32 p : kValid) {
-    EXPECT_EQ(peek(kPacketEn, p), 0u);
-    EXPECT_EQ(peek(8801, p), 0u);
-    EXPECT_EQ(peek(8802, p), 0u);
-    EXPECT_EQ(peek(8803, p), 0u);
-    EXPECT_EQ(peek(825, p), 14u);   // 200 mod 31
-    EXPECT_EQ(peek(8804, p), 13u);  // 200 mod 187
+    for (const char *store : {"trpg.packet_en", "trpg.loopback_en", "trpg.rx_fc_en", "trpg.tx_fc_en"})
+      EXPECT_EQ(fake::peek(store, 0, {p}), std::vector<u32>{0}) << store << " " << p;
+    EXPECT_EQ(entry("trpg.rx_af_level", {p}), 14u);  // 200 mod 31
+    EXPECT_EQ(entry("trpg.tx_af_level", {p}), 13u);  // 200 mod 187
   }
 }
 
 TEST_F(TrpgDiagTest, RegCheckReportsAStuckEnable) {
-  npsdk::on_write(kPacketEn, [](u32 dev, u32 m, u32 n, const std::vector<u32> &) {
-    if (m == 16) npsdk::reg_poke(dev, kPacketEn, m, n, {0});
-  });
+  fake::hold("trpg.packet_en", 0, {16});
   EXPECT_EQ(dpp_trpg_reg_check(0), 1u);
   EXPECT_EQ(prints(), "TRPG port enable setting failed => port_no : 16");
   // Ports 0..9 were read back before port 16, nothing after it.
-  std::vector<u32> read_ports;
-  for (const auto &a : npsdk::journal())
-    if (a.op == npsdk::Op::Read && a.reg == kPacketEn) read_ports.push_back(a.m);
-  EXPECT_EQ(read_ports, (std::vector<u32>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16}));
+  EXPECT_EQ(ports_of("dpp_trpg_port_packet_en_get"), (std::vector<u64>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 16}));
 }
 
 TEST_F(TrpgDiagTest, RateMeterUsesTheNominalWindow) {
-  // The TX packet counter grows by 2 500 000 in each window.
-  npsdk::reg_script(0, kTxPkts, 3, 0, {{0, 0}, {2500000, 0}, {2500000, 0}, {5000000, 0}});
-  poke(kTxBytes, 3, 0, {0, 1});
+  // The TX packet counter grows by 2 500 000 a second, the byte counter not at all.
+  fake::poke("trpg.tx_pkt_num", 0, {3}, {0, 0, 2500000});
+  fake::poke("trpg.tx_byte_num", 0, {3}, {0, 1, 0});
   ASSERT_EQ(diag_dpp_trpg_pps_ptr(0, 3, 2), 0u);
   EXPECT_EQ(prints(),
             "cost_time 1.000000\nportNo 3 TX MPPS is 2.500000Mpps\nportNo 3 TX MBPS is 0.000000Mbps\n"
@@ -190,51 +195,47 @@ TEST_F(TrpgDiagTest, RateMeterUsesTheNominalWindow) {
 
 TEST_F(TrpgDiagTest, RangeSetterTouchesValidPortsOfTheRange) {
   ASSERT_EQ(diag_dpp_trpg_all_port_packet_en_set(0, 8, 20, 0x101), 0u);
-  std::vector<u32> ports;
-  for (const auto &a : npsdk::journal()) {
-    if (a.op != npsdk::Op::Write) continue;
-    ports.push_back(a.m);
-    EXPECT_EQ(a.fields.at(0), 1u);  // enable & 0xFF
-  }
-  EXPECT_EQ(ports, (std::vector<u32>{8, 9, 16}));
-  npsdk::journal_clear();
+  EXPECT_EQ(fake::call_lines(), (std::vector<std::string>{"dpp_trpg_port_packet_en_set(0,8,1)",
+                                                          "dpp_trpg_port_packet_en_set(0,9,1)",
+                                                          "dpp_trpg_port_packet_en_set(0,16,1)"}));
+  fake::calls_clear();
   EXPECT_EQ(diag_dpp_trpg_all_port_packet_en_set(0, 0, 32, 1), 0x1206u);
   EXPECT_EQ(diag_dpp_trpg_all_port_inner_loopback_en_set(0, 5, 4, 1), 0u);
-  EXPECT_TRUE(npsdk::journal().empty());
+  EXPECT_TRUE(fake::calls().empty());
 }
 
 TEST_F(TrpgDiagTest, ValuePrintsAtTheirThresholds) {
   struct Case {
-    u32 reg;
+    const char *store;
     u32 value;
     u32 (*cmd)(u32, u32);
     const char *text;
   };
   const Case cases[] = {
-      {825, 187, diag_dpp_trpg_rx_port_ram_almost_full_level_prt, "PORT_NO: 4, ALMOST FULL WATER LEVEL: 187\n"},
-      {825, 188, diag_dpp_trpg_rx_port_ram_almost_full_level_prt, "PORT_NO: 4, ALMOST FULL WATER LEVEL OVERFLOW: 188\n"},
-      {8817, 100, diag_dpp_trpg_tx_port_token_bucket_fc_add_num_prt, "PORT_NO: 4, TOKEN BUCKET FC SPEED: 800/100 Gbps\n"},
-      {8817, 0x7FFF, diag_dpp_trpg_tx_port_token_bucket_fc_add_num_prt,
+      {"trpg.rx_af_level", 187, diag_dpp_trpg_rx_port_ram_almost_full_level_prt, "PORT_NO: 4, ALMOST FULL WATER LEVEL: 187\n"},
+      {"trpg.rx_af_level", 188, diag_dpp_trpg_rx_port_ram_almost_full_level_prt, "PORT_NO: 4, ALMOST FULL WATER LEVEL OVERFLOW: 188\n"},
+      {"trpg.tx_fc_add_num", 100, diag_dpp_trpg_tx_port_token_bucket_fc_add_num_prt, "PORT_NO: 4, TOKEN BUCKET FC SPEED: 800/100 Gbps\n"},
+      {"trpg.tx_fc_add_num", 0x7FFF, diag_dpp_trpg_tx_port_token_bucket_fc_add_num_prt,
        "PORT_NO: 4, TOKEN BUCKET FC SPEED: 262136/100 Gbps\n"},
-      {8817, 0x8000, diag_dpp_trpg_tx_port_token_bucket_fc_add_num_prt,
+      {"trpg.tx_fc_add_num", 0x8000, diag_dpp_trpg_tx_port_token_bucket_fc_add_num_prt,
        "PORT_NO: 4, TOKEN BUCKET ADD NUM OVERFLOW: 32768\n"},
-      {8818, 0x7FFF, diag_dpp_trpg_rx_port_token_bucket_fc_max_num_prt,
+      {"trpg.rx_fc_max_num", 0x7FFF, diag_dpp_trpg_rx_port_token_bucket_fc_max_num_prt,
        "PORT_NO: 4, TOKEN BUCKET MAX NUM OVERFLOW: 32767\n"},
-      {8818, 0x8000, diag_dpp_trpg_rx_port_token_bucket_fc_max_num_prt, "PORT_NO: 4, TOKEN BUCKET MAX NUM: 32768\n"},
-      {8814, 2048, diag_dpp_trpg_rx_port_token_bucket_fc_clk_prt, "PORT_NO: 4, TOKEN BUCKET CLK NUM OVERFLOW: 2048\n"},
-      {8812, 1, diag_dpp_trpg_rx_port_ram_test_en_prt, "PORT_NO: 4, CPU READ AND WRITE RAM\n"},
-      {8812, 2, diag_dpp_trpg_rx_port_ram_test_en_prt, "PORT_NO: 4, LOGIC READ AND WRITE RAM\n"},
-      {8809, 1, diag_dpp_trpg_extlport_ms_status_prt, "EXTERNAL PORT_NO: 4, MS STATUS: master\n"},
-      {8806, 5, diag_dpp_trpg_rx_port_pkt_byte_num_prt, "PORT_NO: 4, Rx pkt byte num: 21474836485\n"},
+      {"trpg.rx_fc_max_num", 0x8000, diag_dpp_trpg_rx_port_token_bucket_fc_max_num_prt, "PORT_NO: 4, TOKEN BUCKET MAX NUM: 32768\n"},
+      {"trpg.rx_fc_clk", 2048, diag_dpp_trpg_rx_port_token_bucket_fc_clk_prt, "PORT_NO: 4, TOKEN BUCKET CLK NUM OVERFLOW: 2048\n"},
+      {"trpg.rx_ram_test_en", 1, diag_dpp_trpg_rx_port_ram_test_en_prt, "PORT_NO: 4, CPU READ AND WRITE RAM\n"},
+      {"trpg.rx_ram_test_en", 2, diag_dpp_trpg_rx_port_ram_test_en_prt, "PORT_NO: 4, LOGIC READ AND WRITE RAM\n"},
+      {"trpg.ms_status", 1, diag_dpp_trpg_extlport_ms_status_prt, "EXTERNAL PORT_NO: 4, MS STATUS: master\n"},
+      {"trpg.rx_byte_num", 5, diag_dpp_trpg_rx_port_pkt_byte_num_prt, "PORT_NO: 4, Rx pkt byte num: 21474836485\n"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
-    poke(c.reg, 4, 0, {c.value, 5});
+    fake::poke(c.store, 0, {4}, {c.value, 5});
     EXPECT_EQ(c.cmd(0, 4), 0u);
     EXPECT_EQ(prints(), c.text);
   }
-  poke(8820, 0, 0, {8});
-  poke(8823, 0, 0, {2});
+  fake::poke("trpg.etm_af_level", 0, {}, {8});
+  fake::poke("trpg.tod_int_mask", 0, {}, {2});
   ASSERT_EQ(diag_dpp_trpg_tx_etm_port_ram_almost_full_level_prt(0), 0u);
   ASSERT_EQ(diag_dpp_trpg_tx_glb_tod_update_interrupt_mask_prt(0), 0u);
   EXPECT_EQ(prints(), "ALMOST FULL WATER LEVEL OVERFLOW: 8\nINTERRUPT MASK DISENABLED\n");
@@ -243,10 +244,9 @@ TEST_F(TrpgDiagTest, ValuePrintsAtTheirThresholds) {
 TEST_F(TrpgDiagTest, PortChecksOfTheInternalAndExternalPrints) {
   EXPECT_EQ(diag_dpp_trpg_rx_intlport_pfc_en_prt(0, 9), 0x1205u);
   EXPECT_EQ(diag_dpp_trpg_extlport_ms_en_prt(0, 10), 0x1206u);
-  EXPECT_TRUE(npsdk::journal().empty());
+  EXPECT_TRUE(fake::calls().empty());
   ASSERT_EQ(diag_dpp_trpg_rx_intlport_pfc_en_prt(0, 20), 0u);
-  ASSERT_EQ(npsdk::journal().size(), 1u);
-  EXPECT_EQ(npsdk::journal()[0].m, 20u);
+  EXPECT_EQ(fake::call_lines(), std::vector<std::string>{"dpp_trpg_rx_intlport_pfc_en_get(0,20)"});
   EXPECT_EQ(prints(), "INTERNAL PORT_NO: 20, PFC DISENABLED\n");
 }
 
@@ -271,9 +271,9 @@ TEST_F(TrpgDiagTest, MasterSlaveAndPauseThresholdChecks) {
 }
 
 TEST_F(TrpgDiagTest, PacketTotalsOverTheValidPorts) {
-  poke(kRxPkts, 9, 0, {0xFFFFFFFF, 0});
-  poke(kRxPkts, 26, 0, {1, 0});
-  poke(kTxPkts, 16, 0, {4, 0});
+  fake::poke64("trpg.rx_pkt_num", 0, {9}, 0xFFFFFFFF);
+  fake::poke64("trpg.rx_pkt_num", 0, {26}, 1);
+  fake::poke64("trpg.tx_pkt_num", 0, {16}, 4);
   ASSERT_EQ(diag_dpp_trpg_port_pkt_total_cnt_prt(0), 0u);
   const std::string out = prints();
   const std::string total = "Total rx pkt num: 4294967296, Total Tx pkt num: 4\n";
@@ -282,14 +282,15 @@ TEST_F(TrpgDiagTest, PacketTotalsOverTheValidPorts) {
 }
 
 TEST_F(TrpgDiagTest, TodTableReadsUnderTestMode) {
-  poke(8825, 7, 0, {0x89ABCDEF, 0x01234567});
+  fake::poke64("trpg.tod", 0, {7}, 0x0123456789ABCDEFull);
   ASSERT_EQ(diag_dpp_trpg_tx_glb_tod_prt(0, 7), 0u);
   EXPECT_EQ(prints(), "FLOWID: 7, TODTIME: 0x0123456789abcdef\n");
-  EXPECT_EQ(peek(kTodTestEn, 0), 0u);
-  EXPECT_EQ(npsdk::count(npsdk::Op::Write, kTodTestEn), 2u);
-  npsdk::journal_clear();
+  EXPECT_EQ(fake::call_lines(), (std::vector<std::string>{"dpp_trpg_tx_glb_tod_ram_test_en_set(0,1)",
+                                                          "dpp_trpg_tx_glb_tod_get(0,7)",
+                                                          "dpp_trpg_tx_glb_tod_ram_test_en_set(0,0)"}));
+  fake::calls_clear();
   EXPECT_EQ(diag_dpp_trpg_tx_glb_tod_prt(0, 2048), 0x1206u);
-  EXPECT_TRUE(npsdk::journal().empty());
+  EXPECT_TRUE(fake::calls().empty());
 
   ASSERT_EQ(diag_dpp_trpg_tx_glb_tod_all_prt(0), 0u);
   const std::string all = prints();
@@ -299,14 +300,14 @@ TEST_F(TrpgDiagTest, TodTableReadsUnderTestMode) {
 
 // A failed read still gives the RAM back to the logic; the read's code wins.
 TEST_F(TrpgDiagTest, FailedReadsSwitchTestModeOff) {
-  npsdk::fail_access(3, 0x99, 8825);
+  fake::fail("dpp_trpg_tx_glb_tod_get", 3, 0x99);
   EXPECT_EQ(diag_dpp_trpg_tx_glb_tod_all_prt(0), 0x99u);
   EXPECT_EQ(count(prints(), "flow_id_"), 2u);
-  EXPECT_EQ(peek(kTodTestEn, 0), 0u);
+  EXPECT_EQ(fake::peek("trpg.tod_ram_test_en", 0, {}), std::vector<u32>{0});
 
   npsdk::fail_access(10, 0x98, kRxData);
   EXPECT_EQ(diag_dpp_trpg_rx_port_data_ram_row_prt(0, 16, 1), 0x98u);
-  EXPECT_EQ(peek(kRxTestEn, 16), 0u);
+  EXPECT_EQ(fake::peek("trpg.rx_ram_test_en", 0, {16}), std::vector<u32>{0});
   EXPECT_NE(traces().find("Call dpp_reg_read Fail!"), std::string::npos);
 }
 
@@ -323,7 +324,7 @@ TEST_F(TrpgDiagTest, DataRowPrintsHighestWordFirst) {
     expect += w == 0 ? "\n" : (w % 8 == 0 ? "\n\t" : "");
   }
   EXPECT_EQ(prints(), expect);
-  EXPECT_EQ(peek(kRxTestEn, 16), 0u);
+  EXPECT_EQ(fake::peek("trpg.rx_ram_test_en", 0, {16}), std::vector<u32>{0});
   EXPECT_EQ(diag_dpp_trpg_rx_port_data_ram_row_prt(0, 16, 32), 0x1206u);
   EXPECT_EQ(diag_dpp_trpg_tx_port_data_ram_row_prt(0, 10, 0), PLIX_ERR_ABOVE_MAX);
   EXPECT_NE(traces().find("Call dpp_trpg_port_num2ram_num Fail!"), std::string::npos);
@@ -355,15 +356,15 @@ TEST_F(TrpgDiagTest, InfoRowsDecodeTheirFields) {
 }
 
 TEST_F(TrpgDiagTest, WordCommands) {
-  poke(kRxData, 0, 2047, {0xDEADBEEF});
+  fake::poke("trpg.rx_data_ram", 0, {0, 2047}, {0xDEADBEEF});
   ASSERT_EQ(diag_dpp_trpg_rx_port_data_ram_word_prt(0, 0, 2047), 0u);
   EXPECT_EQ(diag_dpp_trpg_rx_port_info_ram_word_prt(0, 0, 256), 0x1206u);
-  poke(874, 0, 9, {0x5});
+  fake::poke("trpg.etm_data_ram", 0, {9}, {0x5});
   ASSERT_EQ(diag_dpp_trpg_tx_etm_port_data_ram_word_prt(0, 9), 0u);
   EXPECT_EQ(prints(),
             "PORT_NO: 0, RX_DATA_RAM WORD NUM: 2047, DATA: deadbeef\n"
             "PORT_NO : ETM, DATA_RAM WORD NUM: 9, DATA: 00000005\n");
-  EXPECT_EQ(npsdk::count(npsdk::Op::Write, 8821), 0u);  // the ETM word needs no test mode
+  EXPECT_EQ(fake::count("dpp_trpg_tx_etm_port_ram_test_en_set"), 0u);  // the ETM word needs no test mode
 }
 
 TEST_F(TrpgDiagTest, EtmInfoDumpEndsWithABlankLine) {
@@ -392,7 +393,7 @@ TEST_F(TrpgDiagTest, GroupReports) {
 }
 
 TEST_F(TrpgDiagTest, ReportStopsAtTheFailingItem) {
-  npsdk::fail_access(4, 0x31, kPacketEn);
+  fake::fail("dpp_trpg_port_packet_en_get", 4, 0x31);
   EXPECT_EQ(diag_dpp_trpg_rx_tx_port(0), 0x31u);
   const std::string trace = traces();
   const std::string out = prints();
