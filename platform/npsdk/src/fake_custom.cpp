@@ -40,6 +40,24 @@ extern "C" u32 dpp_pktrx_ind_wrt(u32 dev_id, u32 row, u32 ram, u32 byte_len, con
   return 0;
 }
 
+extern "C" u32 dpp_pktrx_ind_rd(u32 dev_id, u32 row, u32 ram, u32 byte_len, u32 *data) {
+  if (u32 rc = enter(__func__, dev_id, {row, ram, byte_len})) return rc;
+  if (data == nullptr) return PLIX_PAR_CHK_POINT_NULL;
+  const u32 words = (byte_len + 3) / 4;
+  constexpr u32 kCapTable = 7, kCapAddr = 4, kCapData = 5;
+  if (ram == kCapTable && row == kCapData) {
+    const u32 addr = words_of(load("pktrx.ram", dev_id, {kCapTable, kCapAddr}), 1)[0];
+    const u32 word = (addr >> 4) & 0xFFFu;
+    const std::vector<u32> slice = load("pktrx.cap", dev_id, {addr >> 16});
+    data[0] = word < slice.size() ? slice[word] : 0;
+    for (u32 i = 1; i < words; ++i) data[i] = 0;
+    return 0;
+  }
+  const std::vector<u32> v = words_of(load("pktrx.ram", dev_id, {ram, row}), words);
+  for (u32 i = 0; i < words; ++i) data[i] = v[i];
+  return 0;
+}
+
 // Record: X words 0..4, Y words 0..4, flow number, valid, table type, PC or COS.
 extern "C" u32 dpp_pktrx_tcam_table_get_to_xydata(u32 dev_id, u32 index, u32 *record) {
   if (u32 rc = enter(__func__, dev_id, {index})) return rc;
