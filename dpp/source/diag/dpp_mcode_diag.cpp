@@ -12,6 +12,7 @@
 
 #include "dpp_blk_drv.h"
 #include "dpp_module_comm.h"
+#include "dpp_nppu_diag.h"
 #include "dpp_odma.h"
 #include "dpp_pbu.h"
 #include "npsdk_sim.h"
@@ -19,10 +20,8 @@
 
 #include "dpp_mcode_reasons.inc"
 
-// Commands of the NPPU and search-engine diagnostics this module calls.
+// The search-engine diagnostics' eRAM row write.
 extern "C" {
-u32 diag_dpp_nppu_cap_clr_all(u32 dev_id);
-u32 diag_dpp_pktrx_mcode_glb_cfg_set(u32 dev_id, u32 data0, u32 data1, u32 data2, u32 data3);
 u32 diag_dpp_se_smmu0_wr128(u32 dev_id, u32 base_addr, u32 index, u32 data0, u32 data1, u32 data2, u32 data3);
 }
 

@@ -1,0 +1,379 @@
+// NPPU flow-control detail report, the command helps and the commands'
+// registration with the debug shell.
+#include "dpp_blk_drv.h"
+#include "dpp_nppu_diag_internal.h"
+#include "dpp_odma.h"
+#include "dpp_pbu.h"
+#include "npsdk_sim.h"
+
+#define DPP_MODULE_PATH "dpp/source/diag/dpp_nppu_diag_report.cpp"
+
+namespace {
+
+using nppu_diag::cnt_lines;
+using nppu_diag::text_lines;
+
+}  // namespace
+
+extern "C" {
+
+u32 diag_dpp_nppu_detail_fc(u32 dev_id) {
+  u32 rdy[2] = {}, pfc[7] = {}, fc_cnt[8] = {}, isu[20] = {};
+  DPP_CALL(dev_id, "dpp_pktrx_fc_rdy_get", dpp_pktrx_fc_rdy_get(dev_id, rdy));
+  DPP_CALL(dev_id, "dpp_pktrx_pfc_rdy_get", dpp_pktrx_pfc_rdy_get(dev_id, pfc));
+  DPP_CALL(dev_id, "dpp_pktrx_stat_fc_cnt_get", dpp_pktrx_stat_fc_cnt_get(dev_id, fc_cnt));
+  DPP_CALL(dev_id, "dpp_isu_dbg_cnt_get", dpp_isu_dbg_cnt_get(dev_id, isu));
+
+  PLIX_COMM_PRINT("\n******PKTRX_FC_CNT_START ******\n");
+  PLIX_COMM_DBGCNT32_PRINT("etm_mr_port_rdy_fc_cnt:", fc_cnt[0]);
+  cnt_lines(nppu_diag::kPktrxFcCntLabels + 1, fc_cnt + 1, 7);
+  PLIX_COMM_PRINT("******PKTRX_FC_CNT_END******\n");
+
+  PLIX_COMM_PRINT("\n******PKTRX_TRPG_RDY_START ******\n");
+  PLIX_COMM_DBGCNT32_PRINT("pktrx_trpgrx_r1_rdy:", rdy[0]);
+  PLIX_COMM_DBGCNT32_PRINT("pktrx_trpgrx_r2_rdy:", rdy[1]);
+  cnt_lines(nppu_diag::kPfcRdyLabels, pfc);
+  PLIX_COMM_PRINT("******PKTRX_TRPG_RDY_END******\n");
+
+  DPP_CALL(dev_id, "diag_dpp_pbu_fc_rdy_prt", diag_dpp_pbu_fc_rdy_prt(dev_id));
+
+  for (u32 w : {11u, 12u, 13u, 14u, 15u, 16u, 19u}) PLIX_COMM_DBGCNT32_PRINT(nppu_diag::kIsuDbgCntLabels[w], isu[w]);
+
+  DPP_CALL(dev_id, "diag_dpp_odma_fc_cnt_prt", diag_dpp_odma_fc_cnt_prt(dev_id));
+  DPP_CALL(dev_id, "diag_dpp_odma_no_lif_fc_cnt_prt", diag_dpp_odma_no_lif_fc_cnt_prt(dev_id));
+  return 0;
+}
+
+// ---- helps: the texts are the system's own, spacing and spelling included ----
+
+u32 dpp_nppu_help(u32) {
+  static const char *const lines[] = {"dpp_pktrx_help(dev_id)   \n", "dpp_pbu_help(dev_id)     \n",
+                                      "dpp_odma_help(dev_id)    \n", "dpp_nppu_cap_help(dev_id)\n",
+                                      "dpp_tsn_help(dev_id)\n"};
+  text_lines(lines);
+  return 0;
+}
+
+u32 dpp_pktrx_help(u32) {
+  static const char *const lines[] = {
+      "----------------pktrx config-----------------------------\n",
+      "diag_dpp_pktrx_all_port_en_set(dev_id, start_port, end_port, enable) \n",
+      "diag_dpp_pktrx_analogport_en_set(dev_id,analogport_oamtst,analogport_oamtx)\n",
+      "diag_dpp_pktrx_max_len_set(dev_id, max_len_en, max_len_th)\n",
+      "diag_dpp_pktrx_min_len_set(dev_id, min_len_en, min_len_th)\n",
+      "diag_dpp_pktrx_phy_table_set_1(dev_id,port_no,table_vld,ts_mode, port_type,decode_type,l2_offset,mac_hi_16,mac_lw_32)\n",
+      "diag_dpp_pktrx_phy_table_set_2(dev_id,port_no,cos_mode,defaut_cos, flownum_type,flowtcam_en,tcam0_mode,tcam1_mode,cos_bit_offset,cos_bit_len)\n",
+      "diag_dpp_pktrx_phy_table_set_3(dev_id,port_no,cos_map_vlan_en,cos_map_mpls_en, cos_map_ipv4_en,cos_map_ipv6_en)\n",
+      "diag_dpp_pktrx_flowpc_table_set(dev_id,port_no,port_default_flownum,port_table_vld, default_pc)\n",
+      "diag_dpp_pktrx_udf_table_set( dev_id,port_no,data0,data1,data2,data3) \n",
+      "----------------pktrx config prt--------------------------\n",
+      "diag_dpp_pktrx_all_port_en_prt(PLIX_UINT32 dev_id)\n",
+      "diag_dpp_pktrx_all_port_tdm_prt( dev_id) \n",
+      "diag_dpp_pktrx_analogport_en_prt( dev_id) \n",
+      "diag_dpp_pktrx_phy_table_prt( dev_id,  index) \n",
+      "diag_dpp_pktrx_flowpc_table_prt( dev_id,  index) \n",
+      "diag_dpp_pktrx_udf_table_prt( dev_id,  port_no) \n",
+      "diag_dpp_pktrx_tcam_prt( dev_id,  index) \n",
+      "diag_dpp_pktrx_max_len_prt( dev_id) \n",
+      "diag_dpp_pktrx_min_len_prt( dev_id) \n",
+      "diag_dpp_pktrx_vlan_tpid_prt( dev_id) \n",
+      "diag_dpp_pktrx_hdlc_type_prt( dev_id) \n",
+      "diag_dpp_pktrx_udf_type_prt( dev_id) \n",
+      "----------------pktrx cnt prt------------------------------\n",
+      "diag_dpp_pktrx_fc_pfc_prt(dev_id) \n",
+      "diag_dpp_pktrx_fc_cnt_prt(dev_id) \n",
+      "diag_dpp_pktrx_port_cnt_prt(dev_id,  port_id) \n",
+      "diag_dpp_pktrx_cnt_prt(dev_id) \n",
+      "diag_dpp_pktrx_pfu_total_cnt_prt(dev_id) \n",
+      "diag_dpp_pktrx_pfu_channel_cnt_prt(dev_id,  channel_id) channel_id-0:lif0,1:lif1,2:lifc,3:odma,4:oam,5:tm\n"};
+  text_lines(lines);
+  return 0;
+}
+
+u32 dpp_pbu_help(u32) {
+  static const char *const lines[] = {
+      "----------------pbu config------------------------------\n",
+      "diag_dpp_pbu_public_th_set(dev_id,idma_public_th,lif_public_th,idma_total_th,lif_total_th,mc_total_th) \n",
+      "diag_dpp_pbu_port_th_set_1(dev_id, port_id,idma_th_cos0,idma_th_cos1,idma_th_cos2,idma_th_cos3,idma_th_cos4,idma_th_cos5,idma_th_cos6,idma_th_cos7) \n",
+      "diag_dpp_pbu_port_th_set_2(dev_id, port_id,lif_th,lif_prv, idma_prv) \n",
+      "diag_dpp_pbu_cos_th_set(dev_id,port_id,cos0_th,cos1_th,...cos7_th)\n",
+      "diag_dpp_pbu_cfg_mc_cos_para_set_1(dev_id,cos0_th,cos0_mode,1th,1mode,2th,2mode,3th,3mode) \n",
+      "diag_dpp_pbu_cfg_mc_cos_para_set_2(dev_id,cos4_th,cos4_mode,5th,5mode,6th,6mode,7th,7mode) \n",
+      "diag_dpp_pbu_public_th_prt(dev_id) \n",
+      "diag_dpp_pbu_port_th_prt(dev_id, port_id)\n",
+      "diag_dpp_pbu_cos_th_prt(dev_id,  port_id) \n",
+      "diag_dpp_pbu_mc_cos_para_print(dev_id)\n",
+      "----------------pbu_cnt_prt------------------------------\n",
+      "diag_dpp_pbu_ptr_using_prt(dev_id) \n",
+      "diag_dpp_idma_cnt_prt(PLIX_UINT32 dev_id)\n",
+      "diag_dpp_peak_all_port_clr(dev_id) \n",
+      "diag_dpp_pbu_fc_rdy_prt(dev_id)\n"};
+  text_lines(lines);
+  return 0;
+}
+
+u32 dpp_odma_help(u32) {
+  static const char *const lines[] = {
+      "----------------odma config----------------------\n",
+      "diag_dpp_odma_aging_cfg_set(dev_id,age_en,age_mode,value_time,value_room,out_cnt) \n",
+      "diag_dpp_odma_aging_cfg_prt( dev_id) \n",
+      "diag_dpp_odma_no_tm_token_set(dev_id, port_no, no_tm_token_value, enable) \n",
+      "diag_dpp_odma_no_tm_token_value_prt( dev_id,  port_no) \n",
+      "diag_dpp_odma_no_tm_shape_enable_prt( dev_id,  port_no) \n",
+      "diag_dpp_odma_tm_token_set(dev_id, port_no, no_tm_token_value, enable) \n",
+      "diag_dpp_odma_tm_token_value_prt( dev_id,  port_no) \n",
+      "diag_dpp_odma_tm_shape_enable_prt( dev_id,  port_no) \n",
+      "----------------odma cnt--------------------------\n",
+      "diag_dpp_odma_outport_cnt_prt(dev_id)\n",
+      "diag_dpp_odma_cnt_prt( dev_id) \n",
+      "diag_dpp_odma_fc_cnt_prt( dev_id) \n",
+      "diag_dpp_odma_no_lif_fc_cnt_prt( dev_id) \n",
+      "diag_dpp_odma_lif0_fc_cnt_prt( dev_id,  port_id) \n",
+      "diag_dpp_odma_lifc_fc_cnt_prt( dev_id,  port_id) \n",
+      "diag_dpp_odma_lif1_fc_cnt_prt( dev_id,  port_id) \n",
+      "diag_dpp_odma_lif0_pfc_cnt_prt( dev_id,  port_id) \n",
+      "diag_dpp_odma_lif1_pfc_cnt_prt( dev_id,  port_id) \n"};
+  text_lines(lines);
+  return 0;
+}
+
+u32 dpp_nppu_cap_help(u32) {
+  static const char *const lines[] = {
+      "----------------nppu capture help----------------\n",
+      "diag_dpp_nppu_cap_set( dev_id,  mode) \n",
+      "diag_dpp_nppu_cap_start( dev_id,  pkt_num) \n",
+      "diag_dpp_nppu_cap_stop( dev_id) \n",
+      "diag_dpp_nppu_cap_clr_all( dev_id) \n",
+      "diag_dpp_pktrx_cap_print( dev_id) \n",
+      "diag_dpp_pktrx_cap_filter_set( dev_id, bit_start_no, bit_end_no, filter_mode) \n",
+      "diag_dpp_pktrx_cap_filter_sport_set( dev_id, port) \n",
+      "dpp_pktrx_pkt_capture_filter_clr_all( dev_id) \n",
+      "diag_dpp_pbu_cap_print( dev_id) \n",
+      "diag_dpp_pbu_cap_filter_set( dev_id, bit_start_no, bit_end_no, filter_mode) \n",
+      "diag_dpp_pbu_cap_filter_sport_set( dev_id, port) \n",
+      "diag_dpp_pbu_cap_filter_dport_set( dev_id, port) \n",
+      "dpp_pbu_pkt_capture_filter_clr_all( dev_id) \n",
+      "diag_dpp_odma_cap_print( dev_id) \n",
+      "diag_dpp_odma_cap_filter_set( dev_id, bit_start_no, bit_end_no, filter_mode) \n",
+      "diag_dpp_odma_cap_filter_dport_set( dev_id, port) \n",
+      "dpp_odma_pkt_capture_filter_clr_all( dev_id) \n"};
+  text_lines(lines);
+  return 0;
+}
+
+u32 dpp_tsn_help(u32) {
+  static const char *const lines[] = {"----------------nppu tsn help----------------\n",
+                                      "diag_dpp_tsn_port_prt( dev_id,  port) \n",
+                                      "diag_dpp_tsn_port_basic_prt( dev_id,  port) \n",
+                                      "diag_dpp_tsn_port_bandtime_prt( dev_id,  port) \n",
+                                      "diag_dpp_tsn_port_gcl_prt( dev_id,  port) \n",
+                                      "diag_dpp_tsn_port_status_prt( dev_id,  port) \n"};
+  text_lines(lines);
+  return 0;
+}
+
+u32 dpp_nppu_diag_shell_init(void) {
+  using npsdk::shell_register;
+  shell_register("diag_dpp_tsn_port_config_set", diag_dpp_tsn_port_config_set);
+  shell_register("diag_dpp_tsn_port_prt", diag_dpp_tsn_port_prt);
+  shell_register("diag_dpp_tsn_port_basic_prt", diag_dpp_tsn_port_basic_prt);
+  shell_register("diag_dpp_tsn_port_bandtime_prt", diag_dpp_tsn_port_bandtime_prt);
+  shell_register("diag_dpp_tsn_port_gcl_prt", diag_dpp_tsn_port_gcl_prt);
+  shell_register("diag_dpp_tsn_port_status_prt", diag_dpp_tsn_port_status_prt);
+  shell_register("diag_dpp_ptptm_tsn_real_tod_time_prt", diag_dpp_ptptm_tsn_real_tod_time_prt);
+  shell_register("diag_dpp_ptptm_tsn0_real_tod_nanosecond_prt", diag_dpp_ptptm_tsn0_real_tod_nanosecond_prt);
+  shell_register("diag_dpp_ptptm_tsn0_real_lower_tod_second_prt", diag_dpp_ptptm_tsn0_real_lower_tod_second_prt);
+  shell_register("diag_dpp_ptptm_tsn0_real_high_tod_second_prt", diag_dpp_ptptm_tsn0_real_high_tod_second_prt);
+  shell_register("diag_dpp_ptptm_tsn1_real_tod_nanosecond_prt", diag_dpp_ptptm_tsn1_real_tod_nanosecond_prt);
+  shell_register("diag_dpp_ptptm_tsn1_real_lower_tod_second_prt", diag_dpp_ptptm_tsn1_real_lower_tod_second_prt);
+  shell_register("diag_dpp_ptptm_tsn1_real_high_tod_second_prt", diag_dpp_ptptm_tsn1_real_high_tod_second_prt);
+  shell_register("diag_dpp_ptptm_tsn2_real_tod_nanosecond_prt", diag_dpp_ptptm_tsn2_real_tod_nanosecond_prt);
+  shell_register("diag_dpp_ptptm_tsn2_real_lower_tod_second_prt", diag_dpp_ptptm_tsn2_real_lower_tod_second_prt);
+  shell_register("diag_dpp_ptptm_tsn2_real_high_tod_second_prt", diag_dpp_ptptm_tsn2_real_high_tod_second_prt);
+  shell_register("diag_dpp_ptptm_tsn3_real_tod_nanosecond_prt", diag_dpp_ptptm_tsn3_real_tod_nanosecond_prt);
+  shell_register("diag_dpp_ptptm_tsn3_real_lower_tod_second_prt", diag_dpp_ptptm_tsn3_real_lower_tod_second_prt);
+  shell_register("diag_dpp_ptptm_tsn3_real_high_tod_second_prt", diag_dpp_ptptm_tsn3_real_high_tod_second_prt);
+  shell_register("diag_dpp_ptptm_latch_tod_time_prt", diag_dpp_ptptm_latch_tod_time_prt);
+  shell_register("diag_dpp_ptptm_tsn0_latch_tod_time_prt", diag_dpp_ptptm_tsn0_latch_tod_time_prt);
+  shell_register("diag_dpp_ptptm_tsn1_latch_tod_time_prt", diag_dpp_ptptm_tsn1_latch_tod_time_prt);
+  shell_register("diag_dpp_ptptm_tsn2_latch_tod_time_prt", diag_dpp_ptptm_tsn2_latch_tod_time_prt);
+  shell_register("diag_dpp_ptptm_tsn3_latch_tod_time_prt", diag_dpp_ptptm_tsn3_latch_tod_time_prt);
+  shell_register("diag_dpp_nppu_cap_set", diag_dpp_nppu_cap_set);
+  shell_register("diag_dpp_nppu_cap_start", diag_dpp_nppu_cap_start);
+  shell_register("diag_dpp_nppu_cap_stop", diag_dpp_nppu_cap_stop);
+  shell_register("diag_dpp_nppu_cap_clr_all", diag_dpp_nppu_cap_clr_all);
+  shell_register("diag_dpp_pktrx_cap_print", diag_dpp_pktrx_cap_print);
+  shell_register("diag_dpp_pbu_cap_print", diag_dpp_pbu_cap_print);
+  shell_register("diag_dpp_odma_cap_print", diag_dpp_odma_cap_print);
+  shell_register("diag_dpp_pktrx_cap_filter_set", diag_dpp_pktrx_cap_filter_set);
+  shell_register("diag_dpp_pktrx_cap_filter_sport_set", diag_dpp_pktrx_cap_filter_sport_set);
+  shell_register("diag_dpp_pbu_cap_filter_set", diag_dpp_pbu_cap_filter_set);
+  shell_register("diag_dpp_pbu_cap_filter_sport_set", diag_dpp_pbu_cap_filter_sport_set);
+  shell_register("diag_dpp_pbu_cap_filter_dport_set", diag_dpp_pbu_cap_filter_dport_set);
+  shell_register("diag_dpp_odma_cap_filter_set", diag_dpp_odma_cap_filter_set);
+  shell_register("diag_dpp_odma_cap_filter_dport_set", diag_dpp_odma_cap_filter_dport_set);
+  shell_register("diag_dpp_pktrx_cap_clr", diag_dpp_pktrx_cap_clr);
+  shell_register("diag_dpp_pbu_cap_clr", diag_dpp_pbu_cap_clr);
+  shell_register("diag_dpp_odma_cap_clr", diag_dpp_odma_cap_clr);
+  shell_register("diag_dpp_pktrx_tcam_key_set_1", diag_dpp_pktrx_tcam_key_set_1);
+  shell_register("diag_dpp_pktrx_tcam_key_set_2", diag_dpp_pktrx_tcam_key_set_2);
+  shell_register("diag_dpp_pktrx_tcam_key_set_3", diag_dpp_pktrx_tcam_key_set_3);
+  shell_register("diag_dpp_pktrx_tcam_mask_set_1", diag_dpp_pktrx_tcam_mask_set_1);
+  shell_register("diag_dpp_pktrx_tcam_mask_set_2", diag_dpp_pktrx_tcam_mask_set_2);
+  shell_register("diag_dpp_pktrx_tcam_mask_set_3", diag_dpp_pktrx_tcam_mask_set_3);
+  shell_register("diag_dpp_pktrx_tcam_set", diag_dpp_pktrx_tcam_set);
+  shell_register("diag_dpp_pktrx_tcam_prt", diag_dpp_pktrx_tcam_prt);
+  shell_register("diag_dpp_pktrx_tcam_item_vld_prt", diag_dpp_pktrx_tcam_item_vld_prt);
+  shell_register("diag_dpp_pktrx_slot_no_prt", diag_dpp_pktrx_slot_no_prt);
+  shell_register("diag_dpp_pktrx_l2offset_mode_prt", diag_dpp_pktrx_l2offset_mode_prt);
+  shell_register("diag_dpp_pktrx_port_en_prt", diag_dpp_pktrx_port_en_prt);
+  shell_register("diag_dpp_pktrx_all_port_en_set", diag_dpp_pktrx_all_port_en_set);
+  shell_register("diag_dpp_pktrx_all_port_en_prt", diag_dpp_pktrx_all_port_en_prt);
+  shell_register("diag_dpp_pktrx_all_port_tdm_prt", diag_dpp_pktrx_all_port_tdm_prt);
+  shell_register("diag_dpp_pktrx_analogport_en_set", diag_dpp_pktrx_analogport_en_set);
+  shell_register("diag_dpp_pktrx_analogport_en_prt", diag_dpp_pktrx_analogport_en_prt);
+  shell_register("diag_dpp_pktrx_fc_mode_prt", diag_dpp_pktrx_fc_mode_prt);
+  shell_register("diag_dpp_pktrx_fc_mode_all_port_prt", diag_dpp_pktrx_fc_mode_all_port_prt);
+  shell_register("diag_dpp_pktrx_max_len_set", diag_dpp_pktrx_max_len_set);
+  shell_register("diag_dpp_pktrx_max_len_prt", diag_dpp_pktrx_max_len_prt);
+  shell_register("diag_dpp_pktrx_min_len_set", diag_dpp_pktrx_min_len_set);
+  shell_register("diag_dpp_pktrx_min_len_prt", diag_dpp_pktrx_min_len_prt);
+  shell_register("diag_dpp_pktrx_vlan_tpid_prt", diag_dpp_pktrx_vlan_tpid_prt);
+  shell_register("diag_dpp_pktrx_hdlc_type_prt", diag_dpp_pktrx_hdlc_type_prt);
+  shell_register("diag_dpp_pktrx_udf_type_prt", diag_dpp_pktrx_udf_type_prt);
+  shell_register("diag_dpp_pktrx_sch_first_aging_set", diag_dpp_pktrx_sch_first_aging_set);
+  shell_register("diag_dpp_pktrx_sch_first_aging_prt", diag_dpp_pktrx_sch_first_aging_prt);
+  shell_register("diag_dpp_pktrx_sch_second_aging_set", diag_dpp_pktrx_sch_second_aging_set);
+  shell_register("diag_dpp_pktrx_sch_second_aging_prt", diag_dpp_pktrx_sch_second_aging_prt);
+  shell_register("diag_dpp_pktrx_sch_wrr_set", diag_dpp_pktrx_sch_wrr_set);
+  shell_register("diag_dpp_pktrx_sch_wrr_prt", diag_dpp_pktrx_sch_wrr_prt);
+  shell_register("diag_dpp_pktrx_phy_table_prt", diag_dpp_pktrx_phy_table_prt);
+  shell_register("diag_dpp_pktrx_phy_table_set_1", diag_dpp_pktrx_phy_table_set_1);
+  shell_register("diag_dpp_pktrx_phy_table_set_2", diag_dpp_pktrx_phy_table_set_2);
+  shell_register("diag_dpp_pktrx_phy_table_set_3", diag_dpp_pktrx_phy_table_set_3);
+  shell_register("diag_dpp_pktrx_phy_table_set_4", diag_dpp_pktrx_phy_table_set_4);
+  shell_register("diag_dpp_pktrx_phy_table_set_5", diag_dpp_pktrx_phy_table_set_5);
+  shell_register("diag_dpp_pktrx_phy_table_set_6", diag_dpp_pktrx_phy_table_set_6);
+  shell_register("diag_dpp_pktrx_phy_table_set_7", diag_dpp_pktrx_phy_table_set_7);
+  shell_register("diag_dpp_pktrx_flowpc_table_prt", diag_dpp_pktrx_flowpc_table_prt);
+  shell_register("diag_dpp_pktrx_flowpc_table_set", diag_dpp_pktrx_flowpc_table_set);
+  shell_register("diag_dpp_pktrx_udf_table_prt", diag_dpp_pktrx_udf_table_prt);
+  shell_register("diag_dpp_pktrx_udf_table_set", diag_dpp_pktrx_udf_table_set);
+  shell_register("diag_dpp_pktrx_fc_pfc_prt", diag_dpp_pktrx_fc_pfc_prt);
+  shell_register("diag_dpp_pktrx_sch_pfc_rdy_prt", diag_dpp_pktrx_sch_pfc_rdy_prt);
+  shell_register("diag_dpp_pktrx_fc_cnt_prt", diag_dpp_pktrx_fc_cnt_prt);
+  shell_register("diag_dpp_pktrx_mcode_glb_cfg_set", diag_dpp_pktrx_mcode_glb_cfg_set);
+  shell_register("dpp_pktrx_mcode_glb_cfg_prt", dpp_pktrx_mcode_glb_cfg_prt);
+  shell_register("diag_dpp_pktrx_mcode_glb_cfg_get", diag_dpp_pktrx_mcode_glb_cfg_get);
+  shell_register("diag_dpp_pktrx_nppu_start_prt", diag_dpp_pktrx_nppu_start_prt);
+  shell_register("diag_dpp_pktrx_port_cnt_prt", diag_dpp_pktrx_port_cnt_prt);
+  shell_register("diag_dpp_pktrx_cnt_prt", diag_dpp_pktrx_cnt_prt);
+  shell_register("diag_dpp_pktrx_pfu_total_cnt_prt", diag_dpp_pktrx_pfu_total_cnt_prt);
+  shell_register("diag_dpp_pktrx_pfu_channel_cnt_prt", diag_dpp_pktrx_pfu_channel_cnt_prt);
+  shell_register("diag_dpp_nppu_saip_set", diag_dpp_nppu_saip_set);
+  shell_register("diag_dpp_nppu_saip_prt", diag_dpp_nppu_saip_prt);
+  shell_register("diag_dpp_isu_saip_prt", diag_dpp_isu_saip_prt);
+  shell_register("diag_dpp_isu_dwrr_cfg_set", diag_dpp_isu_dwrr_cfg_set);
+  shell_register("diag_dpp_isu_dwrr_cfg_prt", diag_dpp_isu_dwrr_cfg_prt);
+  shell_register("diag_dpp_isu_crdt_set", diag_dpp_isu_crdt_set);
+  shell_register("diag_dpp_isu_crdt_prt", diag_dpp_isu_crdt_prt);
+  shell_register("diag_dpp_isu_ppu_fifo_fc_prt", diag_dpp_isu_ppu_fifo_fc_prt);
+  shell_register("diag_dpp_isu_stat_cnt_prt", diag_dpp_isu_stat_cnt_prt);
+  shell_register("diag_dpp_isu_lif0_port_len_prt", diag_dpp_isu_lif0_port_len_prt);
+  shell_register("diag_dpp_isu_lif0_len_prt", diag_dpp_isu_lif0_len_prt);
+  shell_register("diag_dpp_isu_lif1_port_len_prt", diag_dpp_isu_lif1_port_len_prt);
+  shell_register("diag_dpp_isu_lif1_len_prt", diag_dpp_isu_lif1_len_prt);
+  shell_register("diag_dpp_isu_other_type_len_prt", diag_dpp_isu_other_type_len_prt);
+  shell_register("diag_dpp_isu_other_tdm_len_prt", diag_dpp_isu_other_tdm_len_prt);
+  shell_register("diag_dpp_isu_other_all_len_prt", diag_dpp_isu_other_all_len_prt);
+  shell_register("diag_dpp_pbu_public_th_set", diag_dpp_pbu_public_th_set);
+  shell_register("diag_dpp_pbu_public_th_prt", diag_dpp_pbu_public_th_prt);
+  shell_register("diag_dpp_pbu_port_th_set_2", diag_dpp_pbu_port_th_set_2);
+  shell_register("diag_dpp_pbu_port_th_set_1", diag_dpp_pbu_port_th_set_1);
+  shell_register("diag_dpp_pbu_port_th_prt", diag_dpp_pbu_port_th_prt);
+  shell_register("diag_dpp_pbu_cos_th_set", diag_dpp_pbu_cos_th_set);
+  shell_register("diag_dpp_pbu_cos_th_prt", diag_dpp_pbu_cos_th_prt);
+  shell_register("diag_dpp_pbu_cfg_mc_cos_para_set_1", diag_dpp_pbu_cfg_mc_cos_para_set_1);
+  shell_register("diag_dpp_pbu_cfg_mc_cos_para_set_2", diag_dpp_pbu_cfg_mc_cos_para_set_2);
+  shell_register("diag_dpp_pbu_mc_cos_para_print", diag_dpp_pbu_mc_cos_para_print);
+  shell_register("diag_dpp_peak_all_port_clr", diag_dpp_peak_all_port_clr);
+  shell_register("diag_dpp_pbu_saip_prt", diag_dpp_pbu_saip_prt);
+  shell_register("diag_dpp_pbu_cfg_cnt_mode_prt", diag_dpp_pbu_cfg_cnt_mode_prt);
+  shell_register("diag_dpp_pbu_mc_diff_th_prt", diag_dpp_pbu_mc_diff_th_prt);
+  shell_register("diag_dpp_pbu_cfg_peak_port_cnt_clr_en_prt", diag_dpp_pbu_cfg_peak_port_cnt_clr_en_prt);
+  shell_register("diag_dpp_pbu_init_done_prt", diag_dpp_pbu_init_done_prt);
+  shell_register("diag_dpp_pbu_fc_rdy_prt", diag_dpp_pbu_fc_rdy_prt);
+  shell_register("diag_dpp_pbu_lif_fc_rdy_prt", diag_dpp_pbu_lif_fc_rdy_prt);
+  shell_register("diag_dpp_pbu_lif_pfc_rdy_prt", diag_dpp_pbu_lif_pfc_rdy_prt);
+  shell_register("diag_dpp_pbu_pktrx_mr_pfc_rdy_prt", diag_dpp_pbu_pktrx_mr_pfc_rdy_prt);
+  shell_register("diag_dpp_pbu_fc_pfc_rdy_prt", diag_dpp_pbu_fc_pfc_rdy_prt);
+  shell_register("diag_dpp_pbu_pfc_delay_time_prt", diag_dpp_pbu_pfc_delay_time_prt);
+  shell_register("diag_dpp_pbu_stat_ifb_data_ptr", diag_dpp_pbu_stat_ifb_data_ptr);
+  shell_register("diag_dpp_pbu_stat_ifb_data_all_ptr", diag_dpp_pbu_stat_ifb_data_all_ptr);
+  shell_register("diag_dpp_pbu_port_ptr_cnt_prt", diag_dpp_pbu_port_ptr_cnt_prt);
+  shell_register("diag_dpp_pbu_ptr_using_prt", diag_dpp_pbu_ptr_using_prt);
+  shell_register("diag_dpp_pbu_other_cnt_prt", diag_dpp_pbu_other_cnt_prt);
+  shell_register("diag_dpp_pbu_total_ptr_cnt_prt", diag_dpp_pbu_total_ptr_cnt_prt);
+  shell_register("diag_dpp_pbu_idma_output_cnt_prt", diag_dpp_pbu_idma_output_cnt_prt);
+  shell_register("diag_dpp_pbu_idma_output_err_cnt_prt", diag_dpp_pbu_idma_output_err_cnt_prt);
+  shell_register("diag_dpp_pbu_idma_discard_cnt_prt", diag_dpp_pbu_idma_discard_cnt_prt);
+  shell_register("diag_dpp_idma_cnt_prt", diag_dpp_idma_cnt_prt);
+  shell_register("diag_dpp_pbu_idma_all_port_output_err_cnt_prt", diag_dpp_pbu_idma_all_port_output_err_cnt_prt);
+  shell_register("diag_dpp_pbu_idma_all_port_disc_cnt_prt", diag_dpp_pbu_idma_all_port_disc_cnt_prt);
+  shell_register("diag_dpp_odma_saip_prt", diag_dpp_odma_saip_prt);
+  shell_register("diag_dpp_odma_ecc_bypass_prt", diag_dpp_odma_ecc_bypass_prt);
+  shell_register("diag_dpp_odma_max_pkt_len_prt", diag_dpp_odma_max_pkt_len_prt);
+  shell_register("diag_dpp_odma_tdm_err_nor_sp_prt", diag_dpp_odma_tdm_err_nor_sp_prt);
+  shell_register("diag_dpp_odma_aging_cfg_set", diag_dpp_odma_aging_cfg_set);
+  shell_register("diag_dpp_odma_aging_cfg_prt", diag_dpp_odma_aging_cfg_prt);
+  shell_register("diag_dpp_odma_fc_mode_prt", diag_dpp_odma_fc_mode_prt);
+  shell_register("diag_dpp_odma_weight_cfg_prt", diag_dpp_odma_weight_cfg_prt);
+  shell_register("diag_dpp_odma_no_tm_token_set", diag_dpp_odma_no_tm_token_set);
+  shell_register("diag_dpp_odma_tm_token_set", diag_dpp_odma_tm_token_set);
+  shell_register("diag_dpp_odma_no_tm_token_value_prt", diag_dpp_odma_no_tm_token_value_prt);
+  shell_register("diag_dpp_odma_tm_token_value_prt", diag_dpp_odma_tm_token_value_prt);
+  shell_register("diag_dpp_odma_no_tm_shape_enable_prt", diag_dpp_odma_no_tm_shape_enable_prt);
+  shell_register("diag_dpp_odma_tm_shape_enable_prt", diag_dpp_odma_tm_shape_enable_prt);
+  shell_register("diag_dpp_odma_tdm_port_map_prt", diag_dpp_odma_tdm_port_map_prt);
+  shell_register("diag_dpp_odma_tdm_said_map_prt", diag_dpp_odma_tdm_said_map_prt);
+  shell_register("diag_dpp_odma_safh_prt", diag_dpp_odma_safh_prt);
+  shell_register("diag_dpp_odma_cnt_prt", diag_dpp_odma_cnt_prt);
+  shell_register("diag_dpp_odma_outport_cnt_prt", diag_dpp_odma_outport_cnt_prt);
+  shell_register("diag_dpp_odma_lif0_eop_cnt_prt", diag_dpp_odma_lif0_eop_cnt_prt);
+  shell_register("diag_dpp_odma_eop_by_index_cnt_prt", diag_dpp_odma_eop_by_index_cnt_prt);
+  shell_register("diag_dpp_odma_lif1_eop_cnt_prt", diag_dpp_odma_lif1_eop_cnt_prt);
+  shell_register("diag_dpp_odma_fc_cnt_prt", diag_dpp_odma_fc_cnt_prt);
+  shell_register("diag_dpp_odma_lif0_fc_cnt_prt", diag_dpp_odma_lif0_fc_cnt_prt);
+  shell_register("diag_dpp_odma_lifc_fc_cnt_prt", diag_dpp_odma_lifc_fc_cnt_prt);
+  shell_register("diag_dpp_odma_lif1_fc_cnt_prt", diag_dpp_odma_lif1_fc_cnt_prt);
+  shell_register("diag_dpp_odma_lif0_pfc_cnt_prt", diag_dpp_odma_lif0_pfc_cnt_prt);
+  shell_register("diag_dpp_odma_no_lif_fc_cnt_prt", diag_dpp_odma_no_lif_fc_cnt_prt);
+  shell_register("diag_dpp_odma_tsn_queue_tx_cnt_prt", diag_dpp_odma_tsn_queue_tx_cnt_prt);
+  shell_register("diag_dpp_odma_tsn_queue_rx_cnt_prt", diag_dpp_odma_tsn_queue_rx_cnt_prt);
+  shell_register("diag_dpp_odma_queue_rx_cnt_prt", diag_dpp_odma_queue_rx_cnt_prt);
+  shell_register("diag_dpp_odma_queue_tx_cnt_prt", diag_dpp_odma_queue_tx_cnt_prt);
+  shell_register("diag_dpp_odma_ifbcmd_prog_full_cfg_a_prt", diag_dpp_odma_ifbcmd_prog_full_cfg_a_prt);
+  shell_register("diag_dpp_odma_ifbcmd_prog_full_cfg_n_prt", diag_dpp_odma_ifbcmd_prog_full_cfg_n_prt);
+  shell_register("diag_dpp_odma_etm_nor_prog_full_cfg_a_prt", diag_dpp_odma_etm_nor_prog_full_cfg_a_prt);
+  shell_register("diag_dpp_odma_etm_nor_prog_full_cfg_n_prt", diag_dpp_odma_etm_nor_prog_full_cfg_n_prt);
+  shell_register("diag_dpp_odma_pp_prog_full_cfg_a_prt", diag_dpp_odma_pp_prog_full_cfg_a_prt);
+  shell_register("diag_dpp_odma_pp_prog_full_cfg_n_prt", diag_dpp_odma_pp_prog_full_cfg_n_prt);
+  shell_register("diag_dpp_odma_etm_prog_full_cfg_a_prt", diag_dpp_odma_etm_prog_full_cfg_a_prt);
+  shell_register("diag_dpp_odma_etm_prog_full_cfg_n_prt", diag_dpp_odma_etm_prog_full_cfg_n_prt);
+  shell_register("diag_dpp_odma_etm_nrdcnt_prog_full_cfg_a_prt", diag_dpp_odma_etm_nrdcnt_prog_full_cfg_a_prt);
+  shell_register("diag_dpp_odma_etm_nrdcnt_prog_full_cfg_n_prt", diag_dpp_odma_etm_nrdcnt_prog_full_cfg_n_prt);
+  shell_register("diag_dpp_nppu_detail_fc", diag_dpp_nppu_detail_fc);
+  shell_register("dpp_nppu_help", dpp_nppu_help);
+  shell_register("dpp_pktrx_help", dpp_pktrx_help);
+  shell_register("dpp_pbu_help", dpp_pbu_help);
+  shell_register("dpp_odma_help", dpp_odma_help);
+  shell_register("dpp_nppu_cap_help", dpp_nppu_cap_help);
+  shell_register("dpp_tsn_help", dpp_tsn_help);
+  // The capture help sends the operator to the three blocks' filter clears by name.
+  shell_register("dpp_pktrx_pkt_capture_filter_clr_all", dpp_pktrx_pkt_capture_filter_clr_all);
+  shell_register("dpp_pbu_pkt_capture_filter_clr_all", dpp_pbu_pkt_capture_filter_clr_all);
+  shell_register("dpp_odma_pkt_capture_filter_clr_all", dpp_odma_pkt_capture_filter_clr_all);
+  return 0;
+}
+
+}  // extern "C"
