@@ -22,14 +22,7 @@ class McodeDiagTest : public NpModuleTest {
     NpModuleTest::SetUp();
     mcode_se_double::reset();
   }
-  static std::string prints() {
-    std::string out;
-    for (const auto &l : npsdk::captured())
-      if (l.level == 0) out += l.text;
-    npsdk::capture_end();
-    npsdk::capture_begin();
-    return out;
-  }
+  static std::string prints() { return take_prints(); }
   static u32 pktrx_word(u32 index) {
     const std::vector<u32> w = fake::peek("pktrx.ram", 0, {7, index});
     return w.empty() ? 0 : w[0];

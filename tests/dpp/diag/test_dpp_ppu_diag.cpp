@@ -35,15 +35,7 @@ class PpuDiagTest : public McodeTest {
     dpp_download_get_info(0)->is_loaded = 1;
   }
   static I loaded(u32 pc) { return {test_low(pc), test_high(pc)}; }
-  // What the commands printed (traces left out), and forget it.
-  static std::string prints() {
-    std::string out;
-    for (const auto &l : npsdk::captured())
-      if (l.level == 0) out += l.text;
-    npsdk::capture_end();
-    npsdk::capture_begin();
-    return out;
-  }
+  static std::string prints() { return take_prints(); }
 };
 
 const char *const kListRule = "--------------------------------------------------------\n";

@@ -14,15 +14,7 @@ constexpr u32 kRxStatus = 837, kTxStatus = 860, kRxData = 844, kTxInfo = 873, kR
 
 class TrpgDiagTest : public NpModuleTest {
  protected:
-  // What the commands printed (traces left out), and forget it.
-  static std::string prints() {
-    std::string out;
-    for (const auto &l : npsdk::captured())
-      if (l.level == 0) out += l.text;
-    npsdk::capture_end();
-    npsdk::capture_begin();
-    return out;
-  }
+  static std::string prints() { return take_prints(); }
   static void poke(u32 reg, u32 m, u32 n, std::vector<u32> fields) { npsdk::reg_poke(0, reg, m, n, fields); }
   // The word a fake's setter left for a port (0 when never written).
   static u32 entry(const std::string &store, std::vector<u32> key) {
