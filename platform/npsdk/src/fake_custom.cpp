@@ -45,7 +45,7 @@ extern "C" u32 dpp_pktrx_ind_rd(u32 dev_id, u32 row, u32 ram, u32 byte_len, u32 
   if (data == nullptr) return PLIX_PAR_CHK_POINT_NULL;
   const u32 words = (byte_len + 3) / 4;
   constexpr u32 kCapTable = 7, kCapAddr = 4, kCapData = 5;
-  if (ram == kCapTable && row == kCapData) {
+  if (ram == kCapTable && row == kCapData && words > 0) {
     const u32 addr = words_of(load("pktrx.ram", dev_id, {kCapTable, kCapAddr}), 1)[0];
     const u32 word = (addr >> 4) & 0xFFFu;
     const std::vector<u32> slice = load("pktrx.cap", dev_id, {addr >> 16});
