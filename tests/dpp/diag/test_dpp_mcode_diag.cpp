@@ -228,6 +228,12 @@ TEST_F(McodeDiagTest, PbuSliceDecodesItsDescriptor) {
   EXPECT_NE(out.find("*****SRC_PHY_PORT: 26\n*****BASE OFFSET: 511\n"), std::string::npos);
   EXPECT_EQ(out.find("---------------slice 2"), std::string::npos);
   EXPECT_NE(out.find("DESC:\n00000000 00000000 00000000 00000000\n"), std::string::npos);
+  // Decode 1 hands the print to the PBU module's field-by-field dump.
+  ASSERT_EQ(mcode_cap_pbu_print(0, 1), 0u);
+  const std::string decoded = prints();
+  EXPECT_FALSE(decoded.empty());
+  EXPECT_EQ(decoded.find("MF_INFO"), std::string::npos);
+  EXPECT_EQ(decoded.find("DESC:"), std::string::npos);
 }
 
 // ---------------------------------------------------------------- statistics
