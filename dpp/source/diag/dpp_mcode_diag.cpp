@@ -15,15 +15,11 @@
 #include "dpp_nppu_diag.h"
 #include "dpp_odma.h"
 #include "dpp_pbu.h"
+#include "dpp_se_diag.h"
 #include "npsdk_sim.h"
 #include "plix_comm.h"
 
 #include "dpp_mcode_reasons.inc"
-
-// The search-engine diagnostics' eRAM row write.
-extern "C" {
-u32 diag_dpp_se_smmu0_wr128(u32 dev_id, u32 base_addr, u32 index, u32 data0, u32 data1, u32 data2, u32 data3);
-}
 
 namespace {
 

@@ -8,8 +8,7 @@
 #include "dpp_pbu.h"
 #include "dpp_test_util.h"
 #include "npsdk_fake.h"
-
-#include "mcode_se_double.h"
+#include "npsdk_se_sim.h"
 
 namespace {
 
@@ -18,10 +17,6 @@ constexpr u32 kPbuCapMem = 0x7204;  // PBU statistics memory 4
 
 class McodeDiagTest : public NpModuleTest {
  protected:
-  void SetUp() override {
-    NpModuleTest::SetUp();
-    mcode_se_double::reset();
-  }
   static std::string prints() { return take_prints(); }
   static u32 pktrx_word(u32 index) {
     const std::vector<u32> w = fake::peek("pktrx.ram", 0, {7, index});
@@ -287,16 +282,18 @@ TEST_F(McodeDiagTest, DropstatGoesOnAfterAFailingRead) {
 }
 
 TEST_F(McodeDiagTest, MatchEntryBits) {
+  constexpr u32 kRow = 0x24351 + 18;
+  const std::vector<u32> zero(4, 0);
   ASSERT_EQ(mcode_diag_drop_stat_wr_tbl_cfg(0, 0xFFFFFFFF, 0xFFFFFFFF, 0, 1, 0), 0u);
   EXPECT_EQ(prints(), "参数配置未开启端口或报文匹配!!!\n port:-1, pkt_field:-1\n");
-  EXPECT_TRUE(mcode_se_double::writes().empty());
+  EXPECT_EQ(npsdk::eram_row(0, kRow), zero);
+  EXPECT_EQ(fake::count("dpp_stat_ppu_cnt_get"), 0u);
 
   ASSERT_EQ(mcode_diag_drop_stat_wr_tbl_cfg(0, 0xFFFFFFFF, 5, 0x1AB, 4, 0x100), 0u);
+  EXPECT_EQ(npsdk::eram_row(0, kRow), (std::vector<u32>{0x80000000u | 1u << 29 | 0xFFFFu << 8 | 0xAB, 5, 0, 0}));
   ASSERT_EQ(mcode_diag_drop_stat_wr_tbl_cfg(0, 0x20003, 0xFFFFFFFF, 0, 0x102, 1), 0u);
-  const std::vector<std::vector<u32>> want = {
-      {0, 0x24351, 18, 0x80000000u | 1u << 29 | 0xFFFFu << 8 | 0xAB, 5, 0, 0},
-      {0, 0x24351, 18, 0x80000000u | 1u << 30 | 1u << 28 | 2u << 24 | 3u << 8, 0xFFFFFFFF, 0, 0}};
-  EXPECT_EQ(mcode_se_double::writes(), want);
+  EXPECT_EQ(npsdk::eram_row(0, kRow),
+            (std::vector<u32>{0x80000000u | 1u << 30 | 1u << 28 | 2u << 24 | 3u << 8, 0xFFFFFFFF, 0, 0}));
   // Each write is followed by one quiet read of every version-2 counter.
   EXPECT_EQ(fake::count("dpp_stat_ppu_cnt_get"), 224u);
   EXPECT_EQ(prints(), "");
