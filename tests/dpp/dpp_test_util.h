@@ -29,6 +29,17 @@ inline std::string without_lines(const std::string &text) {
   return out;
 }
 
+// What the commands printed since the last call (traces left out); the
+// capture starts afresh.
+inline std::string take_prints() {
+  std::string out;
+  for (const auto &l : npsdk::captured())
+    if (l.level == 0) out += l.text;
+  npsdk::capture_end();
+  npsdk::capture_begin();
+  return out;
+}
+
 class NpModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -34,6 +34,8 @@ std::vector<u32> peek(const std::string &store, u32 dev, const std::vector<u32> 
 void poke64(const std::string &store, u32 dev, const std::vector<u32> &key, u64 value);
 u64 peek64(const std::string &store, u32 dev, const std::vector<u32> &key);
 size_t entries(const std::string &store);
+// The entry is stuck: from now until reset its setters change nothing.
+void hold(const std::string &store, u32 dev, const std::vector<u32> &key);
 
 // The k-th call from now of the named fake (1 = the next) returns code and
 // changes nothing; with every set, all calls from the k-th on fail.

@@ -12,7 +12,7 @@
 // types are the C parameter types, the device id (u32) first. The nidx
 // parameters after the device are the entry's key (at most 3); the rest are the
 // payload: u32 and u64 values and const u32 * inputs (a Set stores them in
-// order, a u64 as low then high word), u32 * and u64 * outputs (a Get fills them
+// order, a u64 as low then high word), u32 *, u8 * and u64 * outputs (a Get fills them
 // in order). A lone u32 pointer in the payload is a record of `words` words;
 // with several pointers each u32 * is one word. Rows sharing a store name share
 // entries, so a setter and its getter round-trip.

@@ -40,6 +40,24 @@ extern "C" u32 dpp_pktrx_ind_wrt(u32 dev_id, u32 row, u32 ram, u32 byte_len, con
   return 0;
 }
 
+extern "C" u32 dpp_pktrx_ind_rd(u32 dev_id, u32 row, u32 ram, u32 byte_len, u32 *data) {
+  if (u32 rc = enter(__func__, dev_id, {row, ram, byte_len})) return rc;
+  if (data == nullptr) return PLIX_PAR_CHK_POINT_NULL;
+  const u32 words = (byte_len + 3) / 4;
+  constexpr u32 kCapTable = 7, kCapAddr = 4, kCapData = 5;
+  if (ram == kCapTable && row == kCapData && words > 0) {
+    const u32 addr = words_of(load("pktrx.ram", dev_id, {kCapTable, kCapAddr}), 1)[0];
+    const u32 word = (addr >> 4) & 0xFFFu;
+    const std::vector<u32> slice = load("pktrx.cap", dev_id, {addr >> 16});
+    data[0] = word < slice.size() ? slice[word] : 0;
+    for (u32 i = 1; i < words; ++i) data[i] = 0;
+    return 0;
+  }
+  const std::vector<u32> v = words_of(load("pktrx.ram", dev_id, {ram, row}), words);
+  for (u32 i = 0; i < words; ++i) data[i] = v[i];
+  return 0;
+}
+
 // Record: X words 0..4, Y words 0..4, flow number, valid, table type, PC or COS.
 extern "C" u32 dpp_pktrx_tcam_table_get_to_xydata(u32 dev_id, u32 index, u32 *record) {
   if (u32 rc = enter(__func__, dev_id, {index})) return rc;
@@ -76,4 +94,44 @@ extern "C" u32 dpp_isu_crdt_get(u32 dev_id, u32 *record) {
   if (record == nullptr) return PLIX_PAR_CHK_POINT_NULL;
   if (u32 rc = dpp_reg_read(dev_id, 1744, 0, 0, &record[0])) return rc;
   return dpp_reg_read(dev_id, 1745, 0, 0, &record[1]);
+}
+
+extern "C" u32 dpp_trpg_port_num2ram_num(u32 dev_id, u32 port_no, u32 *ram_num) {
+  if (u32 rc = enter(__func__, dev_id, {port_no})) return rc;
+  if (ram_num == nullptr) return PLIX_PAR_CHK_POINT_NULL;
+  static constexpr u32 kInternal[] = {16, 24, 25, 26};
+  if (port_no <= 9) {
+    *ram_num = port_no;
+    return 0;
+  }
+  for (u32 i = 0; i < 4; ++i) {
+    if (kInternal[i] != port_no) continue;
+    *ram_num = 10 + i;
+    return 0;
+  }
+  return PLIX_PAR_CHK_INVALID_INDEX_UPPER;
+}
+
+namespace {
+u32 trpg_counter(const char *name, const char *store_name, u32 dev_id, u32 port_no, u64 *value) {
+  if (u32 rc = enter(name, dev_id, {port_no})) return rc;
+  if (value == nullptr) return PLIX_PAR_CHK_POINT_NULL;
+  const std::vector<u32> w = words_of(load(store_name, dev_id, {port_no}), 3);
+  const u64 seconds = static_cast<u64>(plix_comm_get_ticks_ms() / 1000.0);
+  *value = (u64{w[1]} << 32 | w[0]) + u64{w[2]} * seconds;
+  return 0;
+}
+}  // namespace
+
+extern "C" u32 dpp_trpg_rx_port_pkt_num_get(u32 dev_id, u32 port_no, u64 *value) {
+  return trpg_counter(__func__, "trpg.rx_pkt_num", dev_id, port_no, value);
+}
+extern "C" u32 dpp_trpg_rx_port_pkt_byte_num_get(u32 dev_id, u32 port_no, u64 *value) {
+  return trpg_counter(__func__, "trpg.rx_byte_num", dev_id, port_no, value);
+}
+extern "C" u32 dpp_trpg_tx_port_pkt_num_get(u32 dev_id, u32 port_no, u64 *value) {
+  return trpg_counter(__func__, "trpg.tx_pkt_num", dev_id, port_no, value);
+}
+extern "C" u32 dpp_trpg_tx_port_pkt_byte_num_get(u32 dev_id, u32 port_no, u64 *value) {
+  return trpg_counter(__func__, "trpg.tx_byte_num", dev_id, port_no, value);
 }

@@ -42,6 +42,7 @@ struct FakeState {
   std::unordered_map<Key, std::vector<u32>, KeyHash> entries;
   std::vector<Call> calls;
   std::unordered_map<std::string, std::vector<Fault>> faults;
+  std::unordered_map<Key, bool, KeyHash> held;  // stuck entries: setters leave them as they are
 };
 
 FakeState &state() {
@@ -95,7 +96,9 @@ u32 exec(const Row &row, u32 dev, const Gathered &g) {
       size_t at = row.kind == Kind::GetWord ? row.words : 0;
       auto next = [&]() -> u32 { return (words != nullptr && at < words->size()) ? (*words)[at++] : (++at, 0u); };
       for (const Out &o : g.outs) {
-        if (o.p64 != nullptr) {
+        if (o.p8 != nullptr) {
+          *o.p8 = static_cast<u8>(next());
+        } else if (o.p64 != nullptr) {
           const u64 lo = next();
           const u64 hi = next();
           *o.p64 = lo | hi << 32;
@@ -107,10 +110,10 @@ u32 exec(const Row &row, u32 dev, const Gathered &g) {
       return 0;
     }
     case Kind::Set:
-      s.entries[key] = g.in;
+      if (!s.held.contains(key)) s.entries[key] = g.in;
       return 0;
     case Kind::Mark:
-      s.entries[key] = {row.words};
+      if (!s.held.contains(key)) s.entries[key] = {row.words};
       return 0;
     case Kind::Call:
       return 0;
@@ -143,6 +146,7 @@ void reset() {
   s.entries.clear();
   s.calls.clear();
   s.faults.clear();
+  s.held.clear();
 }
 
 }  // namespace npsdk::fake::detail
@@ -187,6 +191,12 @@ void poke(const std::string &store, u32 dev, const std::vector<u32> &key, const 
 
 std::vector<u32> peek(const std::string &store, u32 dev, const std::vector<u32> &key) {
   return detail::load(store, dev, key);
+}
+
+void hold(const std::string &store, u32 dev, const std::vector<u32> &key) {
+  auto &s = state();
+  std::lock_guard lk(s.mu);
+  s.held[detail::make_key(store, dev, key)] = true;
 }
 
 void poke64(const std::string &store, u32 dev, const std::vector<u32> &key, u64 value) {

@@ -27,6 +27,7 @@ struct Out {
   u32 *p32;
   u64 *p64;
   u32 words;
+  u8 *p8 = nullptr;  // a switch: the entry's next word, truncated
 };
 
 struct Gathered {
@@ -67,11 +68,14 @@ void take(const Row &row, unsigned nptr, unsigned pos, Gathered &g, T v) {
   } else if constexpr (std::is_same_v<T, u32 *>) {
     if (v == nullptr) g.null_pointer = true;
     g.outs.push_back(Out{v, nullptr, one});
+  } else if constexpr (std::is_same_v<T, u8 *>) {
+    if (v == nullptr) g.null_pointer = true;
+    g.outs.push_back(Out{nullptr, nullptr, 1, v});
   } else if constexpr (std::is_same_v<T, u64 *>) {
     if (v == nullptr) g.null_pointer = true;
     g.outs.push_back(Out{nullptr, v, 2});
   } else {
-    static_assert(!sizeof(T), "fake rows take u32, u64, u32 *, const u32 * and u64 * parameters");
+    static_assert(!sizeof(T), "fake rows take u32, u64, u32 *, const u32 *, u8 * and u64 * parameters");
   }
 }
 

@@ -17,6 +17,7 @@ constexpr DPP_REG_INFO_T kRegRows[] = {
 #include "../regs/ppu.inc"
 #include "../regs/isu.inc"
 #include "../regs/pktrx.inc"
+#include "../regs/trpg.inc"
 #include "../regs/se.inc"
 #undef DPP_IND_WINDOW
 #undef DPP_REG_ROW
@@ -53,6 +54,7 @@ const std::vector<npsdk::IndWindow> &npsdk::detail::builtin_windows() {
 #include "../regs/ppu.inc"
 #include "../regs/isu.inc"
 #include "../regs/pktrx.inc"
+#include "../regs/trpg.inc"
 #include "../regs/se.inc"
 #undef DPP_IND_WINDOW
 #undef DPP_REG_ROW

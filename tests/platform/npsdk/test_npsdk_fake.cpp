@@ -103,6 +103,28 @@ TEST_F(FakeDrv, ItemValidFollowsEnableAndDisable) {
   EXPECT_EQ(v, 0u);
 }
 
+TEST_F(FakeDrv, SwitchesHeldEntriesAndTrafficCounters) {
+  ASSERT_EQ(dpp_trpg_port_packet_en_set(0, 3, 0x101), 0u);
+  u8 on = 0;
+  ASSERT_EQ(dpp_trpg_port_packet_en_get(0, 3, &on), 0u);
+  EXPECT_EQ(on, 1u);  // a switch keeps the low byte of its word
+  npsdk::fake::hold("trpg.packet_en", 0, {3});
+  ASSERT_EQ(dpp_trpg_port_packet_en_set(0, 3, 0), 0u);
+  ASSERT_EQ(dpp_trpg_port_packet_en_get(0, 3, &on), 0u);
+  EXPECT_EQ(on, 1u);
+  EXPECT_EQ(npsdk::fake::count("dpp_trpg_port_packet_en_set"), 2u);
+
+  npsdk::fake::poke("trpg.rx_pkt_num", 0, {24}, {5, 1, 1000});
+  plix_comm_sleep(2500);
+  u64 pkts = 0;
+  ASSERT_EQ(dpp_trpg_rx_port_pkt_num_get(0, 24, &pkts), 0u);
+  EXPECT_EQ(pkts, (u64{1} << 32) + 5 + 2000);
+  u32 ram = 0;
+  ASSERT_EQ(dpp_trpg_port_num2ram_num(0, 25, &ram), 0u);
+  EXPECT_EQ(ram, 12u);
+  EXPECT_EQ(dpp_trpg_port_num2ram_num(0, 10, &ram), PLIX_PAR_CHK_INVALID_INDEX_UPPER);
+}
+
 TEST_F(FakeDrv, ManyThreadsKeepEveryCall) {
   std::vector<std::thread> threads;
   for (u32 t = 0; t < 4; ++t)
