@@ -15,6 +15,7 @@ constexpr DPP_REG_INFO_T kRegRows[] = {
 #include "../regs/pbu.inc"
 #include "../regs/odma.inc"
 #include "../regs/ppu.inc"
+#include "../regs/tm.inc"
 #undef DPP_IND_WINDOW
 #undef DPP_REG_ROW
 };
@@ -48,6 +49,7 @@ const std::vector<npsdk::IndWindow> &npsdk::detail::builtin_windows() {
 #include "../regs/pbu.inc"
 #include "../regs/odma.inc"
 #include "../regs/ppu.inc"
+#include "../regs/tm.inc"
 #undef DPP_IND_WINDOW
 #undef DPP_REG_ROW
   };
