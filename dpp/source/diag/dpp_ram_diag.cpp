@@ -1,0 +1,636 @@
+// RAM diagnostics: every check writes a pattern into each entry of a memory,
+// reads the entry back into a separate zeroed record and compares.
+#include "dpp_ram_diag.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "dpp_download.h"
+#include "dpp_module_comm.h"
+#include "dpp_oam.h"
+#include "dpp_odma.h"
+#include "dpp_pbu.h"
+#include "dpp_ppu.h"
+#include "npsdk_core.h"
+#include "npsdk_sim.h"
+
+#define DPP_MODULE_PATH "dpp/source/diag/dpp_ram_diag.cpp"
+
+namespace {
+
+// The pattern of one entry or field: a fresh draw in mode 0, else the fixed value.
+u32 pattern(u32 mode, u32 value) { return mode == 0 ? plix_comm_random() : value; }
+
+// Argument checks of the search-engine and TM checks.
+u32 check_dev_mode(const char *fn, u32 dev_id, u32 mode) {
+  if (u32 rc = plix_comm_index_check(dev_id & 0xF, 0, 15)) {
+    PLIX_COMM_TRACE_DEV_ERROR(dev_id, PLIX_COMM_RANGE_FMT, DPP_MODULE_PATH, __LINE__, dev_id & 0xF, 0u, 15u, fn);
+    return rc;
+  }
+  DPP_CHK_RANGE_F(fn, dev_id, mode, 0, 1);
+  return 0;
+}
+
+// Banner without the device tag (the packet-processing set traces this way).
+u32 call_fail_nodev(const char *fn, const char *callee, u32 rc) {
+  PLIX_COMM_TRACE_ERROR(PLIX_COMM_CALL_FAIL_FMT, DPP_MODULE_PATH, __LINE__, rc, fn, callee);
+  return rc;
+}
+#define PP_CALL(fn, callee, expr) \
+  if (u32 rc_ = (expr)) return call_fail_nodev((fn), (callee), rc_)
+
+// An aggregate: members in order, stopping at the first non-zero status with
+// the banner naming that member.
+struct Member {
+  const char *name;
+  u32 (*fn)(u32 dev_id, u32 mode, u32 value);
+};
+u32 run_members(const char *fn, u32 dev_id, u32 mode, u32 value, const Member *members, size_t n) {
+  for (size_t i = 0; i < n; ++i)
+    if (u32 rc = members[i].fn(dev_id, mode, value))
+      return dpp_comm::call_fail(DPP_MODULE_PATH, __LINE__, fn, members[i].name, dev_id, rc);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// indirect-access block tables (random patterns)
+
+enum class Blk { Pbu, Odma };
+
+struct IndTbl {
+  const char *name;
+  Blk blk;
+  u32 table;
+  u32 entries;
+  u32 words;      // words of one entry
+  u32 word0_mask; // the other words take the draw whole
+  u32 code;
+  const char *msg;  // index, then written and read value of each word
+};
+
+constexpr IndTbl kPbuIdmath{"diag_dpp_pbu_idmath_ram_check", Blk::Pbu, 0, 128, 6, 0x1F, DPP_RAM_ERR_PBU_IDMATH,
+                            "idmath0 ram check failed!  \nindex:%d data0_wr:%d data0_rd:%d data1_wr:%d data1_rd:%d\n"
+                            "data2_wr:%d data2_rd:%d data3_wr:%d data3_rd:%d\ndata4_wr:%d data4_rd:%d data5_wr:%d "
+                            "data5_rd:%d\n"};
+constexpr IndTbl kPbuMacth{"diag_dpp_pbu_macth_ram_check", Blk::Pbu, 1, 57, 4, 0xFFFFFF, DPP_RAM_ERR_PBU_MACTH,
+                           "macth0 ram check failed!  \nindex:%d data0_wr:%d data0_rd:%d data1_wr:%d data1_rd:%d\n"
+                           "data2_wr:%d data2_rd:%d data3_wr:%d data3_rd:%d\n"};
+constexpr IndTbl kOdmaTdmPort{"diag_dpp_odma_tdm_port_map_ram_check", Blk::Odma, 0, 119, 1, 0x1F,
+                              DPP_RAM_ERR_ODMA_TDM_PORT,
+                              "odma tdm port map check failed!  \nindex:%d data_wr:%d data_rd:%d\n"};
+constexpr IndTbl kOdmaTdmSaid{"diag_dpp_odma_tdm_said_map_ram_check", Blk::Odma, 1, 48, 1, 0x7F,
+                              DPP_RAM_ERR_ODMA_TDM_SAID,
+                              "odma tdm said map check failed!  \nindex:%d data_wr:%d data_rd:%d\n"};
+constexpr IndTbl kOdmaSafh{"diag_dpp_odma_safh_ram_check", Blk::Odma, 2, 48, 2, 0x7F, DPP_RAM_ERR_ODMA_SAFH,
+                           "safh ram check failed!  \nindex:%d data0_wr:%d data0_rd:%d data1_wr:%d data1_rd:%d\n"};
+
+constexpr u32 kIndMaxWords = 8;
+
+u32 ind_table_check(u32 dev_id, const IndTbl &t) {
+  for (u32 index = 0; index < t.entries; ++index) {
+    const u32 r = plix_comm_random();
+    std::array<u32, kIndMaxWords> wr{}, rd{};
+    wr[0] = r & t.word0_mask;
+    for (u32 i = 1; i < t.words; ++i) wr[i] = r;
+    if (t.blk == Blk::Pbu) {
+      DPP_CALL_F(t.name, dev_id, "dpp_pbu_cfg_ind_wrt", dpp_pbu_cfg_ind_wrt(dev_id, index, t.table, t.words, wr.data()));
+      DPP_CALL_F(t.name, dev_id, "dpp_pbu_cfg_ind_rd", dpp_pbu_cfg_ind_rd(dev_id, index, t.table, t.words, rd.data()));
+    } else {
+      const u32 len = t.words * 4;
+      DPP_CALL_F(t.name, dev_id, "dpp_odma_cfg_ind_wrt", dpp_odma_cfg_ind_wrt(dev_id, index, t.table, len, wr.data()));
+      DPP_CALL_F(t.name, dev_id, "dpp_odma_cfg_ind_rd", dpp_odma_cfg_ind_rd(dev_id, index, t.table, len, rd.data()));
+    }
+    if (std::equal(wr.begin(), wr.begin() + t.words, rd.begin())) continue;
+    // Every message takes the index and then written/read pairs; unused pairs are ignored.
+    PLIX_COMM_PRINT(t.msg, index, wr[0], rd[0], wr[1], rd[1], wr[2], rd[2], wr[3], rd[3], wr[4], rd[4], wr[5], rd[5],
+                    wr[6], rd[6], wr[7], rd[7]);
+    return t.code;
+  }
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// PPU memories in groups: write a group, then read it back
+
+constexpr u32 kInstrGroupMax = 1024;
+constexpr u32 kSdtGroupMax = DPP_PPU_SDT_ENTRIES;
+constexpr u32 kDupEntries = 64;
+// One width of the DUP flow number for both DUP checks.
+constexpr u32 kDupFlowNumMask = 0xF;
+// Used bits of an instruction's high word.
+constexpr u32 kInstrHighMask = 0xFFFF;
+
+// The staged rows of the current instruction group (the check runs in the
+// shell's thread; one check at a time uses it).
+DPP_INSTR_ROW_T g_instr_ind[kInstrGroupMax];
+
+u32 group_check(const char *fn, u32 dev_id, u32 group_num, u32 max) {
+  if (u32 rc = plix_comm_index_check(group_num, 1, max)) {
+    PLIX_COMM_TRACE_DEV_ERROR(dev_id, "group_num[ %d ] is less than 1 or more than %u.\n", group_num, max);
+    (void)fn;
+    return rc;
+  }
+  return 0;
+}
+
+// Walks `tables` memories of `entries` each in groups: write(table, i, slot)
+// stages and writes entry i; verify(table, i, slot) reads it back and compares.
+template <typename Write, typename Verify>
+u32 grouped_walk(u32 tables, u32 entries, u32 group_num, Write &&write, Verify &&verify) {
+  for (u32 t = 0; t < tables; ++t) {
+    for (u32 start = 0; start < entries; start += group_num) {
+      const u32 end = std::min(entries, start + group_num);
+      for (u32 i = start; i < end; ++i)
+        if (u32 rc = write(t, i, i - start)) return rc;
+      for (u32 i = start; i < end; ++i)
+        if (u32 rc = verify(t, i, i - start)) return rc;
+    }
+  }
+  return 0;
+}
+
+}  // namespace
+
+// The commands keep the C linkage their header declares.
+
+u32 diag_dpp_pbu_idmath_ram_check(u32 dev_id) { return ind_table_check(dev_id, kPbuIdmath); }
+u32 diag_dpp_pbu_macth_ram_check(u32 dev_id) { return ind_table_check(dev_id, kPbuMacth); }
+u32 diag_dpp_odma_tdm_port_map_ram_check(u32 dev_id) { return ind_table_check(dev_id, kOdmaTdmPort); }
+u32 diag_dpp_odma_tdm_said_map_ram_check(u32 dev_id) { return ind_table_check(dev_id, kOdmaTdmSaid); }
+u32 diag_dpp_odma_safh_ram_check(u32 dev_id) { return ind_table_check(dev_id, kOdmaSafh); }
+
+namespace {
+// Block aggregates: the members take the device only.
+struct DevMember {
+  const char *name;
+  u32 (*fn)(u32 dev_id);
+};
+template <size_t N>
+u32 run_dev_members(const char *fn, u32 dev_id, const DevMember (&members)[N]) {
+  for (const DevMember &m : members)
+    if (u32 rc = m.fn(dev_id)) return dpp_comm::call_fail(DPP_MODULE_PATH, __LINE__, fn, m.name, dev_id, rc);
+  return 0;
+}
+#define DEV_MEMBER(f) DevMember{#f, f}
+}  // namespace
+
+u32 diag_dpp_pbu_ram_check(u32 dev_id) {
+  static const DevMember m[] = {DEV_MEMBER(diag_dpp_pbu_idmath_ram_check), DEV_MEMBER(diag_dpp_pbu_macth_ram_check)};
+  return run_dev_members(__func__, dev_id, m);
+}
+
+u32 diag_dpp_odma_ram_check(u32 dev_id) {
+  static const DevMember m[] = {DEV_MEMBER(diag_dpp_odma_tdm_port_map_ram_check),
+                                DEV_MEMBER(diag_dpp_odma_tdm_said_map_ram_check),
+                                DEV_MEMBER(diag_dpp_odma_safh_ram_check)};
+  return run_dev_members(__func__, dev_id, m);
+}
+
+u32 diag_dpp_ppu_instr_ram_check(u32 dev_id, u32 group_num) {
+  const char *fn = __func__;
+  if (u32 rc = group_check(fn, dev_id, group_num, kInstrGroupMax)) return rc;
+  return grouped_walk(
+      DPP_PPU_INSTR_MEM_NUM, DPP_PPU_INSTR_ROWS, group_num,
+      [&](u32 mem, u32 row, u32 slot) -> u32 {
+        DPP_INSTR_ROW_T &w = g_instr_ind[slot];
+        for (u32 k = 0; k < 4; ++k) {
+          w.word[2 * k] = plix_comm_random();
+          w.word[2 * k + 1] = plix_comm_random() & 0xFFF;
+        }
+        DPP_CALL_F(fn, dev_id, "dpp_download_instr_wrt_to_hw_by_row",
+                   dpp_download_instr_wrt_to_hw_by_row(dev_id, mem, row << 2, &w));
+        return 0;
+      },
+      [&](u32 mem, u32 row, u32 slot) -> u32 {
+        DPP_INSTR_ROW_T rd{};
+        DPP_CALL_F(fn, dev_id, "dpp_download_instr_read_from_hw_by_row",
+                   dpp_download_instr_read_from_hw_by_row(dev_id, mem, row << 2, &rd));
+        if (std::memcmp(&rd, &g_instr_ind[slot], sizeof rd) == 0) return 0;
+        PLIX_COMM_PRINT("ppu_instr_ram_check, fail_row_addr=0x%08x\n", row);
+        return DPP_RAM_ERR_PPU_INSTR;
+      });
+}
+
+u32 diag_dpp_ppu_sdt_tbl_ram_check(u32 dev_id, u32 group_num) {
+  const char *fn = __func__;
+  if (u32 rc = group_check(fn, dev_id, group_num, kSdtGroupMax)) return rc;
+  std::array<std::array<u32, DPP_PPU_SDT_WORDS>, kSdtGroupMax> staged{};
+  return grouped_walk(
+      DPP_PPU_SDT_TBL_NUM, DPP_PPU_SDT_ENTRIES, group_num,
+      [&](u32 t, u32 i, u32 slot) -> u32 {
+        auto &e = staged[slot];
+        e[1] = plix_comm_random();  // the second word is drawn first
+        e[0] = plix_comm_random();
+        DPP_CALL_F(fn, dev_id, "dpp_ppu_sdt_tbl_write", dpp_ppu_sdt_tbl_write(dev_id, t, i, e.data()));
+        return 0;
+      },
+      [&](u32 t, u32 i, u32 slot) -> u32 {
+        std::array<u32, DPP_PPU_SDT_WORDS> rd{};
+        DPP_CALL_F(fn, dev_id, "dpp_ppu_sdt_tbl_read", dpp_ppu_sdt_tbl_read(dev_id, t, i, rd.data()));
+        if (rd == staged[slot]) return 0;
+        PLIX_COMM_PRINT("ppu_sdt_tbl_ram_check, fail_addr=0x%08x\n", i);
+        return DPP_RAM_ERR_PPU_SDT;
+      });
+}
+
+namespace {
+struct Dup {
+  u32 item_vld, flownum_vld, start_pc, flow_num;
+  bool operator==(const Dup &) const = default;
+};
+u32 dup_write(const char *fn, u32 dev_id, u32 index, const Dup &d, bool dev_trace) {
+  const u32 rc = dpp_ppu_dup_tbl_write(dev_id, index, d.item_vld, d.flownum_vld, d.start_pc, d.flow_num);
+  if (rc == 0) return 0;
+  return dev_trace ? dpp_comm::call_fail(DPP_MODULE_PATH, __LINE__, fn, "dpp_ppu_dup_tbl_write", dev_id, rc)
+                   : call_fail_nodev(fn, "dpp_ppu_dup_tbl_write", rc);
+}
+u32 dup_read(const char *fn, u32 dev_id, u32 index, Dup *d, bool dev_trace) {
+  const u32 rc = dpp_ppu_dup_tbl_read(dev_id, index, &d->item_vld, &d->flownum_vld, &d->start_pc, &d->flow_num);
+  if (rc == 0) return 0;
+  return dev_trace ? dpp_comm::call_fail(DPP_MODULE_PATH, __LINE__, fn, "dpp_ppu_dup_tbl_read", dev_id, rc)
+                   : call_fail_nodev(fn, "dpp_ppu_dup_tbl_read", rc);
+}
+}  // namespace
+
+u32 diag_dpp_ppu_dup_tbl_ram_check(u32 dev_id, u32 group_num) {
+  const char *fn = __func__;
+  if (u32 rc = group_check(fn, dev_id, group_num, kDupEntries)) return rc;
+  std::array<Dup, kDupEntries> staged{};
+  return grouped_walk(
+      1, kDupEntries, group_num,
+      [&](u32, u32 i, u32 slot) -> u32 {
+        Dup &d = staged[slot];
+        d.item_vld = plix_comm_random() & 1;
+        d.flownum_vld = plix_comm_random() & 1;
+        d.start_pc = plix_comm_random() & 0x7FFF;
+        d.flow_num = plix_comm_random() & kDupFlowNumMask;
+        return dup_write(fn, dev_id, i, d, true);
+      },
+      [&](u32, u32 i, u32 slot) -> u32 {
+        Dup rd{};
+        if (u32 rc = dup_read(fn, dev_id, i, &rd, true)) return rc;
+        if (rd == staged[slot]) return 0;
+        PLIX_COMM_PRINT("ppu_dup_tbl_ram_check, fail_addr=0x%08x\n", i);
+        return DPP_RAM_ERR_PPU_DUP;
+      });
+}
+
+u32 diag_dpp_ppu_ram_check(u32 dev_id) {
+  if (u32 rc = diag_dpp_ppu_instr_ram_check(dev_id, kInstrGroupMax))
+    return dpp_comm::call_fail(DPP_MODULE_PATH, __LINE__, __func__, "diag_dpp_ppu_instr_ram_check", dev_id, rc);
+  if (u32 rc = diag_dpp_ppu_sdt_tbl_ram_check(dev_id, kSdtGroupMax))
+    return dpp_comm::call_fail(DPP_MODULE_PATH, __LINE__, __func__, "diag_dpp_ppu_sdt_tbl_ram_check", dev_id, rc);
+  if (u32 rc = diag_dpp_ppu_dup_tbl_ram_check(dev_id, kDupEntries))
+    return dpp_comm::call_fail(DPP_MODULE_PATH, __LINE__, __func__, "diag_dpp_ppu_dup_tbl_ram_check", dev_id, rc);
+  return 0;
+}
+
+u32 diag_dpp_ppu_cls_clk_en_prt(u32 dev_id) {
+  u32 bitmap = 0;
+  DPP_CALL(dev_id, "dpp_ppu_cluster_clk_en_get", dpp_ppu_cluster_clk_en_get(dev_id, &bitmap));
+  PLIX_COMM_PRINT("PPU CLUSTER ENABLE BITMAP : 0x%08x\n", bitmap);
+  return 0;
+}
+
+// ---------------------------------------------------------------------------
+// packet-processing set
+
+namespace {
+// PBU thresholds above this are refused by the block.
+constexpr u32 kPbuThMax = 16380;
+constexpr u32 kPbuIdmaPorts = 119, kPbuMacPorts = 48;
+
+// A PBU threshold pattern: random values stay inside what the block accepts.
+u32 pbu_th_value(u32 mode, u32 value) { return mode == 0 ? plix_comm_random() % (kPbuThMax + 1) : value; }
+
+struct ThField {
+  const char *label;
+};
+
+u32 pbu_th_fail(u32 port, u32 mode, const char *const *labels, const u32 *wr, const u32 *rd, u32 n) {
+  PLIX_COMM_PRINT("dpp_pbu_mac_th_ram_check FAILED. port_id: %d mode:%d\n", port, mode);
+  for (u32 i = 0; i < n; ++i) PLIX_COMM_PRINT(labels[i], wr[i], rd[i]);
+  return DPP_RAM_ERR_PP;
+}
+}  // namespace
+
+u32 dpp_pbu_idma_th_ram_check(u32 dev_id, u32 mode, u32 value) {
+  static const char *const labels[] = {
+      "idma_prv wr: %x, rd: %x\n",       "lif_th wr: %x, rd: %x\n",         "lif_prv wr: %x, rd: %x\n",
+      "idma_th_cos[0] wr: %x, rd: %x\n", "idma_th_cos[1] wr: %x, rd: %x\n", "idma_th_cos[2] wr: %x, rd: %x\n",
+      "idma_th_cos[3] wr: %x, rd: %x\n", "idma_th_cos[4] wr: %x, rd: %x\n", "idma_th_cos[5] wr: %x, rd: %x\n",
+      "idma_th_cos[6] wr: %x, rd: %x\n", "idma_th_cos[7] wr: %x, rd: %x\n"};
+  auto fields = [](const DPP_PBU_PORT_TH_T &t) {
+    return std::array<u32, 11>{t.idma_prv,     t.lif_th,       t.lif_prv,      t.idma_th_cos0,
+                               t.idma_th_cos1, t.idma_th_cos2, t.idma_th_cos3, t.idma_th_cos4,
+                               t.idma_th_cos5, t.idma_th_cos6, t.idma_th_cos7};
+  };
+  for (u32 port = 0; port < kPbuIdmaPorts; ++port) {
+    const u32 v = pbu_th_value(mode, value);
+    const DPP_PBU_PORT_TH_T wr{v, v, v, v, v, v, v, v, v, v, v};
+    DPP_PBU_PORT_TH_T rd{};
+    PP_CALL(__func__, "dpp_pbu_port_th_set", dpp_pbu_port_th_set(dev_id, port, &wr));
+    PP_CALL(__func__, "dpp_pbu_port_th_get", dpp_pbu_port_th_get(dev_id, port, &rd));
+    const auto w = fields(wr), r = fields(rd);
+    if (w != r) return pbu_th_fail(port, mode, labels, w.data(), r.data(), 11);
+  }
+  PLIX_COMM_PRINT("dpp_pbu_mac_th_ram_check Passed.\n");
+  return 0;
+}
+
+u32 dpp_pbu_mac_th_ram_check(u32 dev_id, u32 mode, u32 value) {
+  static const char *const labels[] = {"port_mac_th[0] wr: %x, rd: %x\n", "port_mac_th[1] wr: %x, rd: %x\n",
+                                       "port_mac_th[2] wr: %x, rd: %x\n", "port_mac_th[3] wr: %x, rd: %x\n",
+                                       "port_mac_th[4] wr: %x, rd: %x\n", "port_mac_th[5] wr: %x, rd: %x\n",
+                                       "port_mac_th[6] wr: %x, rd: %x\n", "port_mac_th[7] wr: %x, rd: %x\n"};
+  auto fields = [](const DPP_PBU_PORT_COS_TH_T &t) {
+    return std::array<u32, 8>{t.cos0_th, t.cos1_th, t.cos2_th, t.cos3_th, t.cos4_th, t.cos5_th, t.cos6_th, t.cos7_th};
+  };
+  for (u32 port = 0; port < kPbuMacPorts; ++port) {
+    const u32 v = pbu_th_value(mode, value);
+    const DPP_PBU_PORT_COS_TH_T wr{v, v, v, v, v, v, v, v};
+    DPP_PBU_PORT_COS_TH_T rd{};
+    PP_CALL(__func__, "dpp_pbu_port_cos_th_set", dpp_pbu_port_cos_th_set(dev_id, port, &wr));
+    PP_CALL(__func__, "dpp_pbu_port_cos_th_get", dpp_pbu_port_cos_th_get(dev_id, port, &rd));
+    const auto w = fields(wr), r = fields(rd);
+    if (w != r) return pbu_th_fail(port, mode, labels, w.data(), r.data(), 8);
+  }
+  PLIX_COMM_PRINT("dpp_pbu_mac_th_ram_check Passed.\n");
+  return 0;
+}
+
+u32 dpp_ppu_instr_ram_check(u32 dev_id, u32 mode, u32 value) {
+  for (u32 mem = 0; mem < DPP_PPU_INSTR_MEM_NUM; ++mem) {
+    for (u32 pc = 0; pc < DPP_PPU_INSTR_NUM; ++pc) {
+      const u32 v = pattern(mode, value);
+      DPP_INSTR_ROW_T wr{}, rd{};
+      for (u32 k = 0; k < 4; ++k) {
+        wr.word[2 * k] = v;
+        wr.word[2 * k + 1] = v & kInstrHighMask;
+      }
+      PP_CALL(__func__, "dpp_download_instr_wrt_to_hw_by_row", dpp_download_instr_wrt_to_hw_by_row(dev_id, mem, pc, &wr));
+      PP_CALL(__func__, "dpp_download_instr_read_from_hw_by_row",
+              dpp_download_instr_read_from_hw_by_row(dev_id, mem, pc, &rd));
+      for (u32 k = 0; k < 4; ++k) {
+        if (wr.word[2 * k] == rd.word[2 * k] && wr.word[2 * k + 1] == rd.word[2 * k + 1]) continue;
+        PLIX_COMM_PRINT("dpp_ppu_instr_ram_check FAILED  pc_addr:%d mode:%d\n", pc, mode);
+        PLIX_COMM_PRINT("%d %d ", wr.word[2 * k], rd.word[2 * k]);
+        PLIX_COMM_PRINT("%d %d ", wr.word[2 * k + 1], rd.word[2 * k + 1]);
+        return DPP_RAM_ERR_PP;
+      }
+    }
+  }
+  PLIX_COMM_PRINT("dpp_ppu_instr_ram_check PASSED.\n");
+  return 0;
+}
+
+u32 dpp_ppu_dup_tbl_ram_check(u32 dev_id, u32 mode, u32 value) {
+  for (u32 index = 0; index < kDupEntries; ++index) {
+    const u32 v = pattern(mode, value);
+    const Dup wr{v & 1, v & 1, v & 0x7FFF, v & kDupFlowNumMask};
+    Dup rd{};
+    if (u32 rc = dup_write(__func__, dev_id, index, wr, false)) return rc;
+    if (u32 rc = dup_read(__func__, dev_id, index, &rd, false)) return rc;
+    if (wr == rd) continue;
+    PLIX_COMM_PRINT("dpp_ppu_dup_tbl_ram_check FAILED index:%d mode:%d \n", index, mode);
+    PLIX_COMM_PRINT("item_vld wr:%d item_vld rd:%d\n", wr.item_vld, rd.item_vld);
+    PLIX_COMM_PRINT("flownum_vld wr:%d flownum_vld rd:%d\n", wr.flownum_vld, rd.flownum_vld);
+    PLIX_COMM_PRINT("start_pc wr:%d start_pc rd:%d\n", wr.start_pc, rd.start_pc);
+    PLIX_COMM_PRINT("flow_num wr:%d flow_num rd:%d\n", wr.flow_num, rd.flow_num);
+    return DPP_RAM_ERR_PP;
+  }
+  PLIX_COMM_PRINT("dpp_ppu_dup_tbl_ram_check PASSED. \n");
+  return 0;
+}
+
+namespace {
+// One OAM table check: how an entry is built from v and how it is compared.
+struct OamTbl {
+  const char *name;
+  u32 type, entries, words;
+  u32 random_mask;  // v = r & random_mask in random mode
+  // Builds the written words from v.
+  void (*build)(u32 v, u32 *wr);
+  // Returns the index of the first differing word or -1; the data line is
+  // printed by `report`.
+  int (*compare)(const u32 *wr, const u32 *rd, u32 words);
+  void (*report)(int word, const u32 *wr, const u32 *rd);
+  const char *table_line;
+  const char *pass_line;
+};
+
+int cmp_all(const u32 *wr, const u32 *rd, u32 words) {
+  for (u32 i = 0; i < words; ++i)
+    if (wr[i] != rd[i]) return static_cast<int>(i);
+  return -1;
+}
+int cmp_masked(const u32 *wr, const u32 *rd, const u32 *mask, u32 n) {
+  for (u32 i = 0; i < n; ++i)
+    if ((wr[i] & mask[i]) != (rd[i] & mask[i])) return static_cast<int>(i);
+  return -1;
+}
+
+void tx_report(int, const u32 *wr, const u32 *rd) {
+  PLIX_COMM_PRINT("wrt data[0]: 0x%08x, rd data[0]: 0x%08x wrt data[1]: 0x%08x, rd data[1]: 0x%08x\n ", wr[0], rd[0],
+                  wr[1], rd[1]);
+}
+
+const OamTbl kOamTbls[] = {
+    {"dpp_oam_int1_ram_check", DPP_OAM_TBL_INT1, 4096, 2, 0xFFFFFFF,
+     [](u32 v, u32 *wr) {
+       wr[0] = v & 0xFFF;
+       wr[1] = 0;
+     },
+     [](const u32 *wr, const u32 *rd, u32) {
+       static const u32 m[] = {0xFFF};
+       return cmp_masked(wr, rd, m, 1);
+     },
+     [](int, const u32 *wr, const u32 *rd) {
+       PLIX_COMM_PRINT("wrt data: 0x%08x, wrt data: 0x%08x ", wr[0], rd[0] & 0xFFF);
+     },
+     "Error: oam_int1_ram_check_failed\n", "oam_int1_ram_check_success\n"},
+    {"dpp_oam_tst_ram_check", DPP_OAM_TBL_TST_PKT, 10, 4, 0xFFFFFFF,
+     [](u32 v, u32 *wr) { std::fill(wr, wr + 4, v); }, cmp_all,
+     [](int w, const u32 *wr, const u32 *rd) { PLIX_COMM_PRINT("wrt data: 0x%08x, rd data: 0x%08x\n ", wr[w], rd[w]); },
+     "Error: dpp_oam_test_ram_check_failed\n", "dpp_oam_test_ram_check Passed.\n"},
+    {"dpp_oam_2544_pkt_ram_check", DPP_OAM_TBL_2544_PKT, 256, 16, 0xFFFFFFF,
+     [](u32 v, u32 *wr) { std::fill(wr, wr + 16, v); }, cmp_all,
+     [](int w, const u32 *wr, const u32 *rd) {
+       PLIX_COMM_PRINT("wrt data[%d]: 0x%08x, rd data[%d]: 0x%08x\n ", w, wr[w], w, rd[w]);
+     },
+     "Error: dpp_oam_2544_pkt_ram_check\n", "dpp_oam_2544_pkt_ram_check Passed\n"},
+    {"dpp_oam_tx_tbl_ram_check", DPP_OAM_TBL_TX, 4096, 2, 0xFFFFFFF,
+     [](u32 v, u32 *wr) {
+       wr[0] = v & 0x7FFFFFFF;
+       wr[1] = v & 0xFFF00000;
+     },
+     [](const u32 *wr, const u32 *rd, u32) {
+       static const u32 m[] = {0x7FFFFFFF, 0xFFF00000};
+       return cmp_masked(wr, rd, m, 2);
+     },
+     tx_report, "Error: dpp_oam_tx_tbl_ram_check\n", "dpp_oam_tx_tbl_ram_check Passed\n"},
+    {"dpp_oam_check_tbl_ram_check", DPP_OAM_TBL_CHK, 4096, 2, 0xFFFFFFF,
+     [](u32 v, u32 *wr) {
+       wr[0] = v;
+       wr[1] = v & 0xFFF00000;
+     },
+     [](const u32 *wr, const u32 *rd, u32) {
+       static const u32 m[] = {0xFFFFFFFF, 0xFFF00000};
+       return cmp_masked(wr, rd, m, 2);
+     },
+     tx_report, "Error: dpp_oam_check_tbl_ram_check\n", "dpp_oam_check_tbl_ram_check Passed\n"},
+    {"dpp_oam_ma_tbl_ram_check", DPP_OAM_TBL_MA_CHK, 4096, 5, 0xFFFFFFFF,
+     [](u32 v, u32 *wr) {
+       std::fill(wr, wr + 5, 0u);
+       wr[0] = v & 0xFFFFFFF0;
+     },
+     [](const u32 *wr, const u32 *rd, u32) {
+       static const u32 m[] = {0xFFFFFFF0};
+       return cmp_masked(wr, rd, m, 1);
+     },
+     [](int, const u32 *wr, const u32 *rd) {
+       PLIX_COMM_PRINT("wrt data[0]: 0x%08x, rd data[0]: 0x%08x\n ", wr[0], rd[0] & 0xFFFFFFF0);
+     },
+     "Error: dpp_oam_ma_tbl_ram_check\n", "dpp_oam_ma_tbl_ram_check Passed\n"},
+};
+
+u32 oam_table_check(const OamTbl &t, u32 dev_id, u32 mode, u32 value) {
+  for (u32 index = 0; index < t.entries; ++index) {
+    const u32 v = mode == 0 ? plix_comm_random() & t.random_mask : value;
+    std::array<u32, 16> wr{}, rd{};
+    t.build(v, wr.data());
+    PP_CALL(t.name, "dpp_oam_write", dpp_oam_write(dev_id, index, 0, t.type, wr.data()));
+    PP_CALL(t.name, "dpp_oam_read", dpp_oam_read(dev_id, index, 0, t.type, rd.data()));
+    const int w = t.compare(wr.data(), rd.data(), t.words);
+    if (w < 0) continue;
+    PLIX_COMM_PRINT("Error: index: %d mode: %d\n", index, mode);
+    PLIX_COMM_PRINT("%s", t.table_line);
+    t.report(w, wr.data(), rd.data());
+    return DPP_RAM_ERR_PP;
+  }
+  PLIX_COMM_PRINT("%s", t.pass_line);
+  return 0;
+}
+}  // namespace
+
+u32 dpp_oam_int1_ram_check(u32 dev_id, u32 mode, u32 value) { return oam_table_check(kOamTbls[0], dev_id, mode, value); }
+u32 dpp_oam_tst_ram_check(u32 dev_id, u32 mode, u32 value) { return oam_table_check(kOamTbls[1], dev_id, mode, value); }
+u32 dpp_oam_2544_pkt_ram_check(u32 dev_id, u32 mode, u32 value) {
+  return oam_table_check(kOamTbls[2], dev_id, mode, value);
+}
+u32 dpp_oam_tx_tbl_ram_check(u32 dev_id, u32 mode, u32 value) {
+  return oam_table_check(kOamTbls[3], dev_id, mode, value);
+}
+u32 dpp_oam_check_tbl_ram_check(u32 dev_id, u32 mode, u32 value) {
+  return oam_table_check(kOamTbls[4], dev_id, mode, value);
+}
+u32 dpp_oam_ma_tbl_ram_check(u32 dev_id, u32 mode, u32 value) {
+  return oam_table_check(kOamTbls[5], dev_id, mode, value);
+}
+
+#define RAM_MEMBER(f) Member{#f, f}
+
+u32 diag_dpp_pp_ram_check(u32 dev_id, u32 mode, u32 value) {
+  static const Member members[] = {
+      RAM_MEMBER(dpp_pbu_idma_th_ram_check), RAM_MEMBER(dpp_pbu_mac_th_ram_check),
+      RAM_MEMBER(dpp_ppu_instr_ram_check),   RAM_MEMBER(dpp_ppu_dup_tbl_ram_check),
+      RAM_MEMBER(dpp_oam_int1_ram_check),    RAM_MEMBER(dpp_oam_tst_ram_check),
+      RAM_MEMBER(dpp_oam_2544_pkt_ram_check), RAM_MEMBER(dpp_oam_tx_tbl_ram_check),
+      RAM_MEMBER(dpp_oam_check_tbl_ram_check), RAM_MEMBER(dpp_oam_ma_tbl_ram_check),
+  };
+  return run_members(__func__, dev_id, mode, value, members, std::size(members));
+}
+
+// ---------------------------------------------------------------------------
+// traffic-manager tables (register arrays, row = n offset)
+
+namespace {
+constexpr u32 kTmMaxFields = 5;
+constexpr u32 kTmWeightMax = 511;
+constexpr u32 kTmPriMax = 15;
+struct TmTbl {
+  const char *name;
+  u32 reg, rows, fields;
+  std::array<u32, kTmMaxFields> mask;
+  std::array<u32, kTmMaxFields> limit;  // read back as min(written, limit); 0 = as written
+  u32 code;
+  const char *head;                               // index line (null: one-line message)
+  std::array<const char *, kTmMaxFields> lines;  // written, read
+  const char *success;
+};
+
+const TmTbl kTmBucketMap{"dpp_tm_shap_bucket_map_tbl_ram_check", 179, 44031, 1, {0x7F}, {0}, DPP_RAM_ERR_TM_SHAP,
+                         nullptr, {"\n tm shap bucket map tbl check ERR map_index[%x] wr_data[%x] rd_data[%x]!!\n"},
+                         "dpp_tm_shap_bucket_map_tbl_ram_check SUCCESS!\n"};
+const TmTbl kTmBktPara{"dpp_tm_shap_bkt_para_tbl_ram_check", 180, 2815, 2, {0x7FF, 0x1FFFFFF}, {0, 0},
+                       DPP_RAM_ERR_TM_SHAP, "\n tm shap bkt para tbl check ERR index[%x] !!\n",
+                       {"wr_bucket_depth[%x] rd_bucket_depth[%x] !!\n", "wr_bucket_rate[%x]  rd_bucket_rate[%x] !!\n"},
+                       "dpp_tm_shap_bkt_para_tbl_ram_check SUCCESS!\n"};
+const TmTbl kTmFlowque{"dpp_tm_crdt_flowque_para_tbl_ram_check", 279, 18431, 3, {0x7FFF, 0x7FF, 0xF},
+                       {0, kTmWeightMax, kTmPriMax}, DPP_RAM_ERR_TM_CRDT,
+                       "\n tm crdt flowque para tbl check ERR index[%x] !!\n",
+                       {"wr_flowque_link[%x] rd_flowque_link[%x] \n", "wr_flowque_w[%x]    rd_flowque_w[%x] \n",
+                        "wr_flowque_pri[%x]  rd_flowque_pri[%x] \n"},
+                       "dpp_tm_crdt_flowque_para_tbl_ram_check SUCCESS!\n"};
+const TmTbl kTmSePara{"dpp_tm_crdt_se_para_tbl_ram_check", 280, 25599, 5, {1, 0x7FF, 1, 0x7FF, 0xF},
+                      {0, 0, 0, kTmWeightMax, kTmPriMax}, DPP_RAM_ERR_TM_CRDT,
+                      "\n tm crdt flowque para tbl check ERR index[%x] !!\n",
+                      {"wr_se_insw    [%x] rd_se_insw    [%x] \n", "wr_se_link    [%x] rd_se_link    [%x] \n",
+                       "wr_cp_token_en[%x] rd_cp_token_en[%x] \n", "wr_se_w       [%x] rd_se_w       [%x] \n",
+                       "wr_se_pri     [%x] rd_se_pri     [%x] \n"},
+                      "dpp_tm_crdt_se_para_tbl_ram_check SUCCESS!\n"};
+
+u32 tm_table_check(const TmTbl &t, u32 dev_id, u32 mode, u32 value) {
+  if (u32 rc = check_dev_mode(t.name, dev_id, mode)) return rc;
+  for (u32 row = 0; row < t.rows; ++row) {
+    std::array<u32, kTmMaxFields> wr{}, rd{};
+    for (u32 f = 0; f < t.fields; ++f) wr[f] = pattern(mode, value) & t.mask[f];
+    DPP_REG_WR_F(t.name, dev_id, t.reg, row, wr.data());
+    DPP_REG_RD_F(t.name, dev_id, t.reg, row, rd.data());
+    bool same = true;
+    for (u32 f = 0; f < t.fields; ++f) {
+      const u32 expect = t.limit[f] != 0 ? std::min(wr[f], t.limit[f]) : wr[f];
+      same = same && rd[f] == expect;
+    }
+    if (same) continue;
+    if (t.head == nullptr) {
+      PLIX_COMM_PRINT(t.lines[0], row, wr[0], rd[0]);
+    } else {
+      PLIX_COMM_PRINT(t.head, row);
+      for (u32 f = 0; f < t.fields; ++f) PLIX_COMM_PRINT(t.lines[f], wr[f], rd[f]);
+    }
+    return t.code;
+  }
+  PLIX_COMM_PRINT("%s", t.success);
+  return 0;
+}
+}  // namespace
+
+u32 dpp_tm_shap_bucket_map_tbl_ram_check(u32 dev_id, u32 mode, u32 value) {
+  return tm_table_check(kTmBucketMap, dev_id, mode, value);
+}
+u32 dpp_tm_shap_bkt_para_tbl_ram_check(u32 dev_id, u32 mode, u32 value) {
+  return tm_table_check(kTmBktPara, dev_id, mode, value);
+}
+u32 dpp_tm_crdt_flowque_para_tbl_ram_check(u32 dev_id, u32 mode, u32 value) {
+  return tm_table_check(kTmFlowque, dev_id, mode, value);
+}
+u32 dpp_tm_crdt_se_para_tbl_ram_check(u32 dev_id, u32 mode, u32 value) {
+  return tm_table_check(kTmSePara, dev_id, mode, value);
+}
+
+u32 diag_dpp_tm_ram_check(u32 dev_id, u32 mode, u32 value) {
+  static const Member members[] = {
+      RAM_MEMBER(dpp_tm_shap_bucket_map_tbl_ram_check), RAM_MEMBER(dpp_tm_shap_bkt_para_tbl_ram_check),
+      RAM_MEMBER(dpp_tm_crdt_flowque_para_tbl_ram_check), RAM_MEMBER(dpp_tm_crdt_se_para_tbl_ram_check)};
+  return run_members(__func__, dev_id, mode, value, members, std::size(members));
+}
+
+u32 dpp_ram_diag_shell_init(void) {
+  using npsdk::shell_register;
+#define DPP_RAM_CMD(name) shell_register(#name, name);
+#include "dpp_ram_cmds.inc"
+#undef DPP_RAM_CMD
+  return 0;
+}
