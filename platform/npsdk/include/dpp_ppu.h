@@ -70,6 +70,10 @@ u32 dpp_dbg_regmap_reg_write(u32 dev_id, u32 cluster_id, u32 reg, const u32 *val
 u32 dpp_pktrx_flowpc_table_set(u32 dev_id, u32 port, const u32 *record);
 u32 dpp_pktrx_tcam_table_set(u32 dev_id, u32 index, const u32 *record);
 u32 dpp_pktrx_tcam_item_enable(u32 dev_id, u32 index);
+u32 dpp_pktrx_tcam_item_disable(u32 dev_id, u32 index);
+// Non-zero while the item takes part in the lookup.
+u32 dpp_pktrx_tcam_item_vld_get(u32 dev_id, u32 index, u32 *valid);
+u32 dpp_pktrx_flowpc_table_get(u32 dev_id, u32 port, u32 *record);
 u32 dpp_pktrx_udf_table_get(u32 dev_id, u32 entry, u32 *words);
 u32 dpp_pktrx_udf_table_set(u32 dev_id, u32 entry, const u32 *words);
 

@@ -180,14 +180,20 @@ void random_seed(u32 seed);
 void set_big_endian(std::optional<bool> big);  // nullopt: the host's own
 
 // ---- debug shell ----
-// Commands take up to NPSDK_SHELL_MAX_ARGS u32 arguments, the device id first.
+// Commands take up to NPSDK_SHELL_MAX_ARGS arguments, the device id first. The
+// shell hands every argument over as u64; a command's u32 parameters refuse a
+// value above 0xFFFFFFFF (NPSDK_SHELL_ERR_ARGS), its u64 parameters take it.
 using ShellFn = std::function<u32(const std::vector<u32> &args)>;
+using ShellFn64 = std::function<u32(const std::vector<u64> &args)>;
 void shell_register_raw(const std::string &name, unsigned arity, ShellFn fn);
+// wide[i]: parameter i is 64 bits wide.
+void shell_register_raw64(const std::string &name, const std::vector<bool> &wide, ShellFn64 fn);
 
 template <typename R, typename... A>
 void shell_register(const std::string &name, R (*fn)(A...)) {
   static_assert(sizeof...(A) <= 10, "too many arguments for the debug shell");
-  shell_register_raw(name, sizeof...(A), [fn](const std::vector<u32> &args) -> u32 {
+  static_assert((... && std::is_integral_v<A>), "debug-shell commands take integer arguments");
+  shell_register_raw64(name, std::vector<bool>{(sizeof(A) > 4)...}, [fn](const std::vector<u64> &args) -> u32 {
     return [&]<size_t... I>(std::index_sequence<I...>) -> u32 {
       if constexpr (std::is_void_v<R>) {
         fn(static_cast<A>(args[I])...);
@@ -202,7 +208,8 @@ void shell_register(const std::string &name, R (*fn)(A...)) {
 // Missing arguments are passed as 0; more than the command takes are refused.
 // Returns 0 and the command's status in *result, or a shell error code.
 u32 shell_call(const std::string &name, const std::vector<u32> &args, u32 *result);
-// One line: a name, then decimal or 0x-prefixed hexadecimal numbers.
+u32 shell_call64(const std::string &name, const std::vector<u64> &args, u32 *result);
+// One line: a name, then decimal or 0x-prefixed hexadecimal numbers (up to 64 bits).
 u32 shell_run(const std::string &line, u32 *result);
 
 }  // namespace npsdk

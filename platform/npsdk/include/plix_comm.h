@@ -3,6 +3,8 @@
 #ifndef NPSDK_PLIX_COMM_H
 #define NPSDK_PLIX_COMM_H
 
+#include <time.h>
+
 #include "npsdk_types.h"
 
 #ifdef __cplusplus
@@ -61,6 +63,13 @@ int ic_comm_memcmp(const void *a, const void *b, size_t len);
 void plix_comm_sleep(u32 ms);
 void plix_comm_usleep(u32 us);
 double plix_comm_get_ticks_ms(void);
+// The system library of the NP objects on the same virtual clock: the wall
+// clock (seconds), its broken-down form (time zone ignored: UTC), sleeps in
+// seconds, and the core's report of its threads (arguments as the shell gave).
+time_t plix_comm_time(time_t *out);
+struct tm *plix_comm_localtime(const time_t *t, struct tm *out);
+u32 plix_comm_sleep_s(u32 seconds);
+u32 plix_comm_thread_info_print(u32 a0, u32 a1, u32 a2, u32 a3);
 
 u32 plix_comm_random(void);
 

@@ -69,6 +69,8 @@ void reset_dev();
 void reset_comm();
 void reset_shell();
 void reset_drivers();
+void reset_fakes();
+void reset_seams();
 void reset_ppu();
 // Effects of the PPU model that a successful register write sets off.
 void ppu_reg_written(u32 dev, u32 reg, const std::vector<u32> &fields);

@@ -392,6 +392,27 @@ u32 dpp_pktrx_tcam_item_enable(u32 dev_id, u32 index) {
   return 0;
 }
 
+u32 dpp_pktrx_tcam_item_disable(u32 dev_id, u32 index) {
+  PPU_ENTER("dpp_pktrx_tcam_item_disable", dev_id, index);
+  d.tcam_enabled.erase(index);
+  return 0;
+}
+
+u32 dpp_pktrx_tcam_item_vld_get(u32 dev_id, u32 index, u32 *valid) {
+  PPU_ENTER("dpp_pktrx_tcam_item_vld_get", dev_id, index);
+  if (valid == nullptr) return PLIX_PAR_CHK_POINT_NULL;
+  *valid = d.tcam_enabled.count(index) != 0 ? 1 : 0;
+  return 0;
+}
+
+u32 dpp_pktrx_flowpc_table_get(u32 dev_id, u32 port, u32 *record) {
+  PPU_ENTER("dpp_pktrx_flowpc_table_get", dev_id, port);
+  if (record == nullptr) return PLIX_PAR_CHK_POINT_NULL;
+  auto it = d.flowpc.find(port);
+  for (u32 i = 0; i < DPP_PKTRX_FLOWPC_WORDS; ++i) record[i] = it == d.flowpc.end() ? 0 : it->second[i];
+  return 0;
+}
+
 u32 dpp_pktrx_udf_table_get(u32 dev_id, u32 entry, u32 *words) {
   PPU_ENTER("dpp_pktrx_udf_table_get", dev_id, entry);
   if (words == nullptr) return PLIX_PAR_CHK_POINT_NULL;

@@ -390,6 +390,8 @@ void reset() {
   reset_comm();
   reset_shell();
   reset_drivers();
+  reset_fakes();
+  reset_seams();
   reset_ppu();
   reset_se_lpm();
 }

@@ -15,6 +15,8 @@ constexpr DPP_REG_INFO_T kRegRows[] = {
 #include "../regs/pbu.inc"
 #include "../regs/odma.inc"
 #include "../regs/ppu.inc"
+#include "../regs/isu.inc"
+#include "../regs/pktrx.inc"
 #include "../regs/tm.inc"
 #undef DPP_IND_WINDOW
 #undef DPP_REG_ROW
@@ -49,6 +51,8 @@ const std::vector<npsdk::IndWindow> &npsdk::detail::builtin_windows() {
 #include "../regs/pbu.inc"
 #include "../regs/odma.inc"
 #include "../regs/ppu.inc"
+#include "../regs/isu.inc"
+#include "../regs/pktrx.inc"
 #include "../regs/tm.inc"
 #undef DPP_IND_WINDOW
 #undef DPP_REG_ROW

@@ -1,4 +1,4 @@
-// Debug-shell stand-in: diagnostic commands by name with u32 arguments.
+// Debug-shell stand-in: diagnostic commands by name with integer arguments.
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -10,8 +10,8 @@ namespace npsdk::detail {
 namespace {
 
 struct Command {
-  unsigned arity;
-  ShellFn fn;
+  std::vector<bool> wide;  // one per parameter
+  ShellFn64 fn;
 };
 
 struct ShellState {
@@ -25,7 +25,7 @@ ShellState &shell() {
 }
 
 // Decimal, or hexadecimal with 0x; nothing else.
-bool parse_u32(const std::string &word, u32 *out) {
+bool parse_u64(const std::string &word, u64 *out) {
   const bool hex = word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X');
   const std::string digits = hex ? word.substr(2) : word;
   if (digits.empty()) return false;
@@ -34,8 +34,8 @@ bool parse_u32(const std::string &word, u32 *out) {
       return false;
   errno = 0;
   const unsigned long long v = std::strtoull(digits.c_str(), nullptr, hex ? 16 : 10);
-  if (errno != 0 || v > 0xFFFFFFFFull) return false;
-  *out = static_cast<u32>(v);
+  if (errno != 0) return false;
+  *out = v;
   return true;
 }
 
@@ -53,13 +53,19 @@ namespace npsdk {
 
 using detail::shell;
 
-void shell_register_raw(const std::string &name, unsigned arity, ShellFn fn) {
+void shell_register_raw64(const std::string &name, const std::vector<bool> &wide, ShellFn64 fn) {
   auto &s = shell();
   std::lock_guard lk(s.mu);
-  s.commands[name] = detail::Command{arity, std::move(fn)};
+  s.commands[name] = detail::Command{wide, std::move(fn)};
 }
 
-u32 shell_call(const std::string &name, const std::vector<u32> &args, u32 *result) {
+void shell_register_raw(const std::string &name, unsigned arity, ShellFn fn) {
+  shell_register_raw64(name, std::vector<bool>(arity, false), [fn = std::move(fn)](const std::vector<u64> &args) {
+    return fn(std::vector<u32>(args.begin(), args.end()));
+  });
+}
+
+u32 shell_call64(const std::string &name, const std::vector<u64> &args, u32 *result) {
   detail::Command cmd;
   {
     auto &s = shell();
@@ -71,31 +77,42 @@ u32 shell_call(const std::string &name, const std::vector<u32> &args, u32 *resul
     }
     cmd = it->second;
   }
-  if (args.size() > cmd.arity || args.size() > NPSDK_SHELL_MAX_ARGS) {
-    PLIX_COMM_PRINT("%s: takes %u arguments\n", name.c_str(), cmd.arity);
+  const size_t arity = cmd.wide.size();
+  if (args.size() > arity || args.size() > NPSDK_SHELL_MAX_ARGS) {
+    PLIX_COMM_PRINT("%s: takes %zu arguments\n", name.c_str(), arity);
     return NPSDK_SHELL_ERR_ARGS;
   }
-  std::vector<u32> padded(args);
-  padded.resize(cmd.arity, 0);
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (!cmd.wide[i] && args[i] > 0xFFFFFFFFull) {
+      PLIX_COMM_PRINT("%s: argument %zu is wider than 32 bits\n", name.c_str(), i + 1);
+      return NPSDK_SHELL_ERR_ARGS;
+    }
+  }
+  std::vector<u64> padded(args);
+  padded.resize(arity, 0);
   const u32 rc = cmd.fn(padded);
   if (result) *result = rc;
   return 0;
+}
+
+u32 shell_call(const std::string &name, const std::vector<u32> &args, u32 *result) {
+  return shell_call64(name, std::vector<u64>(args.begin(), args.end()), result);
 }
 
 u32 shell_run(const std::string &line, u32 *result) {
   std::istringstream in(line);
   std::string name, word;
   if (!(in >> name)) return NPSDK_SHELL_ERR_NOT_FOUND;
-  std::vector<u32> args;
+  std::vector<u64> args;
   while (in >> word) {
-    u32 v = 0;
-    if (!detail::parse_u32(word, &v)) {
+    u64 v = 0;
+    if (!detail::parse_u64(word, &v)) {
       PLIX_COMM_PRINT("%s: bad argument %s\n", name.c_str(), word.c_str());
       return NPSDK_SHELL_ERR_ARGS;
     }
     args.push_back(v);
   }
-  return shell_call(name, args, result);
+  return shell_call64(name, args, result);
 }
 
 }  // namespace npsdk

@@ -1,0 +1,77 @@
+// Hand-written bodies of the NP_FAKE_CUSTOM rows: still a store, a log entry
+// and an injectable failure each, but shaped by what the block keeps.
+#include "dpp_blk_drv.h"
+#include "fake_drv.h"
+#include "npsdk_core.h"
+
+using npsdk::fake::detail::enter;
+using npsdk::fake::detail::load;
+using npsdk::fake::detail::store;
+
+namespace {
+
+constexpr u32 kTcamEntries = 512;
+constexpr u32 kTcamKeyWords = 5;
+
+// Entries 0..255 in key RAM 3 / result RAM 5, 256..511 in 4 / 6; a key row r
+// holds Y, row r | 0x100 holds X.
+struct TcamPlace {
+  u32 key_ram, result_ram, row;
+};
+TcamPlace tcam_place(u32 index) {
+  return index > 255 ? TcamPlace{4, 6, index - 256} : TcamPlace{3, 5, index};
+}
+
+std::vector<u32> words_of(const std::vector<u32> &v, size_t n) {
+  std::vector<u32> out(n, 0);
+  for (size_t i = 0; i < n && i < v.size(); ++i) out[i] = v[i];
+  return out;
+}
+
+}  // namespace
+
+extern "C" u32 dpp_pktrx_ind_wrt(u32 dev_id, u32 row, u32 ram, u32 byte_len, const u32 *data) {
+  const u32 words = (byte_len + 3) / 4;
+  std::vector<u32> in;
+  if (data != nullptr) in.assign(data, data + words);
+  if (u32 rc = enter(__func__, dev_id, {row, ram, byte_len}, in)) return rc;
+  if (data == nullptr) return PLIX_PAR_CHK_POINT_NULL;
+  store("pktrx.ram", dev_id, {ram, row}, in);
+  return 0;
+}
+
+// Record: X words 0..4, Y words 0..4, flow number, valid, table type, PC or COS.
+extern "C" u32 dpp_pktrx_tcam_table_get_to_xydata(u32 dev_id, u32 index, u32 *record) {
+  if (u32 rc = enter(__func__, dev_id, {index})) return rc;
+  if (record == nullptr) return PLIX_PAR_CHK_POINT_NULL;
+  if (index >= kTcamEntries) return PLIX_PAR_CHK_INVALID_INDEX_UPPER;
+  const TcamPlace p = tcam_place(index);
+  const std::vector<u32> x = words_of(load("pktrx.ram", dev_id, {p.key_ram, p.row | 0x100}), kTcamKeyWords);
+  const std::vector<u32> y = words_of(load("pktrx.ram", dev_id, {p.key_ram, p.row}), kTcamKeyWords);
+  const u32 result = words_of(load("pktrx.ram", dev_id, {p.result_ram, p.row}), 1)[0];
+  for (u32 i = 0; i < kTcamKeyWords; ++i) {
+    record[i] = x[i];
+    record[kTcamKeyWords + i] = y[i];
+  }
+  const u32 type = (result >> 16) & 1;
+  record[10] = (result >> 18) & 0xFF;
+  record[11] = (result >> 17) & 1;
+  record[12] = type;
+  record[13] = type != 0 ? (result & 7) : (result & 0x7FFF);
+  return 0;
+}
+
+extern "C" u32 dpp_pktrx_analogport_en_get(u32 dev_id, u32 *record) {
+  if (u32 rc = enter(__func__, dev_id, {})) return rc;
+  if (record == nullptr) return PLIX_PAR_CHK_POINT_NULL;
+  for (u32 k = 0; k < 4; ++k) record[k] = words_of(load("pktrx.analogport_en", dev_id, {k}), 1)[0];
+  return 0;
+}
+
+// {cycle offset, cycle value} from the credit registers.
+extern "C" u32 dpp_isu_crdt_get(u32 dev_id, u32 *record) {
+  if (u32 rc = enter(__func__, dev_id, {})) return rc;
+  if (record == nullptr) return PLIX_PAR_CHK_POINT_NULL;
+  if (u32 rc = dpp_reg_read(dev_id, 1744, 0, 0, &record[0])) return rc;
+  return dpp_reg_read(dev_id, 1745, 0, 0, &record[1]);
+}
