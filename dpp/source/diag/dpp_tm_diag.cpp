@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "dpp_module_comm.h"
-#include "dpp_tm.h"
+#include "dpp_blk_drv.h"
 #include "npsdk_core.h"
 #include "npsdk_sim.h"
 
@@ -32,6 +32,7 @@ constexpr u32 kRegNoCredit1 = 1089, kRegNoCredit2 = 1090;
 constexpr u32 kRegQmuCreditRecv = 1287, kRegQmuEnq = 1288, kRegQmuDeq = 1289, kRegQmuCrsNormal = 1290,
               kRegQmuCrsOff = 1291;
 
+constexpr u32 kEqualPktLenNum = 8, kEqualPktLenThNum = 7, kAmplifyGeneNum = 16;
 constexpr u32 kAckflowWindow = 16;
 constexpr u32 kAckcntTimes = 200;
 constexpr u32 kCrdtWalkLevels = 5;
@@ -126,11 +127,22 @@ u32 flow_record_get(const char *fn, u32 dev_id, u32 row, std::array<u32, 3> *rec
 
 bool link_is_port(u32 link) { return link > 0x7F7Fu; }
 
+// SE record of the credit scheduler, in the driver's word order.
+struct SePara {
+  u32 se_insw, last_link, cp_token_en, weight, sp_id;
+};
+u32 se_para_get(u32 dev_id, u32 se_id, SePara *p) {
+  u32 w[5] = {};
+  const u32 rc = dpp_tm_crdt_se_para_get(dev_id, se_id, w);
+  *p = SePara{w[0], w[1], w[2], w[3], w[4]};
+  return rc;
+}
+
 // The credit chain from a flow's start link up to its port: slot k holds the SE
 // record of level k (1-based); levels = the top level read; port = 0xFFFF when
 // five levels were read without reaching one.
 struct CrdtChain {
-  std::array<DPP_TM_CRDT_SE_PARA_T, kCrdtWalkLevels + 1> se{};
+  std::array<SePara, kCrdtWalkLevels + 1> se{};
   u32 levels = 0;
   u32 port = 0xFFFF;
   bool unlinked = false;
@@ -140,7 +152,7 @@ struct CrdtChain {
 u32 crdt_walk(const char *fn, u32 dev_id, u32 start_link, CrdtChain *chain) {
   u32 link = start_link;
   for (u32 level = 1; level <= kCrdtWalkLevels; ++level) {
-    DPP_CALL_F(fn, dev_id, "dpp_tm_crdt_se_para_get", dpp_tm_crdt_se_para_get(dev_id, link, &chain->se[level]));
+    DPP_CALL_F(fn, dev_id, "dpp_tm_crdt_se_para_get", se_para_get(dev_id, link, &chain->se[level]));
     chain->levels = level;
     link = chain->se[level].last_link;
     if (link == DPP_TM_LINK_NONE) {
@@ -160,6 +172,10 @@ u32 crdt_walk(const char *fn, u32 dev_id, u32 start_link, CrdtChain *chain) {
 u32 level_se_id(const CrdtChain &c, u32 start_link, u32 level) {
   return level == 1 ? start_link : c.se[level - 1].last_link;
 }
+
+struct Bucket {
+  u32 rate, burst;
+};
 
 struct SchType {
   u32 num = 1, type = 0, base = 0, offset = 0;
@@ -194,11 +210,11 @@ u32 diag_dpp_tm_info(u32 dev_id) {
   PLIX_COMM_PRINT("%s", v == 0   ? "dpp_tm_used_tm_init_diag function sets QMU node value: 8 block\n"
                         : v == 1 ? "dpp_tm_used_tm_init_diag function sets QMU node value: 16 block\n"
                                  : "dpp_tm_used_tm_init_diag function sets error\n");
-  DPP_TM_CNT_MODE_T cnt{};
-  DPP_CALL(dev_id, "dpp_tm_cfgmt_cnt_mode_get", dpp_tm_cfgmt_cnt_mode_get(dev_id, &cnt));
-  PLIX_COMM_PRINT("dpp_tm_used_tm_init_diag function sets fc count mode value: %d\n", cnt.fc_count_mode);
-  PLIX_COMM_PRINT("dpp_tm_used_tm_init_diag function sets count rd mode value: %d\n", cnt.count_rd_mode);
-  PLIX_COMM_PRINT("dpp_tm_used_tm_init_diag function sets count overflow mode value: %d\n", cnt.count_overflow_mode);
+  u32 cnt[3] = {};  // fc count mode, count rd mode, count overflow mode
+  DPP_CALL(dev_id, "dpp_tm_cfgmt_cnt_mode_get", dpp_tm_cfgmt_cnt_mode_get(dev_id, cnt));
+  PLIX_COMM_PRINT("dpp_tm_used_tm_init_diag function sets fc count mode value: %d\n", cnt[0]);
+  PLIX_COMM_PRINT("dpp_tm_used_tm_init_diag function sets count rd mode value: %d\n", cnt[1]);
+  PLIX_COMM_PRINT("dpp_tm_used_tm_init_diag function sets count overflow mode value: %d\n", cnt[2]);
   DPP_CALL(dev_id, "dpp_tm_qmu_credit_value_get", dpp_tm_qmu_credit_value_get(dev_id, &v));
   PLIX_COMM_PRINT("dpp_tm_used_tm_init_diag function sets credit value: %d Byte\n", v);
   DPP_CALL(dev_id, "dpp_tm_qmu_crs_sent_rate_get", dpp_tm_qmu_crs_sent_rate_get(dev_id, &v));
@@ -243,35 +259,35 @@ u32 dpp_tm_cgavd_wred_dp_line_para_get_diag(u32 dev_id, u32 level, u32 wred_id, 
   DPP_CHK_RANGE(dev_id, level, 0, 3);
   DPP_CHK_RANGE(dev_id, dp, 0, 7);
   DPP_CHK_RANGE(dev_id, wred_id, 0, level == 0 ? 31 : 7);
-  DPP_TM_WRED_DP_LINE_PARA_T p{};
+  u32 p[5] = {};  // max_th, min_th, max_p, weight, q_len_th
   DPP_CALL(dev_id, "dpp_tm_cgavd_wred_dp_line_para_get",
-           dpp_tm_cgavd_wred_dp_line_para_get(dev_id, level, wred_id, dp, &p));
+           dpp_tm_cgavd_wred_dp_line_para_get(dev_id, level, wred_id, dp, p));
   PLIX_COMM_PRINT("current tm cgavd level : 0x%08x\n", level);
   PLIX_COMM_PRINT("current tm cgavd wred id : 0x%08x\n", wred_id);
   PLIX_COMM_PRINT("current tm cgavd wred dp line : 0x%08x\n", dp);
-  PLIX_COMM_PRINT("current tm cgavd wred_para.max_th (kbyte): 0x%08x\n", p.max_th);
-  PLIX_COMM_PRINT("current tm cgavd wred_para.min_th (kbyte): 0x%08x\n", p.min_th);
-  PLIX_COMM_PRINT("current tm cgavd wred_para.max_p : 0x%08x\n", p.max_p);
-  PLIX_COMM_PRINT("current tm cgavd wred_para.weight : 0x%08x\n", p.weight);
-  PLIX_COMM_PRINT("current tm cgavd wred_para.q_len_th (kbyte): 0x%08x\n", p.q_len_th);
+  PLIX_COMM_PRINT("current tm cgavd wred_para.max_th (kbyte): 0x%08x\n", p[0]);
+  PLIX_COMM_PRINT("current tm cgavd wred_para.min_th (kbyte): 0x%08x\n", p[1]);
+  PLIX_COMM_PRINT("current tm cgavd wred_para.max_p : 0x%08x\n", p[2]);
+  PLIX_COMM_PRINT("current tm cgavd wred_para.weight : 0x%08x\n", p[3]);
+  PLIX_COMM_PRINT("current tm cgavd wred_para.q_len_th (kbyte): 0x%08x\n", p[4]);
   return 0;
 }
 
 u32 dpp_tm_cgavd_gred_dp_line_para_get_diag(u32 dev_id, u32 dp) {
-  DPP_TM_GRED_DP_LINE_PARA_T p{};
-  DPP_CALL(dev_id, "dpp_tm_cgavd_gred_dp_line_para_get", dpp_tm_cgavd_gred_dp_line_para_get(dev_id, dp, &p));
+  u32 p[6] = {};  // max_th, mid_th, min_th, max_p, weight, q_len_th
+  DPP_CALL(dev_id, "dpp_tm_cgavd_gred_dp_line_para_get", dpp_tm_cgavd_gred_dp_line_para_get(dev_id, dp, p));
   PLIX_COMM_PRINT("current tm cgavd gred dp line : 0x%08x\n", dp);
-  PLIX_COMM_PRINT("current tm cgavd gred_para.max_th : 0x%08x\n", p.max_th);
-  PLIX_COMM_PRINT("current tm cgavd gred_para.mid_th : 0x%08x\n", p.mid_th);
-  PLIX_COMM_PRINT("current tm cgavd gred_para.min_th : 0x%08x\n", p.min_th);
-  PLIX_COMM_PRINT("current tm cgavd gred_para.max_p : 0x%08x\n", p.max_p);
-  PLIX_COMM_PRINT("current tm cgavd gred_para.weight : 0x%08x\n", p.weight);
-  PLIX_COMM_PRINT("current tm cgavd gred_para.q_len_th : 0x%08x\n", p.q_len_th);
+  PLIX_COMM_PRINT("current tm cgavd gred_para.max_th : 0x%08x\n", p[0]);
+  PLIX_COMM_PRINT("current tm cgavd gred_para.mid_th : 0x%08x\n", p[1]);
+  PLIX_COMM_PRINT("current tm cgavd gred_para.min_th : 0x%08x\n", p[2]);
+  PLIX_COMM_PRINT("current tm cgavd gred_para.max_p : 0x%08x\n", p[3]);
+  PLIX_COMM_PRINT("current tm cgavd gred_para.weight : 0x%08x\n", p[4]);
+  PLIX_COMM_PRINT("current tm cgavd gred_para.q_len_th : 0x%08x\n", p[5]);
   return 0;
 }
 
 u32 dpp_tm_cgavd_equal_pkt_len_para_set_diag(u32 dev_id, u32 index, u32 len) {
-  DPP_CHK_RANGE(dev_id, index, 0, DPP_TM_EQUAL_PKT_LEN_NUM - 1);
+  DPP_CHK_RANGE(dev_id, index, 0, kEqualPktLenNum - 1);
   DPP_CHK_RANGE(dev_id, len, 0, 0x1FFFFFF);
   return reg_write1(__func__, dev_id, kRegEqualPktLen0 + index, len);
 }
@@ -288,35 +304,35 @@ u32 print_table(const char *fn, u32 dev_id, const char *callee, u32 (*get)(u32, 
 }  // namespace
 
 u32 dpp_tm_cgavd_equal_pkt_len_para_get_diag(u32 dev_id) {
-  return print_table<DPP_TM_EQUAL_PKT_LEN_NUM>(__func__, dev_id, "dpp_tm_cgavd_equal_pkt_len_para_get",
+  return print_table<kEqualPktLenNum>(__func__, dev_id, "dpp_tm_cgavd_equal_pkt_len_para_get",
                                                dpp_tm_cgavd_equal_pkt_len_para_get,
                                                "equal_pkt_len_para.equal_pkt_len[0x%08x]=0x%08x \n");
 }
 
 u32 dpp_tm_cgavd_equal_pkt_len_th_para_get_diag(u32 dev_id) {
-  return print_table<DPP_TM_EQUAL_PKT_LEN_TH_NUM>(__func__, dev_id, "dpp_tm_cgavd_equal_pkt_len_th_para_get",
+  return print_table<kEqualPktLenThNum>(__func__, dev_id, "dpp_tm_cgavd_equal_pkt_len_th_para_get",
                                                   dpp_tm_cgavd_equal_pkt_len_th_para_get,
                                                   "equal_pkt_th_para.equal_pkt_len_th[0x%08x]=0x%08x \n");
 }
 
 u32 dpp_tm_cgavd_equal_pkt_len_th_para_set_diag(u32 dev_id, u32 th0, u32 th1, u32 th2, u32 th3, u32 th4, u32 th5,
                                                 u32 th6) {
-  const u32 th[DPP_TM_EQUAL_PKT_LEN_TH_NUM] = {th0, th1, th2, th3, th4, th5, th6};
+  const u32 th[kEqualPktLenThNum] = {th0, th1, th2, th3, th4, th5, th6};
   // Each threshold lies between its neighbours; th0 has no lower one.
-  for (u32 i = 0; i + 1 < DPP_TM_EQUAL_PKT_LEN_TH_NUM; ++i)
+  for (u32 i = 0; i + 1 < kEqualPktLenThNum; ++i)
     DPP_CHK_RANGE(dev_id, th[i], i == 0 ? 0 : th[i - 1], th[i + 1]);
   DPP_CALL(dev_id, "dpp_tm_cgavd_equal_pkt_len_th_para_set", dpp_tm_cgavd_equal_pkt_len_th_para_set(dev_id, th));
   return 0;
 }
 
 u32 dpp_tm_cgavd_amplify_gene_para_get_diag(u32 dev_id) {
-  return print_table<DPP_TM_AMPLIFY_GENE_NUM>(__func__, dev_id, "dpp_tm_cgavd_amplify_gene_para_get",
+  return print_table<kAmplifyGeneNum>(__func__, dev_id, "dpp_tm_cgavd_amplify_gene_para_get",
                                               dpp_tm_cgavd_amplify_gene_para_get,
                                               "amplify_gene_para.amplify_gene[0x%08x]=0x%08x\n");
 }
 
 u32 dpp_tm_cgavd_amplify_gene_para_set_diag(u32 dev_id, u32 index, u32 gene) {
-  DPP_CHK_RANGE(dev_id, index, 0, DPP_TM_AMPLIFY_GENE_NUM - 1);
+  DPP_CHK_RANGE(dev_id, index, 0, kAmplifyGeneNum - 1);
   DPP_CHK_RANGE(dev_id, gene, 0, 4095);
   return reg_write1(__func__, dev_id, kRegAmplifyGene0 + index, gene);
 }
@@ -717,7 +733,7 @@ u32 diag_dpp_tm_crdt_sch(u32 dev_id, u32 ackflow_id, u32 mode) {
   for (u32 level = chain.levels; level >= 1; --level) {
     SchType t;
     if (u32 rc = sch_type_get(fn, dev_id, level_se_id(chain, fs.start_link, level), &t)) return rc;
-    const DPP_TM_CRDT_SE_PARA_T &se = chain.se[level];
+    const SePara &se = chain.se[level];
     PLIX_COMM_PRINT("LEVEL_%d:\n", level);
     PLIX_COMM_PRINT("se_id = 0x%x +%d (%s)\n", t.base, t.offset, sch_type_name(t.type));
     PLIX_COMM_PRINT("    last_link:         0x%x\n", se.last_link);
@@ -744,10 +760,12 @@ u32 diag_dpp_tm_shape(u32 dev_id, u32 ackflow_id, u32 mode) {
   DPP_CHK_RANGE(dev_id, ackflow_id, 0, DPP_TM_FLOW_ID_MAX);
   DPP_CHK_RANGE(dev_id, mode, 0, 1);
   u32 db_en = 0, db_mode = 0, tbl_c = 0, tbl_e = 0;
-  DPP_TM_SHAPE_PARA_T c{}, e{};
+  Bucket c{}, e{};
   DPP_CALL(dev_id, "dpp_tm_shape_flow_db_en_get", dpp_tm_shape_flow_db_en_get(dev_id, &db_en, &db_mode));
-  DPP_CALL(dev_id, "dpp_tm_shape_flow_para_get", dpp_tm_shape_flow_para_get(dev_id, ackflow_id, 0, &tbl_c, &c));
-  DPP_CALL(dev_id, "dpp_tm_shape_flow_para_get", dpp_tm_shape_flow_para_get(dev_id, ackflow_id, 1, &tbl_e, &e));
+  DPP_CALL(dev_id, "dpp_tm_shape_flow_para_get",
+           dpp_tm_shape_flow_para_get(dev_id, ackflow_id, 0, &tbl_c, &c.rate, &c.burst));
+  DPP_CALL(dev_id, "dpp_tm_shape_flow_para_get",
+           dpp_tm_shape_flow_para_get(dev_id, ackflow_id, 1, &tbl_e, &e.rate, &e.burst));
   FlowStart fs;
   bool done = false;
   if (u32 rc = flow_start(fn, dev_id, ackflow_id, mode, 0, &fs, &done, nullptr)) return rc;
@@ -757,15 +775,15 @@ u32 diag_dpp_tm_shape(u32 dev_id, u32 ackflow_id, u32 mode) {
   if (chain.unlinked) return not_in_list(ackflow_id);
   // Five levels without a port: the walk goes on with port 0xFFFF and a sixth level.
   const u32 top = chain.port_found ? chain.levels : kCrdtWalkLevels + 1;
-  DPP_TM_SHAPE_PP_PARA_T pp{};
-  DPP_CALL(dev_id, "dpp_tm_shape_pp_para_get", dpp_tm_shape_pp_para_get(dev_id, chain.port, &pp));
+  u32 pp[3] = {};  // pir, pbs, en
+  DPP_CALL(dev_id, "dpp_tm_shape_pp_para_get", dpp_tm_shape_pp_para_get(dev_id, chain.port, pp));
   PLIX_COMM_PRINT("                        diag_dpp_tm_shape                        \n");
   PLIX_COMM_PRINT("%s", kDash68nn);
   PLIX_COMM_PRINT("PORT:\n");
   PLIX_COMM_PRINT("    pp_id= %d\n", chain.port);
-  PLIX_COMM_PRINT("    pir:    %010d  (Kbps)\n", pp.cir);
-  PLIX_COMM_PRINT("    pbs:    %010d  (KB)\n", pp.cbs);
-  PLIX_COMM_PRINT("    en:     %d  \n\n", pp.c_en);
+  PLIX_COMM_PRINT("    pir:    %010d  (Kbps)\n", pp[0]);
+  PLIX_COMM_PRINT("    pbs:    %010d  (KB)\n", pp[1]);
+  PLIX_COMM_PRINT("    en:     %d  \n\n", pp[2]);
   for (u32 level = top; level >= 1; --level) {
     if (level > kCrdtWalkLevels) {
       PLIX_COMM_TRACE_DEV_ERROR(dev_id, "\n %s:%d[Error:VALUE[0x%x] INVALID] [max=0x%x] ! FUNCTION :%s !\n",
@@ -775,15 +793,16 @@ u32 diag_dpp_tm_shape(u32 dev_id, u32 ackflow_id, u32 mode) {
     SchType t;
     if (u32 rc = sch_type_get(fn, dev_id, level_se_id(chain, fs.start_link, level), &t)) return rc;
     u32 tbl = 0;
-    DPP_TM_SHAPE_PARA_T p{};
-    DPP_CALL(dev_id, "dpp_tm_shape_se_para_get", dpp_tm_shape_se_para_get(dev_id, t.base, 0, &tbl, &p));
+    Bucket p{};
+    DPP_CALL(dev_id, "dpp_tm_shape_se_para_get", dpp_tm_shape_se_para_get(dev_id, t.base, 0, &tbl, &p.rate, &p.burst));
     PLIX_COMM_PRINT("LEVEL_%d:\n", level);
     PLIX_COMM_PRINT("        se_id = 0x%x +%d (%s)\n", t.base, t.offset, sch_type_name(t.type));
     PLIX_COMM_PRINT(level == 1 ? "        para_tbl_id:    %010d\n" : "        para_tbl_id:    %010d \n", tbl);
     PLIX_COMM_PRINT("        pir:    %010d  (Kbps)\n", p.rate);
     PLIX_COMM_PRINT("        pbs:    %010d  (KB)\n\n", p.burst);
     if (t.num == 8) {
-      DPP_CALL(dev_id, "dpp_tm_shape_se_para_get", dpp_tm_shape_se_para_get(dev_id, t.base, 1, &tbl, &p));
+      DPP_CALL(dev_id, "dpp_tm_shape_se_para_get",
+               dpp_tm_shape_se_para_get(dev_id, t.base, 1, &tbl, &p.rate, &p.burst));
       PLIX_COMM_PRINT("        para_tbl_id:    %010d\n", tbl);
       PLIX_COMM_PRINT("        cir:    %010d  (Kbps)\n", p.rate);
       PLIX_COMM_PRINT("        cbs:    %010d  (KB)\n\n", p.burst);
@@ -883,30 +902,30 @@ u32 diag_dpp_tm_crdt_que_crs_cnt(u32 dev_id, u32 que_id) {
 
 u32 diag_dpp_tm_shape_pp(u32 dev_id, u32 port_num) {
   DPP_CHK_RANGE(dev_id, port_num, 0, DPP_TM_PORT_ID_MAX);
-  DPP_TM_SHAPE_PP_PARA_T p{};
-  DPP_CALL(dev_id, "dpp_tm_shape_pp_para_get", dpp_tm_shape_pp_para_get(dev_id, port_num, &p));
+  u32 p[3] = {};  // cir, cbs, c_en
+  DPP_CALL(dev_id, "dpp_tm_shape_pp_para_get", dpp_tm_shape_pp_para_get(dev_id, port_num, p));
   PLIX_COMM_PRINT("                        diag_dpp_tm_shape_pp                        \n");
   PLIX_COMM_PRINT("%s", kDash68nn);
   PLIX_COMM_PRINT("Port_Num : %d\n", port_num);
-  PLIX_COMM_PRINT("     shap_pp_para.cir= %010d (Kb)\n", p.cir);
-  PLIX_COMM_PRINT("     shap_pp_para.cbs= %010d (KB)\n", p.cbs);
-  PLIX_COMM_PRINT("     shap_pp_para.c_en= %d\n", p.c_en);
+  PLIX_COMM_PRINT("     shap_pp_para.cir= %010d (Kb)\n", p[0]);
+  PLIX_COMM_PRINT("     shap_pp_para.cbs= %010d (KB)\n", p[1]);
+  PLIX_COMM_PRINT("     shap_pp_para.c_en= %d\n", p[2]);
   return 0;
 }
 
 u32 diag_dpp_tm_shape_para(u32 dev_id, u32 para_index) {
   DPP_CHK_RANGE(dev_id, para_index, 0, DPP_TM_SHAPE_PARA_MAX);
-  DPP_TM_SHAPE_PARA_TBL_T p{};
-  DPP_CALL(dev_id, "dpp_tm_shape_para_get", dpp_tm_shape_para_get(dev_id, para_index, &p));
+  u32 p[3] = {};  // cir, cbs, num
+  DPP_CALL(dev_id, "dpp_tm_shape_para_get", dpp_tm_shape_para_get(dev_id, para_index, p));
   PLIX_COMM_PRINT("                        diag_dpp_tm_shape_para                        \n");
   PLIX_COMM_PRINT("%s", kDash68nn);
   PLIX_COMM_PRINT("%s", para_index < 1152   ? "ETM FLOW PARA TBL:\n"
                         : para_index <= 2175 ? "ETM FQ PARA TBL:\n"
                                              : "ETM WFQ/SP PARA TBL:\n");
   PLIX_COMM_PRINT("     para_index : %d\n", para_index);
-  PLIX_COMM_PRINT("     shape_cir= %010d (Kb)\n", p.cir);
-  PLIX_COMM_PRINT("     shape_cbs= %010d (KB)\n", p.cbs);
-  PLIX_COMM_PRINT("     shape_num= %d\n", p.num);
+  PLIX_COMM_PRINT("     shape_cir= %010d (Kb)\n", p[0]);
+  PLIX_COMM_PRINT("     shape_cbs= %010d (KB)\n", p[1]);
+  PLIX_COMM_PRINT("     shape_num= %d\n", p[2]);
   return 0;
 }
 
@@ -922,10 +941,10 @@ u32 diag_dpp_tm_flow_shap_para(u32 dev_id, u32 flow_id_start, u32 flow_id_end) {
   // A 64-bit counter so that an end of 0xFFFFFFFF ends.
   for (u64 f = flow_id_start; f <= flow_id_end; ++f) {
     const u32 flow = static_cast<u32>(f);
-    DPP_TM_SHAPE_PARA_T c{}, e{};
-    DPP_CALL(dev_id, "dpp_tm_shape_flow_para_array_get", dpp_tm_shape_flow_para_array_get(dev_id, flow, 0, &c));
-    DPP_CALL(dev_id, "dpp_tm_shape_flow_para_array_get", dpp_tm_shape_flow_para_array_get(dev_id, flow, 1, &e));
-    PLIX_COMM_PRINT("0x%04x:   %10d    %10d     %10d     %10d \n", flow, c.rate, c.burst, e.rate, e.burst);
+    u32 c[2] = {}, e[2] = {};  // rate, burst
+    DPP_CALL(dev_id, "dpp_tm_shape_flow_para_array_get", dpp_tm_shape_flow_para_array_get(dev_id, flow, 0, c));
+    DPP_CALL(dev_id, "dpp_tm_shape_flow_para_array_get", dpp_tm_shape_flow_para_array_get(dev_id, flow, 1, e));
+    PLIX_COMM_PRINT("0x%04x:   %10d    %10d     %10d     %10d \n", flow, c[0], c[1], e[0], e[1]);
   }
   PLIX_COMM_PRINT("%s", kDash49);
   return 0;
