@@ -8,6 +8,7 @@
 #include "dpp_module_comm.h"
 #include "dpp_blk_drv.h"
 #include "npsdk_core.h"
+#include "npsdk_settings.h"
 #include "npsdk_sim.h"
 
 #define DPP_MODULE_PATH "dpp/source/diag/dpp_tm_diag.cpp"
@@ -1007,5 +1008,7 @@ u32 dpp_tm_diag_shell_init(void) {
 #define DPP_TM_CMD(name) shell_register(#name, name);
 #include "dpp_tm_cmds.inc"
 #undef DPP_TM_CMD
+  // The help ignores whatever arguments the shell passes.
+  npsdk::shell_register_raw("dpp_tm_help", NPSDK_SHELL_MAX_ARGS, [](const std::vector<u32> &) { return dpp_tm_help(); });
   return 0;
 }
