@@ -16,7 +16,7 @@
 #define NPSDK_OPR_MUTEX_TYPES 32u
 
 // Arguments the debug shell passes to a diagnostic command at most.
-#define NPSDK_SHELL_MAX_ARGS 10u
+#define NPSDK_SHELL_MAX_ARGS 12u
 
 // PLACEHOLDER: CRC16 polynomial of each search-engine zblock 0..31 (the chip's
 // values are set by the SDK core; these only need to differ between zblocks).

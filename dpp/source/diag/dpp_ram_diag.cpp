@@ -12,6 +12,7 @@
 #include "dpp_odma.h"
 #include "dpp_pbu.h"
 #include "dpp_ppu.h"
+#include "dpp_se_drv.h"
 #include "npsdk_core.h"
 #include "npsdk_sim.h"
 
@@ -114,7 +115,8 @@ u32 ind_table_check(u32 dev_id, const IndTbl &t) {
 // PPU memories in groups: write a group, then read it back
 
 constexpr u32 kInstrGroupMax = 1024;
-constexpr u32 kSdtGroupMax = DPP_PPU_SDT_ENTRIES;
+constexpr u32 kSdtTables = 6, kSdtEntries = DPP_SDT_NUM, kSdtWords = 2;
+constexpr u32 kSdtGroupMax = kSdtEntries;
 constexpr u32 kDupEntries = 64;
 // One width of the DUP flow number for both DUP checks.
 constexpr u32 kDupFlowNumMask = 0xF;
@@ -215,9 +217,9 @@ u32 diag_dpp_ppu_instr_ram_check(u32 dev_id, u32 group_num) {
 u32 diag_dpp_ppu_sdt_tbl_ram_check(u32 dev_id, u32 group_num) {
   const char *fn = __func__;
   if (u32 rc = group_check(fn, dev_id, group_num, kSdtGroupMax)) return rc;
-  std::array<std::array<u32, DPP_PPU_SDT_WORDS>, kSdtGroupMax> staged{};
+  std::array<std::array<u32, kSdtWords>, kSdtGroupMax> staged{};
   return grouped_walk(
-      DPP_PPU_SDT_TBL_NUM, DPP_PPU_SDT_ENTRIES, group_num,
+      kSdtTables, kSdtEntries, group_num,
       [&](u32 t, u32 i, u32 slot) -> u32 {
         auto &e = staged[slot];
         e[1] = plix_comm_random();  // the second word is drawn first
@@ -226,7 +228,7 @@ u32 diag_dpp_ppu_sdt_tbl_ram_check(u32 dev_id, u32 group_num) {
         return 0;
       },
       [&](u32 t, u32 i, u32 slot) -> u32 {
-        std::array<u32, DPP_PPU_SDT_WORDS> rd{};
+        std::array<u32, kSdtWords> rd{};
         DPP_CALL_F(fn, dev_id, "dpp_ppu_sdt_tbl_read", dpp_ppu_sdt_tbl_read(dev_id, t, i, rd.data()));
         if (rd == staged[slot]) return 0;
         PLIX_COMM_PRINT("ppu_sdt_tbl_ram_check, fail_addr=0x%08x\n", i);

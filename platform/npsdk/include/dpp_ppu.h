@@ -34,11 +34,6 @@ u32 dpp_ppu_instr_mem_get(u32 dev_id, u32 mem_id);
 // ---- tables ----
 u32 dpp_ppu_dup_tbl_write(u32 dev_id, u32 index, u32 item_vld, u32 flow_vld, u32 start_pc, u32 flow_num);
 u32 dpp_ppu_dup_tbl_read(u32 dev_id, u32 index, u32 *item_vld, u32 *flow_vld, u32 *start_pc, u32 *flow_num);
-#define DPP_PPU_SDT_TBL_NUM 6u
-#define DPP_PPU_SDT_ENTRIES 256u
-#define DPP_PPU_SDT_WORDS 2u
-u32 dpp_ppu_sdt_tbl_write(u32 dev_id, u32 table, u32 index, const u32 *entry);
-u32 dpp_ppu_sdt_tbl_read(u32 dev_id, u32 table, u32 index, u32 *entry);
 u32 dpp_ppu_cluster_clk_en_get(u32 dev_id, u32 *bitmap);
 
 // ---- debug mode and micro-engines ----

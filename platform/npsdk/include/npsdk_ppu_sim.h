@@ -74,11 +74,10 @@ void pktrx_udf_poke(u32 dev, u32 entry, const std::vector<u32> &words);
 
 // A bit that keeps one value whatever is written: bit `bit` of word `word` of
 // entry `index` of a memory (instruction memory `table`, row `index`, word 0..7;
-// SDT table `table`, word 0..1; DUP entry `index`, field 0..3 in the order of
-// dpp_ppu_dup_tbl_read). Every other bit stores whole words, whatever the
+// DUP entry `index`, field 0..3 in the order of dpp_ppu_dup_tbl_read). Every other bit stores whole words, whatever the
 // field widths.
 struct PpuStuckBit {
-  enum Memory { Instr, Sdt, Dup } memory;
+  enum Memory { Instr, Dup } memory;
   u32 table, index, word, bit, value;
 };
 void ppu_stuck_bit(u32 dev, const PpuStuckBit &bit);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "npsdk_core.h"
+#include "npsdk_settings.h"
 
 namespace npsdk {
 
@@ -191,7 +192,7 @@ void shell_register_raw64(const std::string &name, const std::vector<bool> &wide
 
 template <typename R, typename... A>
 void shell_register(const std::string &name, R (*fn)(A...)) {
-  static_assert(sizeof...(A) <= 10, "too many arguments for the debug shell");
+  static_assert(sizeof...(A) <= NPSDK_SHELL_MAX_ARGS, "too many arguments for the debug shell");
   static_assert((... && std::is_integral_v<A>), "debug-shell commands take integer arguments");
   shell_register_raw64(name, std::vector<bool>{(sizeof(A) > 4)...}, [fn](const std::vector<u64> &args) -> u32 {
     return [&]<size_t... I>(std::index_sequence<I...>) -> u32 {

@@ -3,6 +3,8 @@
 #define NPSDK_CORE_STATE_H
 
 #include <compare>
+#include <initializer_list>
+#include <vector>
 #include <map>
 #include <mutex>
 #include <tuple>
@@ -76,6 +78,18 @@ void reset_ppu();
 void ppu_reg_written(u32 dev, u32 reg, const std::vector<u32> &fields);
 void reset_se_lpm();
 void reset_trie_store();
+void reset_se_mem();
+void reset_se_drv();
+
+// One driver call: logged with its arguments; answers a pending fault.
+u32 driver_enter(const char *name, std::initializer_list<u32> args);
+u32 driver_enter(const char *name, const std::vector<u32> &args);
+// eRAM entry access (dpp_se_smmu0_ind_*), data most significant word first.
+u32 eram_access(u32 dev, u32 base, u32 index, u32 width, bool write, u32 clear, u32 *data);
+// One 128, 256 or 512-bit entry (width mode 0, 1, 3) into its DDR row.
+u32 ddr_entry_write(u32 dev, u32 base, u32 width, u32 index, const u32 *data);
+// Record of a store of dpp_se_drv_table.inc; false when never set.
+bool se_store_find(u32 dev, const char *store, std::initializer_list<u32> index, std::vector<u32> *words);
 
 }  // namespace npsdk::detail
 

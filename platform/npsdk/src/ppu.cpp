@@ -49,7 +49,6 @@ struct PpuDev {
   std::map<u32, std::vector<u32>> flowpc, tcam, udf;
   std::set<u32> tcam_enabled;
   std::vector<DPP_LOADER_INSTR_T> loader;
-  std::map<std::pair<u32, u32>, std::array<u32, DPP_PPU_SDT_WORDS>> sdt;  // (table, index)
   u32 cls_clk_en = 0x3F;
   std::vector<PpuStuckBit> stuck;  // applied to every store of the memory they name
 
@@ -230,27 +229,6 @@ u32 dpp_ppu_dup_tbl_read(u32 dev_id, u32 index, u32 *item_vld, u32 *flow_vld, u3
   *flow_vld = e.flow_vld;
   *start_pc = e.start_pc;
   *flow_num = e.flow_num;
-  return 0;
-}
-
-u32 dpp_ppu_sdt_tbl_write(u32 dev_id, u32 table, u32 index, const u32 *entry) {
-  PPU_ENTER("dpp_ppu_sdt_tbl_write", dev_id, table, index);
-  if (entry == nullptr) return PLIX_PAR_CHK_POINT_NULL;
-  if (u32 rc = range(table, DPP_PPU_SDT_TBL_NUM - 1, index, DPP_PPU_SDT_ENTRIES - 1)) return rc;
-  auto &e = d.sdt[{table, index}];
-  std::copy(entry, entry + DPP_PPU_SDT_WORDS, e.begin());
-  for (const PpuStuckBit &b : d.stuck)
-    if (b.memory == PpuStuckBit::Sdt && b.table == table && b.index == index && b.word < e.size())
-      e[b.word] = b.value ? (e[b.word] | (1u << b.bit)) : (e[b.word] & ~(1u << b.bit));
-  return 0;
-}
-
-u32 dpp_ppu_sdt_tbl_read(u32 dev_id, u32 table, u32 index, u32 *entry) {
-  PPU_ENTER("dpp_ppu_sdt_tbl_read", dev_id, table, index);
-  if (entry == nullptr) return PLIX_PAR_CHK_POINT_NULL;
-  if (u32 rc = range(table, DPP_PPU_SDT_TBL_NUM - 1, index, DPP_PPU_SDT_ENTRIES - 1)) return rc;
-  auto it = d.sdt.find({table, index});
-  for (u32 i = 0; i < DPP_PPU_SDT_WORDS; ++i) entry[i] = it == d.sdt.end() ? 0 : it->second[i];
   return 0;
 }
 

@@ -394,6 +394,8 @@ void reset() {
   reset_seams();
   reset_ppu();
   reset_se_lpm();
+  reset_se_mem();
+  reset_se_drv();
 }
 
 }  // namespace npsdk

@@ -2,6 +2,7 @@
 // and a log of the calls, so tests see what the OAM module asked for.
 #include <array>
 #include <cstdio>
+#include <deque>
 #include <initializer_list>
 #include <map>
 #include <mutex>
@@ -11,6 +12,7 @@
 
 #include "core_state.h"
 #include "dpp_stat_se_drv.h"
+#include "npsdk_se_sim.h"
 
 namespace npsdk::detail {
 namespace {
@@ -20,9 +22,9 @@ struct DrvState {
   std::array<StatOam, NPSDK_DEV_SLOTS> stat{};
   std::array<std::array<u32, 3>, NPSDK_DEV_SLOTS> odma_baddr{};
   std::map<std::tuple<u32, u32, u32>, std::vector<u32>> cnt;    // (dev, mem type, index)
-  std::map<std::tuple<u32, u32, u32>, std::vector<u32>> smmu0;  // (dev, base, index)
   std::map<std::pair<u32, u32>, std::vector<u32>> smmu1;        // (dev, row)
-  std::vector<std::string> calls;
+  std::deque<std::string> calls;  // the latest kCallLogMax
+  bool log_on = true;
   u64 fail_in = 0;
   u32 fail_code = 0;
 };
@@ -32,8 +34,14 @@ DrvState &drv() {
   return s;
 }
 
+// A scan makes a million calls: the log keeps the latest ones only.
+constexpr size_t kCallLogMax = 1u << 16;
+
 // Logs the call and answers a pending fault; caller holds s.mu.
-u32 enter(DrvState &s, const char *name, std::initializer_list<u32> args) {
+template <typename Args>
+u32 enter(DrvState &s, const char *name, const Args &args) {
+  if (s.fail_in != 0 && !s.log_on) return --s.fail_in == 0 ? s.fail_code : 0;
+  if (!s.log_on) return 0;
   std::string line = std::string(name) + "(";
   bool first = true;
   for (u32 a : args) {
@@ -41,6 +49,7 @@ u32 enter(DrvState &s, const char *name, std::initializer_list<u32> args) {
     first = false;
   }
   s.calls.push_back(line + ")");
+  if (s.calls.size() > kCallLogMax) s.calls.pop_front();
   if (s.fail_in != 0 && --s.fail_in == 0) return s.fail_code;
   return 0;
 }
@@ -66,10 +75,22 @@ void reset_drivers() {
   s.stat = {};
   s.odma_baddr = {};
   s.cnt.clear();
-  s.smmu0.clear();
   s.smmu1.clear();
   s.calls.clear();
+  s.log_on = true;
   s.fail_in = 0;
+}
+
+u32 driver_enter(const char *name, std::initializer_list<u32> args) {
+  DrvState &s = drv();
+  std::lock_guard lk(s.mu);
+  return enter(s, name, args);
+}
+
+u32 driver_enter(const char *name, const std::vector<u32> &args) {
+  DrvState &s = drv();
+  std::lock_guard lk(s.mu);
+  return enter(s, name, args);
 }
 
 }  // namespace npsdk::detail
@@ -80,7 +101,7 @@ using namespace npsdk::detail;
 #define DRV_ENTER(...)                          \
   DrvState &s = drv();                          \
   std::lock_guard lk(s.mu);                     \
-  if (u32 rc = enter(s, __func__, {__VA_ARGS__})) return rc
+  if (u32 rc = enter(s, __func__, std::initializer_list<u32>{__VA_ARGS__})) return rc
 
 extern "C" u32 dpp_stat_oam_en_get(u32 dev_id, u32 *en0, u32 *en1, u32 *mode) {
   if (en0 == nullptr || en1 == nullptr || mode == nullptr) return PLIX_PAR_CHK_POINT_NULL;
@@ -158,32 +179,39 @@ extern "C" u32 dpp_se_smmu0_odma_baddr_get(u32 dev_id, u32 table, u32 *base_addr
 
 extern "C" u32 dpp_se_smmu0_ind_read(u32 dev_id, u32 base_addr, u32 index, u32 width, u32 rsv, u32 data[4]) {
   if (data == nullptr) return PLIX_PAR_CHK_POINT_NULL;
-  DRV_ENTER(dev_id, base_addr, index, width, rsv);
-  const std::vector<u32> v = sized(find(s.smmu0, std::make_tuple(dev_slot(dev_id), base_addr, index)), 4);
-  for (size_t i = 0; i < 4; ++i) data[i] = v[i];
-  return 0;
+  {
+    DRV_ENTER(dev_id, base_addr, index, width, rsv);
+  }
+  return eram_access(dev_id, base_addr, index, width, false, rsv, data);
 }
 
 extern "C" u32 dpp_se_smmu0_ind_write(u32 dev_id, u32 base_addr, u32 index, u32 width, const u32 data[4]) {
   if (data == nullptr) return PLIX_PAR_CHK_POINT_NULL;
-  DRV_ENTER(dev_id, base_addr, index, width);
-  s.smmu0[{dev_slot(dev_id), base_addr, index}] = std::vector<u32>(data, data + 4);
-  return 0;
+  {
+    DRV_ENTER(dev_id, base_addr, index, width);
+  }
+  u32 words[4] = {data[0], 0, 0, 0};
+  const u32 n = width == DPP_SE_ERAM_W128 ? 4 : width == DPP_SE_ERAM_W64 ? 2 : 1;
+  for (u32 i = 1; i < n; ++i) words[i] = data[i];
+  return eram_access(dev_id, base_addr, index, width, true, 0, words);
 }
 
 extern "C" u32 dpp_se_smmu1_data_ind_write(u32 dev_id, u32 table, u32 a, u32 b, u32 c, u32 d, u32 row,
                                            const u32 data[8]) {
   if (data == nullptr) return PLIX_PAR_CHK_POINT_NULL;
-  DRV_ENTER(dev_id, table, a, b, c, d, row);
-  s.smmu1[{dev_slot(dev_id), row}] = std::vector<u32>(data, data + 8);
-  return 0;
+  const u32 n = c == 0 ? 4 : c == 1 ? 8 : c == 3 ? 16 : 0;
+  {
+    DRV_ENTER(dev_id, table, a, b, c, d, row);
+    if (n != 0) s.smmu1[{dev_slot(dev_id), row}] = std::vector<u32>(data, data + n);
+  }
+  return ddr_entry_write(dev_id, b, c, row, data);
 }
 
 namespace npsdk {
 
 std::vector<std::string> driver_calls() {
   std::lock_guard lk(drv().mu);
-  return drv().calls;
+  return {drv().calls.begin(), drv().calls.end()};
 }
 
 void fail_driver(u64 k, u32 code) {
@@ -213,13 +241,14 @@ std::vector<u32> stat_cnt_peek(u32 dev, u32 mem_type, u32 index) {
 }
 
 void smmu0_preload(u32 dev, u32 base, u32 index, const std::vector<u32> &words) {
-  std::lock_guard lk(drv().mu);
-  drv().smmu0[{dev_slot(dev), base, index}] = words;
+  eram_row_set(dev, base + index, words);
 }
 
-std::vector<u32> smmu0_peek(u32 dev, u32 base, u32 index) {
+std::vector<u32> smmu0_peek(u32 dev, u32 base, u32 index) { return eram_row(dev, base + index); }
+
+void driver_log(bool on) {
   std::lock_guard lk(drv().mu);
-  return sized(find(drv().smmu0, std::make_tuple(dev_slot(dev), base, index)), 4);
+  drv().log_on = on;
 }
 
 std::vector<u32> smmu1_peek(u32 dev, u32 row) {
