@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <ctime>
 
 #include "dpp_download.h"
 #include "dpp_module_comm.h"
@@ -13,6 +14,7 @@
 #include "dpp_pbu.h"
 #include "dpp_ppu.h"
 #include "dpp_se_drv.h"
+#include "dpp_stat_se_drv.h"
 #include "npsdk_core.h"
 #include "npsdk_sim.h"
 
@@ -543,6 +545,167 @@ u32 diag_dpp_pp_ram_check(u32 dev_id, u32 mode, u32 value) {
   };
   return run_members(__func__, dev_id, mode, value, members, std::size(members));
 }
+
+// ---------------------------------------------------------------------------
+// search-engine memories
+
+namespace {
+constexpr u32 kAlgWords = 16;
+constexpr u32 kZcellNum = 128, kZcellRows = 512;
+constexpr u32 kZblockNum = 32, kZregNum = 4;
+constexpr u32 kEtcamBytes = 80;
+constexpr u32 kEramRows = 0x80000;
+constexpr u32 kEramWords = 4;
+
+u32 zcell_addr(u32 zcell, u32 row) { return (zcell << 9) | row | 0x1E0000; }
+u32 zreg_addr(u32 zblock, u32 zreg) { return (zreg + 13) | (zblock << 11) | 0x1F0000; }
+
+void fill(u32 *w, u32 n, u32 mode, u32 value) {
+  for (u32 i = 0; i < n; ++i) w[i] = pattern(mode, value);
+}
+
+// "0x%08x 0x%08x ..." of sixteen words after a prefix, one print.
+void print16(const char *fmt, const u32 *w) {
+  PLIX_COMM_PRINT(fmt, w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9], w[10], w[11], w[12], w[13], w[14],
+                  w[15]);
+}
+}  // namespace
+
+u32 diag_dpp_se_zcell_check(u32 dev_id, u32 mode, u32 value) {
+  const char *fn = __func__;
+  if (u32 rc = check_dev_mode(fn, dev_id, mode)) return rc;
+  u64 bad = 0;  // every differing word is reported; the verdict comes at the end
+  for (u32 zcell = 0; zcell < kZcellNum; ++zcell) {
+    for (u32 row = 0; row < kZcellRows; ++row) {
+      u32 wr[kAlgWords], rd[kAlgWords] = {};
+      fill(wr, kAlgWords, mode, value);
+      DPP_CALL_F(fn, dev_id, "dpp_se_alg_write", dpp_se_alg_write(dev_id, zcell_addr(zcell, row), wr));
+      DPP_CALL_F(fn, dev_id, "dpp_se_alg_read", dpp_se_alg_read(dev_id, zcell_addr(zcell, row), rd));
+      for (u32 i = 0; i < kAlgWords; ++i) {
+        if (wr[i] == rd[i]) continue;
+        PLIX_COMM_PRINT("\n zcam check ERR zcell id[%d] se ram dep[%d]!!\n", zcell, row);
+        print16("\n zcam check expect data: 0x%08x 0x%08x 0x%08x 0x%08x 0x%08x 0x%08x 0x%08x 0x%08x 0x%08x 0x%08x "
+                "0x%08x 0x%08x 0x%08x 0x%08x 0x%08x 0x%08x\n",
+                wr);
+        print16("\n zcam check error data: 0x%08x 0x%08x 0x%08x 0x%08x 0x%08x 0x%08x 0x%08x 0x%08x 0x%08x 0x%08x "
+                "0x%08x 0x%08x 0x%08x 0x%08x 0x%08x 0x%08x\n",
+                rd);
+        ++bad;
+      }
+    }
+  }
+  if (bad != 0) return DPP_RAM_ERR_ZCELL;
+  PLIX_COMM_PRINT("\n zcell check OK !!\n");
+  return 0;
+}
+
+u32 diag_dpp_se_zreg_check(u32 dev_id, u32 mode, u32 value) {
+  const char *fn = __func__;
+  if (u32 rc = check_dev_mode(fn, dev_id, mode)) return rc;
+  for (u32 zblock = 0; zblock < kZblockNum; ++zblock) {
+    for (u32 zreg = 0; zreg < kZregNum; ++zreg) {
+      const u32 addr = zreg_addr(zblock, zreg);
+      u32 wr[kAlgWords], rd[kAlgWords] = {};
+      fill(wr, kAlgWords, mode, value);
+      DPP_CALL_F(fn, dev_id, "dpp_se_alg_write", dpp_se_alg_write(dev_id, addr, wr));
+      DPP_CALL_F(fn, dev_id, "dpp_se_alg_read", dpp_se_alg_read(dev_id, addr, rd));
+      if (std::equal(wr, wr + kAlgWords, rd)) continue;
+      PLIX_COMM_PRINT("\n zreg check ERR zblock id[%d] zreg id[%d]!!\n", zblock, zreg);
+      PLIX_COMM_PRINT("addr= 0x%X\n", addr);
+      return DPP_RAM_ERR_ZREG;
+    }
+  }
+  PLIX_COMM_PRINT("\n zreg check OK !!\n");
+  return 0;
+}
+
+u32 diag_dpp_se_zcam_check(u32 dev_id, u32 mode, u32 value) {
+  if (u32 rc = diag_dpp_se_zcell_check(dev_id, mode, value))
+    return dpp_comm::call_fail(DPP_MODULE_PATH, __LINE__, __func__, "diag_dpp_se_zcell_check", dev_id, rc);
+  if (u32 rc = diag_dpp_se_zreg_check(dev_id, mode, value))
+    return dpp_comm::call_fail(DPP_MODULE_PATH, __LINE__, __func__, "diag_dpp_se_zreg_check", dev_id, rc);
+  return 0;
+}
+
+u32 diag_dpp_se_etcam_check(u32 dev_id, u32 mode, u32 value) {
+  const char *fn = __func__;
+  if (u32 rc = check_dev_mode(fn, dev_id, mode)) return rc;
+  for (u32 block = 0; block < DPP_ETCAM_BLOCKS; ++block) {
+    for (u32 row = 0; row < DPP_ETCAM_ROWS; ++row) {
+      std::array<u32, kEtcamBytes / 4> key{}, mask{};
+      for (size_t i = 0; i < key.size(); ++i) {
+        key[i] = pattern(mode, value);
+        mask[i] = ~key[i];
+      }
+      std::array<u8, kEtcamBytes> wr_key{}, wr_mask{}, rd_key{}, rd_mask{};
+      std::memcpy(wr_key.data(), key.data(), kEtcamBytes);
+      std::memcpy(wr_mask.data(), mask.data(), kEtcamBytes);
+      const DPP_ETCAM_ENTRY_T wr{0, wr_key.data(), wr_mask.data()};
+      DPP_ETCAM_ENTRY_T rd{0, rd_key.data(), rd_mask.data()};
+      DPP_CALL_F(fn, dev_id, "dpp_etcam_entry_add", dpp_etcam_entry_add(dev_id, row, block, 0xFF, 1, &wr));
+      DPP_CALL_F(fn, dev_id, "dpp_etcam_entry_get", dpp_etcam_entry_get(dev_id, row, block, 0xFF, 1, &rd));
+      if (wr_key == rd_key && wr_mask == rd_mask) continue;
+      PLIX_COMM_PRINT("\n etcam check ERR block id[%d] dep[%d]!!\n", block, row);
+      return DPP_RAM_ERR_ETCAM;
+    }
+  }
+  PLIX_COMM_PRINT("\n etcam check OK !!\n");
+  return 0;
+}
+
+u32 diag_dpp_se_eram_check(u32 dev_id, u32 mode, u32 value) {
+  const char *fn = __func__;
+  if (u32 rc = check_dev_mode(fn, dev_id, mode)) return rc;
+  for (u32 row = 0; row < kEramRows; ++row) {
+    u32 wr[kEramWords], rd[kEramWords] = {};
+    fill(wr, kEramWords, mode, value);
+    DPP_CALL_F(fn, dev_id, "dpp_se_smmu0_ind_write", dpp_se_smmu0_ind_write(dev_id, row, 0, 0, wr));
+    DPP_CALL_F(fn, dev_id, "dpp_se_smmu0_ind_read", dpp_se_smmu0_ind_read(dev_id, row, 0, 0, 0, rd));
+    if (std::equal(wr, wr + kEramWords, rd)) continue;
+    PLIX_COMM_PRINT("eram check error! base_addr=0x%08x \n", row);
+    PLIX_COMM_PRINT("data: 0x%08x,0x%08x,0x%08x,0x%08x.\n", rd[0], rd[1], rd[2], rd[3]);
+    return DPP_RAM_ERR_ERAM;
+  }
+  PLIX_COMM_PRINT("\n eram check OK !!\n");
+  return 0;
+}
+
+namespace {
+// Prints one time line of the search-engine run: 1 when the clock gives no
+// time, the null-pointer code when it cannot be converted.
+u32 time_line(const char *fn, u32 dev_id, const char *fmt) {
+  const time_t now = plix_comm_time(nullptr);
+  if (now == 0) return 1;
+  struct tm parts {};
+  const struct tm *t = plix_comm_localtime(&now, &parts);
+  if (t == nullptr) return dpp_comm::null_point(DPP_MODULE_PATH, __LINE__, fn, dev_id);
+  PLIX_COMM_PRINT(fmt, t->tm_year + 1900, t->tm_mon + 1, t->tm_mday, t->tm_hour, t->tm_min, t->tm_sec);
+  return 0;
+}
+}  // namespace
+
+u32 diag_dpp_se_ram_check(u32 dev_id, u32 mode, u32 value) {
+  const char *fn = __func__;
+  if (u32 rc = check_dev_mode(fn, dev_id, mode)) return rc;
+  struct Step {
+    const char *time_fmt;
+    Member member;
+  };
+  static const Step steps[] = {
+      {"check diag_dpp_se_ram_check time is %04d/%02d/%02d %02d:%02d:%02d\n", RAM_MEMBER(diag_dpp_se_zcell_check)},
+      {"check diag_dpp_se_zreg_check time is %04d/%02d/%02d %02d:%02d:%02d\n", RAM_MEMBER(diag_dpp_se_zreg_check)},
+      {"check diag_dpp_se_etcam_check time is %04d/%02d/%02d %02d:%02d:%02d\n", RAM_MEMBER(diag_dpp_se_etcam_check)},
+      {"check diag_dpp_se_eram_check time is %04d/%02d/%02d %02d:%02d:%02d\n", RAM_MEMBER(diag_dpp_se_eram_check)},
+  };
+  for (const Step &s : steps) {
+    if (u32 rc = time_line(fn, dev_id, s.time_fmt)) return rc;
+    if (u32 rc = s.member.fn(dev_id, mode, value))
+      return dpp_comm::call_fail(DPP_MODULE_PATH, __LINE__, fn, s.member.name, dev_id, rc);
+  }
+  return time_line(fn, dev_id, "end check time is %04d/%02d/%02d %02d:%02d:%02d\n");
+}
+
+u32 diag_dpp_thread_info_print(u32 a0, u32 a1, u32 a2, u32 a3) { return plix_comm_thread_info_print(a0, a1, a2, a3); }
 
 // ---------------------------------------------------------------------------
 // traffic-manager tables (register arrays, row = n offset)

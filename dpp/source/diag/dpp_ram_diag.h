@@ -12,6 +12,11 @@ extern "C" {
 #endif
 
 // Data-mismatch codes.
+#define DPP_RAM_ERR_ERAM 0x91000u
+#define DPP_RAM_ERR_ZCELL 0x91001u
+#define DPP_RAM_ERR_ZREG 0x91002u
+#define DPP_RAM_ERR_ETCAM 0x91003u
+#define DPP_RAM_ERR_DDR 0x92205u
 #define DPP_RAM_ERR_PKTRX_PHYPORT0 0x7301Du
 #define DPP_RAM_ERR_PKTRX_PHYPORT1 0x7301Eu
 #define DPP_RAM_ERR_PKTRX_UDF 0x7301Fu
@@ -28,6 +33,17 @@ extern "C" {
 #define DPP_RAM_ERR_TM_SHAP 0x100004u
 // The packet-processing set's PBU, PPU and OAM checks.
 #define DPP_RAM_ERR_PP 1u
+
+// ---- search-engine memories: mode 0..1 ----
+u32 diag_dpp_se_ram_check(u32 dev_id, u32 mode, u32 value);
+u32 diag_dpp_se_zcell_check(u32 dev_id, u32 mode, u32 value);
+u32 diag_dpp_se_zreg_check(u32 dev_id, u32 mode, u32 value);
+u32 diag_dpp_se_zcam_check(u32 dev_id, u32 mode, u32 value);
+u32 diag_dpp_se_etcam_check(u32 dev_id, u32 mode, u32 value);
+u32 diag_dpp_se_eram_check(u32 dev_id, u32 mode, u32 value);
+
+// Passes the shell's arguments to the core's thread report.
+u32 diag_dpp_thread_info_print(u32 a0, u32 a1, u32 a2, u32 a3);
 
 // ---- block tables: random patterns ----
 u32 diag_dpp_pbu_ram_check(u32 dev_id);

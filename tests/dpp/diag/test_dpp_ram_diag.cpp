@@ -7,7 +7,9 @@
 #include "dpp_oam.h"
 #include "dpp_ram_diag.h"
 #include "dpp_test_util.h"
+#include "npsdk_fake.h"
 #include "npsdk_ppu_sim.h"
+#include "npsdk_se_sim.h"
 
 namespace {
 
@@ -269,6 +271,86 @@ TEST_F(RamDiagTest, InstructionCheckOfTheSetStopsAtTheStuckPc) {
   EXPECT_EQ(prints(),
             "dpp_ppu_dup_tbl_ram_check FAILED index:9 mode:1 \nitem_vld wr:0 item_vld rd:0\n"
             "flownum_vld wr:0 flownum_vld rd:0\nstart_pc wr:0 start_pc rd:0\nflow_num wr:0 flow_num rd:1\n");
+}
+
+// ---------------------------------------------------------------- search engine
+
+constexpr u32 zcell_addr(u32 zcell, u32 row) { return (zcell << 9) | row | 0x1E0000; }
+constexpr u32 zreg_addr(u32 zblock, u32 zreg) { return (zreg + 13) | (zblock << 11) | 0x1F0000; }
+
+TEST_F(RamDiagTest, ZcellReportsEveryBadWordThenFails) {
+  npsdk::driver_log(false);
+  ASSERT_EQ(diag_dpp_se_zcell_check(0, 1, 0), 0u);
+  EXPECT_EQ(prints(), "\n zcell check OK !!\n");
+  npsdk::alg_stuck(0, zcell_addr(3, 7), 2, 0x1);
+  npsdk::alg_stuck(0, zcell_addr(3, 7), 5, 0x100);
+  npsdk::alg_stuck(0, zcell_addr(127, 511), 15, 0x80000000);
+  EXPECT_EQ(diag_dpp_se_zcell_check(0, 1, 0), 0x91001u);
+  const std::string zeros =
+      " 0x00000000 0x00000000 0x00000000 0x00000000 0x00000000 0x00000000 0x00000000 0x00000000";
+  const std::string expect_line = "\n zcam check expect data:" + zeros + zeros + "\n";
+  const std::string bad_3_7 = "\n zcam check error data: 0x00000000 0x00000000 0x00000001 0x00000000 0x00000000 "
+                              "0x00000100 0x00000000 0x00000000" + zeros + "\n";
+  const std::string bad_127 = "\n zcam check error data:" + zeros +
+                              " 0x00000000 0x00000000 0x00000000 0x00000000 0x00000000 0x00000000 0x00000000 "
+                              "0x80000000\n";
+  const std::string head_3_7 = "\n zcam check ERR zcell id[3] se ram dep[7]!!\n";
+  EXPECT_EQ(prints(), head_3_7 + expect_line + bad_3_7 + head_3_7 + expect_line + bad_3_7 +
+                          "\n zcam check ERR zcell id[127] se ram dep[511]!!\n" + expect_line + bad_127);
+}
+
+TEST_F(RamDiagTest, ZregStopsAtTheFirstBadRegister) {
+  npsdk::alg_stuck(0, zreg_addr(1, 2), 0, 0x10);
+  npsdk::alg_stuck(0, zreg_addr(5, 0), 0, 0x10);
+  EXPECT_EQ(diag_dpp_se_zreg_check(0, 1, 0), 0x91002u);
+  EXPECT_EQ(prints(), "\n zreg check ERR zblock id[1] zreg id[2]!!\naddr= 0x1F080F\n");
+  // The zcam pair stops at the zreg check and names it.
+  npsdk::driver_log(false);
+  EXPECT_EQ(diag_dpp_se_zcam_check(0, 1, 0), 0x91002u);
+  EXPECT_NE(traces().find("diag_dpp_se_zcam_check Call diag_dpp_se_zreg_check Fail!"), std::string::npos);
+}
+
+TEST_F(RamDiagTest, EtcamFixedZeroWritesZeroKeysAndFullMasks) {
+  ASSERT_EQ(diag_dpp_se_etcam_check(0, 1, 0), 0u);
+  EXPECT_EQ(prints(), "\n etcam check OK !!\n");
+  std::vector<u8> unit(20, 0);
+  std::fill(unit.begin() + 10, unit.end(), 0xFF);
+  EXPECT_EQ(npsdk::etcam_unit(0, 7, 511, 3), unit);
+  EXPECT_EQ(diag_dpp_se_etcam_check(0, 0, 0), 0u);
+}
+
+TEST_F(RamDiagTest, EramWalksEveryRow) {
+  npsdk::driver_log(false);
+  ASSERT_EQ(diag_dpp_se_eram_check(0, 0, 0), 0u);
+  EXPECT_EQ(prints(), "\n eram check OK !!\n");
+  EXPECT_NE(npsdk::eram_row(0, 0x7FFFF), (std::vector<u32>{0, 0, 0, 0}));
+  npsdk::fail_driver(5, 0x5A);
+  EXPECT_EQ(diag_dpp_se_eram_check(0, 1, 7), 0x5Au);
+  EXPECT_NE(traces().find("diag_dpp_se_eram_check Call dpp_se_smmu0_ind_write Fail!"), std::string::npos);
+}
+
+TEST_F(RamDiagTest, SearchEngineRunPrintsItsTimeLines) {
+  npsdk::driver_log(false);
+  npsdk::fake::set_wall_clock(1767323045);  // 2026-01-02 03:04:05 UTC
+  ASSERT_EQ(diag_dpp_se_ram_check(0, 1, 0x5A5A5A5A), 0u);
+  const std::string out = prints();
+  size_t at = 0;
+  for (const char *line : {"check diag_dpp_se_ram_check time is 2026/01/02 03:04:05\n", "\n zcell check OK !!\n",
+                           "check diag_dpp_se_zreg_check time is 2026/01/02 03:04:05\n", "\n zreg check OK !!\n",
+                           "check diag_dpp_se_etcam_check time is 2026/01/02 03:04:05\n", "\n etcam check OK !!\n",
+                           "check diag_dpp_se_eram_check time is 2026/01/02 03:04:05\n", "\n eram check OK !!\n",
+                           "end check time is 2026/01/02 03:04:05\n"}) {
+    const size_t found = out.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line;
+    at = found;
+  }
+  EXPECT_EQ(diag_dpp_se_ram_check(0, 2, 0), 0x1206u);
+  npsdk::fake::fail_time(1);
+  EXPECT_EQ(diag_dpp_se_ram_check(0, 1, 0), 1u);
+  npsdk::fake::fail_localtime(1);
+  EXPECT_EQ(diag_dpp_se_ram_check(0, 1, 0), 0x1201u);
+  EXPECT_EQ(diag_dpp_thread_info_print(1, 2, 3, 4), 0u);
+  EXPECT_EQ(npsdk::fake::thread_info_calls().back(), (std::vector<u32>{1, 2, 3, 4}));
 }
 
 TEST_F(RamDiagTest, CommandsRunFromTheDebugShell) {
