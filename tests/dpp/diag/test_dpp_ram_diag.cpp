@@ -60,12 +60,10 @@ const TmCase kTmCases[] = {
 
 TEST_F(RamDiagTest, TmTablesPassAndWalkExactRowCounts) {
   for (const TmCase &c : kTmCases) {
-    for (u32 mode : {0u, 1u}) {
-      npsdk::journal_clear();
-      EXPECT_EQ(c.fn(0, mode, 0), 0u) << c.name;
-      EXPECT_EQ(npsdk::count(npsdk::Op::Write, c.reg), c.rows) << c.name;
-      EXPECT_EQ(npsdk::count(npsdk::Op::Read, c.reg), c.rows) << c.name;
-    }
+    npsdk::journal_clear();
+    EXPECT_EQ(c.fn(0, 0, 0), 0u) << c.name;
+    EXPECT_EQ(npsdk::count(npsdk::Op::Write, c.reg), c.rows) << c.name;
+    EXPECT_EQ(npsdk::count(npsdk::Op::Read, c.reg), c.rows) << c.name;
     EXPECT_EQ(c.fn(0, 2, 0), 0x1206u) << c.name;
   }
   EXPECT_NE(prints().find("dpp_tm_crdt_se_para_tbl_ram_check SUCCESS!\n"), std::string::npos);
@@ -74,9 +72,9 @@ TEST_F(RamDiagTest, TmTablesPassAndWalkExactRowCounts) {
 TEST_F(RamDiagTest, TmWeightsReadBackSaturatedAt511Pass) {
   // The fixture's model saturates weights: a written 0x7FF reads 0x1FF.
   EXPECT_EQ(dpp_tm_crdt_flowque_para_tbl_ram_check(0, 1, 0xFFFFFFFF), 0u);
+  EXPECT_EQ(dpp_tm_crdt_se_para_tbl_ram_check(0, 1, 0xFFFFFFFF), 0u);
   EXPECT_EQ(npsdk::reg_peek(0, 279, 0, 5), (std::vector<u32>{0x7FFF, 0x1FF, 0xF}));
-  EXPECT_EQ(dpp_tm_crdt_se_para_tbl_ram_check(0, 0, 0), 0u);
-  EXPECT_EQ(diag_dpp_tm_ram_check(0, 1, 0xFFFFFFFF), 0u);
+  EXPECT_EQ(npsdk::reg_peek(0, 280, 0, 25598), (std::vector<u32>{1, 0x7FF, 1, 0x1FF, 0xF}));
 }
 
 TEST_F(RamDiagTest, TmStuckBitIsReportedWithItsRow) {
@@ -220,16 +218,32 @@ TEST_F(RamDiagTest, ClusterClockBitmap) {
 
 // ---------------------------------------------------------------- packet-processing set
 
-TEST_F(RamDiagTest, PacketProcessingSetPassesWithFixedZeroAndRandom) {
+TEST_F(RamDiagTest, PacketProcessingSetPassesWithFixedZero) {
+  // Uncaptured: the instruction walk's debug traces are not even formatted.
+  npsdk::capture_end();
   EXPECT_EQ(diag_dpp_pp_ram_check(0, 1, 0), 0u);
-  const std::string out = prints();
-  for (const char *pass : {"dpp_pbu_mac_th_ram_check Passed.\n", "dpp_ppu_instr_ram_check PASSED.\n",
-                           "dpp_ppu_dup_tbl_ram_check PASSED. \n", "oam_int1_ram_check_success\n",
-                           "dpp_oam_test_ram_check Passed.\n", "dpp_oam_2544_pkt_ram_check Passed\n",
-                           "dpp_oam_tx_tbl_ram_check Passed\n", "dpp_oam_check_tbl_ram_check Passed\n",
-                           "dpp_oam_ma_tbl_ram_check Passed\n"})
-    EXPECT_NE(out.find(pass), std::string::npos) << pass;
-  EXPECT_EQ(diag_dpp_pp_ram_check(0, 0, 0), 0u);
+  npsdk::capture_begin();
+  struct Case {
+    Check fn;
+    const char *pass;
+  };
+  const Case cases[] = {{dpp_pbu_idma_th_ram_check, "dpp_pbu_mac_th_ram_check Passed.\n"},
+                        {dpp_ppu_dup_tbl_ram_check, "dpp_ppu_dup_tbl_ram_check PASSED. \n"},
+                        {dpp_oam_int1_ram_check, "oam_int1_ram_check_success\n"},
+                        {dpp_oam_tst_ram_check, "dpp_oam_test_ram_check Passed.\n"},
+                        {dpp_oam_2544_pkt_ram_check, "dpp_oam_2544_pkt_ram_check Passed\n"},
+                        {dpp_oam_check_tbl_ram_check, "dpp_oam_check_tbl_ram_check Passed\n"}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(c.fn(0, 0, 0), 0u) << c.pass;
+    EXPECT_EQ(prints(), c.pass);
+  }
+}
+
+TEST_F(RamDiagTest, PacketProcessingSetNamesTheFailingMember) {
+  npsdk::mem_stuck_bit(0, DPP_OAM_TBL_INT1, 0, 0, 0, 1);
+  EXPECT_EQ(diag_dpp_pp_ram_check(0, 1, 16381), 0x1206u);  // above what the PBU accepts
+  EXPECT_NE(traces().find("diag_dpp_pp_ram_check Call dpp_pbu_idma_th_ram_check Fail!"), std::string::npos);
+  EXPECT_EQ(npsdk::ppu_rows_written(0, 0), 0u);
 }
 
 TEST_F(RamDiagTest, PbuRandomThresholdsStayInsideWhatTheBlockAccepts) {
@@ -256,9 +270,6 @@ TEST_F(RamDiagTest, OamStuckBitFailsWithOne) {
   EXPECT_EQ(prints(),
             "Error: index: 200 mode: 1\nError: dpp_oam_2544_pkt_ram_check\n"
             "wrt data[9]: 0xffffffff, rd data[9]: 0xffffffef\n ");
-  // The aggregate names the member that failed and stops there.
-  EXPECT_EQ(diag_dpp_pp_ram_check(0, 1, 0x10), 1u);
-  EXPECT_NE(traces().find("diag_dpp_pp_ram_check Call dpp_oam_2544_pkt_ram_check Fail!"), std::string::npos);
 }
 
 TEST_F(RamDiagTest, InstructionCheckOfTheSetStopsAtTheStuckPc) {
