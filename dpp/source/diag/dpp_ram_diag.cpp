@@ -12,6 +12,7 @@
 #include "dpp_oam.h"
 #include "dpp_odma.h"
 #include "dpp_pbu.h"
+#include "dpp_blk_drv.h"
 #include "dpp_ppu.h"
 #include "dpp_se_drv.h"
 #include "dpp_stat_se_drv.h"
@@ -59,7 +60,7 @@ u32 run_members(const char *fn, u32 dev_id, u32 mode, u32 value, const Member *m
 // ---------------------------------------------------------------------------
 // indirect-access block tables (random patterns)
 
-enum class Blk { Pbu, Odma };
+enum class Blk { Pktrx, Pbu, Odma };
 
 struct IndTbl {
   const char *name;
@@ -70,6 +71,25 @@ struct IndTbl {
   u32 word0_mask; // the other words take the draw whole
   u32 code;
   const char *msg;  // index, then written and read value of each word
+};
+
+constexpr IndTbl kPktrxPhy0{"diag_dpp_pktrx_phyport_table0_ram_check", Blk::Pktrx, 0, 119, 8, 0xFFFF,
+                            DPP_RAM_ERR_PKTRX_PHYPORT0,
+                            "phytable0 ram check failed!  \nindex:%d data0_wr:%d data0_rd:%d data1_wr:%d data1_rd:%d\n"
+                            "data2_wr:%d data2_rd:%d data3_wr:%d data3_rd:%d\ndata4_wr:%d data4_rd:%d data5_wr:%d "
+                            "data5_rd:%d\ndata6_wr:%d data6_rd:%d data7_wr:%d data7_rd:%d\n"};
+constexpr IndTbl kPktrxPhy1{"diag_dpp_pktrx_phyport_table1_ram_check", Blk::Pktrx, 1, 119, 1, 0x7FFFFF,
+                            DPP_RAM_ERR_PKTRX_PHYPORT1, "phytable1 ram check failed!  \nindex:%d data_wr:%d data_rd:%d\n"};
+constexpr IndTbl kPktrxUdf{"diag_dpp_pktrx_phyport_udf_ram_check", Blk::Pktrx, 2, 119, 4, 0xFFFFFFFF,
+                           DPP_RAM_ERR_PKTRX_UDF,
+                           "udf ram check failed!  \nindex:%d data0_wr:%d data0_rd:%d data1_wr:%d data1_rd:%d\n"
+                           "data2_wr:%d data2_rd:%d data3_wr:%d data3_rd:%d\n"};
+// The TCAM result RAMs 5 and 6: the message starts with the TCAM number (RAM - 5).
+constexpr IndTbl kPktrxTcamRes[2] = {
+    {"diag_dpp_pktrx_tcam_ram_check", Blk::Pktrx, 5, 256, 1, 0xFFFFFF, DPP_RAM_ERR_PKTRX_TCAM,
+     "icu result tcam%d ram check failed!  \nindex:%d data0_wr:%d data0_rd:%d\n"},
+    {"diag_dpp_pktrx_tcam_ram_check", Blk::Pktrx, 6, 256, 1, 0xFFFFFF, DPP_RAM_ERR_PKTRX_TCAM,
+     "icu result tcam%d ram check failed!  \nindex:%d data0_wr:%d data0_rd:%d\n"},
 };
 
 constexpr IndTbl kPbuIdmath{"diag_dpp_pbu_idmath_ram_check", Blk::Pbu, 0, 128, 6, 0x1F, DPP_RAM_ERR_PBU_IDMATH,
@@ -96,7 +116,11 @@ u32 ind_table_check(u32 dev_id, const IndTbl &t) {
     std::array<u32, kIndMaxWords> wr{}, rd{};
     wr[0] = r & t.word0_mask;
     for (u32 i = 1; i < t.words; ++i) wr[i] = r;
-    if (t.blk == Blk::Pbu) {
+    if (t.blk == Blk::Pktrx) {
+      const u32 len = t.words * 4;
+      DPP_CALL_F(t.name, dev_id, "dpp_pktrx_ind_wrt", dpp_pktrx_ind_wrt(dev_id, index, t.table, len, wr.data()));
+      DPP_CALL_F(t.name, dev_id, "dpp_pktrx_ind_rd", dpp_pktrx_ind_rd(dev_id, index, t.table, len, rd.data()));
+    } else if (t.blk == Blk::Pbu) {
       DPP_CALL_F(t.name, dev_id, "dpp_pbu_cfg_ind_wrt", dpp_pbu_cfg_ind_wrt(dev_id, index, t.table, t.words, wr.data()));
       DPP_CALL_F(t.name, dev_id, "dpp_pbu_cfg_ind_rd", dpp_pbu_cfg_ind_rd(dev_id, index, t.table, t.words, rd.data()));
     } else {
@@ -106,6 +130,10 @@ u32 ind_table_check(u32 dev_id, const IndTbl &t) {
     }
     if (std::equal(wr.begin(), wr.begin() + t.words, rd.begin())) continue;
     // Every message takes the index and then written/read pairs; unused pairs are ignored.
+    if (t.blk == Blk::Pktrx && t.table >= 5) {
+      PLIX_COMM_PRINT(t.msg, t.table - 5, index, wr[0], rd[0]);
+      return t.code;
+    }
     PLIX_COMM_PRINT(t.msg, index, wr[0], rd[0], wr[1], rd[1], wr[2], rd[2], wr[3], rd[3], wr[4], rd[4], wr[5], rd[5],
                     wr[6], rd[6], wr[7], rd[7]);
     return t.code;
@@ -158,6 +186,14 @@ u32 grouped_walk(u32 tables, u32 entries, u32 group_num, Write &&write, Verify &
 
 // The commands keep the C linkage their header declares.
 
+u32 diag_dpp_pktrx_phyport_table0_ram_check(u32 dev_id) { return ind_table_check(dev_id, kPktrxPhy0); }
+u32 diag_dpp_pktrx_phyport_table1_ram_check(u32 dev_id) { return ind_table_check(dev_id, kPktrxPhy1); }
+u32 diag_dpp_pktrx_phyport_udf_ram_check(u32 dev_id) { return ind_table_check(dev_id, kPktrxUdf); }
+u32 diag_dpp_pktrx_tcam_ram_check(u32 dev_id) {
+  for (const IndTbl &t : kPktrxTcamRes)
+    if (u32 rc = ind_table_check(dev_id, t)) return rc;
+  return 0;
+}
 u32 diag_dpp_pbu_idmath_ram_check(u32 dev_id) { return ind_table_check(dev_id, kPbuIdmath); }
 u32 diag_dpp_pbu_macth_ram_check(u32 dev_id) { return ind_table_check(dev_id, kPbuMacth); }
 u32 diag_dpp_odma_tdm_port_map_ram_check(u32 dev_id) { return ind_table_check(dev_id, kOdmaTdmPort); }
@@ -178,6 +214,13 @@ u32 run_dev_members(const char *fn, u32 dev_id, const DevMember (&members)[N]) {
 }
 #define DEV_MEMBER(f) DevMember{#f, f}
 }  // namespace
+
+u32 diag_dpp_pktrx_ram_check(u32 dev_id) {
+  static const DevMember m[] = {DEV_MEMBER(diag_dpp_pktrx_phyport_table0_ram_check),
+                                DEV_MEMBER(diag_dpp_pktrx_phyport_table1_ram_check),
+                                DEV_MEMBER(diag_dpp_pktrx_phyport_udf_ram_check), DEV_MEMBER(diag_dpp_pktrx_tcam_ram_check)};
+  return run_dev_members(__func__, dev_id, m);
+}
 
 u32 diag_dpp_pbu_ram_check(u32 dev_id) {
   static const DevMember m[] = {DEV_MEMBER(diag_dpp_pbu_idmath_ram_check), DEV_MEMBER(diag_dpp_pbu_macth_ram_check)};
@@ -535,8 +578,86 @@ u32 dpp_oam_ma_tbl_ram_check(u32 dev_id, u32 mode, u32 value) {
 
 #define RAM_MEMBER(f) Member{#f, f}
 
+namespace {
+// Word-by-word PKTRX RAM check of the set: word 0 under its mask, the others v.
+u32 pktrx_words_check(const char *fn, u32 dev_id, u32 ram, u32 words, u32 word0_random_mask, u32 mode, u32 value,
+                      const char *msg) {
+  for (u32 index = 0; index < 119; ++index) {
+    const u32 r = plix_comm_random();
+    std::array<u32, 8> wr{}, rd{};
+    for (u32 i = 0; i < words; ++i) wr[i] = mode != 0 ? value : (i == 0 ? r & word0_random_mask : r);
+    DPP_CALL_F(fn, dev_id, "dpp_pktrx_ind_wrt", dpp_pktrx_ind_wrt(dev_id, index, ram, words * 4, wr.data()));
+    DPP_CALL_F(fn, dev_id, "dpp_pktrx_ind_rd", dpp_pktrx_ind_rd(dev_id, index, ram, words * 4, rd.data()));
+    if (std::equal(wr.begin(), wr.begin() + words, rd.begin())) continue;
+    PLIX_COMM_PRINT(msg, index, wr[0], rd[0], wr[1], rd[1], wr[2], rd[2], wr[3], rd[3], wr[4], rd[4], wr[5], rd[5], wr[6],
+                    rd[6], wr[7], rd[7]);
+    return DPP_RAM_ERR_PKTRX_PHYPORT0;
+  }
+  return 0;
+}
+}  // namespace
+
+u32 dpp_pktrx_phyport_table0_ram_check(u32 dev_id, u32 mode, u32 value) {
+  return pktrx_words_check(__func__, dev_id, 0, 8, 0xFFFF, mode, value, kPktrxPhy0.msg);
+}
+
+u32 dpp_pktrx_phyport_table2_ram_check(u32 dev_id, u32 mode, u32 value) {
+  return pktrx_words_check(__func__, dev_id, 2, 4, 0xFFFFFFFF, mode, value, kPktrxUdf.msg);
+}
+
+u32 dpp_pktrx_phyport_table1_ram_check(u32 dev_id, u32 mode, u32 value) {
+  // The flow/PC record {0, default PC, table valid, default flow number} as one word.
+  auto pack = [](const std::array<u32, 4> &f) {
+    return (f[0] & 1) << 24 | (f[1] & 0x7FFF) << 9 | (f[2] & 1) << 8 | (f[3] & 0xFF);
+  };
+  for (u32 port = 0; port < 119; ++port) {
+    const u32 v = pattern(mode, value);
+    std::array<u32, 4> wr{0, v & 0x7FFF, v & 1, v & 0xFF}, rd{};
+    DPP_CALL(dev_id, "dpp_pktrx_flowpc_table_set", dpp_pktrx_flowpc_table_set(dev_id, port, wr.data()));
+    DPP_CALL(dev_id, "dpp_pktrx_flowpc_table_get", dpp_pktrx_flowpc_table_get(dev_id, port, rd.data()));
+    if (wr == rd) continue;
+    PLIX_COMM_PRINT("phytable1 ram check failed!  \nindex:%d data_wr:%d data_rd:%d\n", port, pack(wr), pack(rd));
+    return DPP_RAM_ERR_PKTRX_PHYPORT0;
+  }
+  return 0;
+}
+
+u32 dpp_pktrx_tcam_result_ram_check(u32 dev_id) {
+  const char *fn = __func__;
+  constexpr u32 kRegTcamResult = 416;
+  constexpr u32 kXyWords = 14;  // X 0..4, Y 0..4, flow number, valid, table type, PC or COS
+  bool pass = true;
+  for (u32 index = 0; index < 512; ++index) {
+    if (u32 rc = plix_comm_index_check(index, 0, 511)) return rc;
+    const u32 r = plix_comm_random();
+    const u32 ram = index <= 255 ? 5 : 6;
+    const u32 row = index <= 255 ? index : index - 256;
+    PP_CALL(fn, "dpp_pktrx_ind_cmd_reg_set", dpp_pktrx_ind_cmd_reg_set(dev_id, row, ram, 0));
+    // {PC or COS, flow number, table type, valid}
+    const u32 result[4] = {r & 7, r & 0xFF, r & 1, r & 1};
+    PP_CALL(fn, "dpp_reg_write", dpp_reg_write(dev_id, kRegTcamResult, 0, 0, result));
+    for (u32 w : {r & 0xFF, r & 7, r & 1, r & 1}) PLIX_COMM_TRACE_DEBUG("write data: %4x\n", w);
+    u32 rd[kXyWords] = {};
+    PP_CALL(fn, "dpp_pktrx_tcam_table_get_to_xydata", dpp_pktrx_tcam_table_get_to_xydata(dev_id, index, rd));
+    const u32 flow = rd[10], valid = rd[11], type = rd[12], pc = rd[13];
+    for (u32 w : {flow, pc, type, valid}) PLIX_COMM_TRACE_DEBUG("read data: %4x\n", w);
+    const bool ok = type == (r & 1) && valid == type && (type != 0 || flow == (r & 0xFF)) && pc == (r & 7);
+    pass = pass && ok;
+  }
+  if (pass) {
+    PLIX_COMM_PRINT("icu_xytcam ram check success!\n");
+    return 0;
+  }
+  // A mismatch is a failure, not only a message.
+  PLIX_COMM_PRINT("icu_xytcam ram check failed!\n");
+  return DPP_RAM_ERR_PKTRX_TCAM;
+}
+
 u32 diag_dpp_pp_ram_check(u32 dev_id, u32 mode, u32 value) {
+  // The TCAM result check takes no pattern arguments.
+  static constexpr auto tcam_result = [](u32 dev, u32, u32) { return dpp_pktrx_tcam_result_ram_check(dev); };
   static const Member members[] = {
+      Member{"dpp_pktrx_tcam_result_ram_check", tcam_result},
       RAM_MEMBER(dpp_pbu_idma_th_ram_check), RAM_MEMBER(dpp_pbu_mac_th_ram_check),
       RAM_MEMBER(dpp_ppu_instr_ram_check),   RAM_MEMBER(dpp_ppu_dup_tbl_ram_check),
       RAM_MEMBER(dpp_oam_int1_ram_check),    RAM_MEMBER(dpp_oam_tst_ram_check),

@@ -46,6 +46,11 @@ u32 diag_dpp_se_eram_check(u32 dev_id, u32 mode, u32 value);
 u32 diag_dpp_thread_info_print(u32 a0, u32 a1, u32 a2, u32 a3);
 
 // ---- block tables: random patterns ----
+u32 diag_dpp_pktrx_ram_check(u32 dev_id);
+u32 diag_dpp_pktrx_phyport_table0_ram_check(u32 dev_id);
+u32 diag_dpp_pktrx_phyport_table1_ram_check(u32 dev_id);
+u32 diag_dpp_pktrx_phyport_udf_ram_check(u32 dev_id);
+u32 diag_dpp_pktrx_tcam_ram_check(u32 dev_id);
 u32 diag_dpp_pbu_ram_check(u32 dev_id);
 u32 diag_dpp_pbu_idmath_ram_check(u32 dev_id);
 u32 diag_dpp_pbu_macth_ram_check(u32 dev_id);
@@ -61,6 +66,10 @@ u32 diag_dpp_ppu_cls_clk_en_prt(u32 dev_id);
 
 // ---- packet-processing set: mode 0 random, else the fixed value ----
 u32 diag_dpp_pp_ram_check(u32 dev_id, u32 mode, u32 value);
+u32 dpp_pktrx_phyport_table0_ram_check(u32 dev_id, u32 mode, u32 value);
+u32 dpp_pktrx_phyport_table1_ram_check(u32 dev_id, u32 mode, u32 value);
+u32 dpp_pktrx_phyport_table2_ram_check(u32 dev_id, u32 mode, u32 value);
+u32 dpp_pktrx_tcam_result_ram_check(u32 dev_id);
 u32 dpp_pbu_idma_th_ram_check(u32 dev_id, u32 mode, u32 value);
 u32 dpp_pbu_mac_th_ram_check(u32 dev_id, u32 mode, u32 value);
 u32 dpp_ppu_instr_ram_check(u32 dev_id, u32 mode, u32 value);

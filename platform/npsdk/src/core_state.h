@@ -67,6 +67,8 @@ inline u32 dev_slot(u32 dev) { return dev & NPSDK_DEV_ID_MASK; }
 u64 held_mask(u32 dev);
 
 void reset_regs();
+// Register writes with an effect in the PKTRX fake (register 416).
+void pktrx_reg_written(u32 dev, u32 reg, const std::vector<u32> &fields);
 void reset_dev();
 void reset_comm();
 void reset_shell();

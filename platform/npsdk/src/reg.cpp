@@ -243,6 +243,7 @@ extern "C" u32 dpp_reg_write(u32 dev_id, u32 reg_no, u32 m_offset, u32 n_offset,
   }
   if (hook) hook(dev, m_offset, n_offset, a.fields);
   if (a.status == 0) ppu_reg_written(dev, reg_no, a.fields);
+  if (a.status == 0) pktrx_reg_written(dev, reg_no, a.fields);
   return a.status;
 }
 

@@ -284,6 +284,48 @@ TEST_F(RamDiagTest, InstructionCheckOfTheSetStopsAtTheStuckPc) {
             "flownum_vld wr:0 flownum_vld rd:0\nstart_pc wr:0 start_pc rd:0\nflow_num wr:0 flow_num rd:1\n");
 }
 
+// ---------------------------------------------------------------- PKTRX
+
+TEST_F(RamDiagTest, PktrxTablesPassAndATcamSixFailureNamesTcamOne) {
+  ASSERT_EQ(diag_dpp_pktrx_ram_check(0), 0u);
+  EXPECT_EQ(prints(), "");
+  EXPECT_EQ(npsdk::fake::count("dpp_pktrx_ind_wrt"), 119u * 3 + 512);
+  // Bit 0 of every RAM 6 row stuck at 1: the first even draw of RAM 6 fails.
+  for (u32 row = 0; row < 256; ++row) npsdk::fake::poke("pktrx.stuck", 0, {6, row}, {0, 0, 1});
+  EXPECT_EQ(diag_dpp_pktrx_tcam_ram_check(0), 0x73020u);
+  EXPECT_EQ(prints().rfind("icu result tcam1 ram check failed!  \nindex:", 0), 0u);
+  EXPECT_EQ(diag_dpp_pktrx_ram_check(0), 0x73020u);
+  EXPECT_NE(traces().find("diag_dpp_pktrx_ram_check Call diag_dpp_pktrx_tcam_ram_check Fail!"), std::string::npos);
+}
+
+TEST_F(RamDiagTest, PktrxTablesOfTheSet) {
+  EXPECT_EQ(dpp_pktrx_phyport_table0_ram_check(0, 1, 0), 0u);
+  EXPECT_EQ(dpp_pktrx_phyport_table2_ram_check(0, 0, 0), 0u);
+  // The flow/PC record's field 0 is written 0 whatever the value.
+  EXPECT_EQ(dpp_pktrx_phyport_table1_ram_check(0, 1, 0xFFFFFFFF), 0u);
+  EXPECT_EQ(npsdk::pktrx_flowpc(0, 118), (std::vector<u32>{0, 0x7FFF, 1, 0xFF}));
+  npsdk::fake::poke("pktrx.stuck", 0, {2, 0}, {3, 31, 0});
+  EXPECT_EQ(dpp_pktrx_phyport_table2_ram_check(0, 1, 0x80000000), 0x7301Du);
+  EXPECT_EQ(prints(),
+            "udf ram check failed!  \nindex:0 data0_wr:-2147483648 data0_rd:-2147483648 data1_wr:-2147483648 "
+            "data1_rd:-2147483648\ndata2_wr:-2147483648 data2_rd:-2147483648 data3_wr:-2147483648 data3_rd:0\n");
+}
+
+TEST_F(RamDiagTest, TcamResultMismatchIsAFailure) {
+  ASSERT_EQ(dpp_pktrx_tcam_result_ram_check(0), 0u);
+  EXPECT_EQ(prints(), "icu_xytcam ram check success!\n");
+  // Results land in another row: the read-back differs.
+  npsdk::on_write(416, [](u32, u32, u32, const std::vector<u32> &) {
+    npsdk::fake::poke("pktrx.ind_cmd", 0, {}, {511, 7, 0});
+  });
+  EXPECT_EQ(dpp_pktrx_tcam_result_ram_check(0), 0x73020u);
+  EXPECT_EQ(prints(), "icu_xytcam ram check failed!\n");
+  // The set stops there instead of reporting a pass.
+  EXPECT_EQ(diag_dpp_pp_ram_check(0, 1, 0), 0x73020u);
+  EXPECT_NE(traces().find("diag_dpp_pp_ram_check Call dpp_pktrx_tcam_result_ram_check Fail!"), std::string::npos);
+  EXPECT_TRUE(npsdk::mem_peek(0, DPP_OAM_TBL_INT1, 0).empty());
+}
+
 // ---------------------------------------------------------------- search engine
 
 constexpr u32 zcell_addr(u32 zcell, u32 row) { return (zcell << 9) | row | 0x1E0000; }
