@@ -351,60 +351,57 @@ constexpr u32 kPbuIdmaPorts = 119, kPbuMacPorts = 48;
 // A PBU threshold pattern: random values stay inside what the block accepts.
 u32 pbu_th_value(u32 mode, u32 value) { return mode == 0 ? plix_comm_random() % (kPbuThMax + 1) : value; }
 
-struct ThField {
-  const char *label;
-};
+// One PBU threshold record per port, every field the same pattern; the first
+// port that differs is printed field by field.
+template <typename Rec, size_t N>
+u32 pbu_th_check(const char *fn, u32 dev_id, u32 mode, u32 value, u32 ports, const char *set_name,
+                 u32 (*set)(u32, u32, const Rec *), const char *get_name, u32 (*get)(u32, u32, Rec *),
+                 std::array<u32, N> (*fields)(const Rec &), const char *const (&labels)[N]) {
+  for (u32 port = 0; port < ports; ++port) {
+    const u32 v = pbu_th_value(mode, value);
+    static_assert(sizeof(Rec) % sizeof(u32) == 0, "threshold records are u32 fields");
+    std::array<u32, sizeof(Rec) / sizeof(u32)> same{};
+    same.fill(v);
+    Rec wr{}, rd{};
+    std::memcpy(&wr, same.data(), sizeof wr);
+    PP_CALL(fn, set_name, set(dev_id, port, &wr));
+    PP_CALL(fn, get_name, get(dev_id, port, &rd));
+    const auto w = fields(wr), r = fields(rd);
+    if (w == r) continue;
+    PLIX_COMM_PRINT("dpp_pbu_mac_th_ram_check FAILED. port_id: %d mode:%d\n", port, mode);
+    for (u32 i = 0; i < N; ++i) PLIX_COMM_PRINT(labels[i], w[i], r[i]);
+    return DPP_RAM_ERR_PP;
+  }
+  PLIX_COMM_PRINT("dpp_pbu_mac_th_ram_check Passed.\n");
+  return 0;
+}
 
-u32 pbu_th_fail(u32 port, u32 mode, const char *const *labels, const u32 *wr, const u32 *rd, u32 n) {
-  PLIX_COMM_PRINT("dpp_pbu_mac_th_ram_check FAILED. port_id: %d mode:%d\n", port, mode);
-  for (u32 i = 0; i < n; ++i) PLIX_COMM_PRINT(labels[i], wr[i], rd[i]);
-  return DPP_RAM_ERR_PP;
+std::array<u32, 11> port_th_fields(const DPP_PBU_PORT_TH_T &t) {
+  return {t.idma_prv,     t.lif_th,       t.lif_prv,      t.idma_th_cos0, t.idma_th_cos1, t.idma_th_cos2,
+          t.idma_th_cos3, t.idma_th_cos4, t.idma_th_cos5, t.idma_th_cos6, t.idma_th_cos7};
+}
+std::array<u32, 8> cos_th_fields(const DPP_PBU_PORT_COS_TH_T &t) {
+  return {t.cos0_th, t.cos1_th, t.cos2_th, t.cos3_th, t.cos4_th, t.cos5_th, t.cos6_th, t.cos7_th};
 }
 }  // namespace
 
 u32 dpp_pbu_idma_th_ram_check(u32 dev_id, u32 mode, u32 value) {
-  static const char *const labels[] = {
+  static const char *const labels[11] = {
       "idma_prv wr: %x, rd: %x\n",       "lif_th wr: %x, rd: %x\n",         "lif_prv wr: %x, rd: %x\n",
       "idma_th_cos[0] wr: %x, rd: %x\n", "idma_th_cos[1] wr: %x, rd: %x\n", "idma_th_cos[2] wr: %x, rd: %x\n",
       "idma_th_cos[3] wr: %x, rd: %x\n", "idma_th_cos[4] wr: %x, rd: %x\n", "idma_th_cos[5] wr: %x, rd: %x\n",
       "idma_th_cos[6] wr: %x, rd: %x\n", "idma_th_cos[7] wr: %x, rd: %x\n"};
-  auto fields = [](const DPP_PBU_PORT_TH_T &t) {
-    return std::array<u32, 11>{t.idma_prv,     t.lif_th,       t.lif_prv,      t.idma_th_cos0,
-                               t.idma_th_cos1, t.idma_th_cos2, t.idma_th_cos3, t.idma_th_cos4,
-                               t.idma_th_cos5, t.idma_th_cos6, t.idma_th_cos7};
-  };
-  for (u32 port = 0; port < kPbuIdmaPorts; ++port) {
-    const u32 v = pbu_th_value(mode, value);
-    const DPP_PBU_PORT_TH_T wr{v, v, v, v, v, v, v, v, v, v, v};
-    DPP_PBU_PORT_TH_T rd{};
-    PP_CALL(__func__, "dpp_pbu_port_th_set", dpp_pbu_port_th_set(dev_id, port, &wr));
-    PP_CALL(__func__, "dpp_pbu_port_th_get", dpp_pbu_port_th_get(dev_id, port, &rd));
-    const auto w = fields(wr), r = fields(rd);
-    if (w != r) return pbu_th_fail(port, mode, labels, w.data(), r.data(), 11);
-  }
-  PLIX_COMM_PRINT("dpp_pbu_mac_th_ram_check Passed.\n");
-  return 0;
+  return pbu_th_check(__func__, dev_id, mode, value, kPbuIdmaPorts, "dpp_pbu_port_th_set", dpp_pbu_port_th_set,
+                      "dpp_pbu_port_th_get", dpp_pbu_port_th_get, port_th_fields, labels);
 }
 
 u32 dpp_pbu_mac_th_ram_check(u32 dev_id, u32 mode, u32 value) {
-  static const char *const labels[] = {"port_mac_th[0] wr: %x, rd: %x\n", "port_mac_th[1] wr: %x, rd: %x\n",
-                                       "port_mac_th[2] wr: %x, rd: %x\n", "port_mac_th[3] wr: %x, rd: %x\n",
-                                       "port_mac_th[4] wr: %x, rd: %x\n", "port_mac_th[5] wr: %x, rd: %x\n",
-                                       "port_mac_th[6] wr: %x, rd: %x\n", "port_mac_th[7] wr: %x, rd: %x\n"};
-  auto fields = [](const DPP_PBU_PORT_COS_TH_T &t) {
-    return std::array<u32, 8>{t.cos0_th, t.cos1_th, t.cos2_th, t.cos3_th, t.cos4_th, t.cos5_th, t.cos6_th, t.cos7_th};
-  };
-  for (u32 port = 0; port < kPbuMacPorts; ++port) {
-    const u32 v = pbu_th_value(mode, value);
-    const DPP_PBU_PORT_COS_TH_T wr{v, v, v, v, v, v, v, v};
-    DPP_PBU_PORT_COS_TH_T rd{};
-    PP_CALL(__func__, "dpp_pbu_port_cos_th_set", dpp_pbu_port_cos_th_set(dev_id, port, &wr));
-    PP_CALL(__func__, "dpp_pbu_port_cos_th_get", dpp_pbu_port_cos_th_get(dev_id, port, &rd));
-    const auto w = fields(wr), r = fields(rd);
-    if (w != r) return pbu_th_fail(port, mode, labels, w.data(), r.data(), 8);
-  }
-  PLIX_COMM_PRINT("dpp_pbu_mac_th_ram_check Passed.\n");
-  return 0;
+  static const char *const labels[8] = {"port_mac_th[0] wr: %x, rd: %x\n", "port_mac_th[1] wr: %x, rd: %x\n",
+                                        "port_mac_th[2] wr: %x, rd: %x\n", "port_mac_th[3] wr: %x, rd: %x\n",
+                                        "port_mac_th[4] wr: %x, rd: %x\n", "port_mac_th[5] wr: %x, rd: %x\n",
+                                        "port_mac_th[6] wr: %x, rd: %x\n", "port_mac_th[7] wr: %x, rd: %x\n"};
+  return pbu_th_check(__func__, dev_id, mode, value, kPbuMacPorts, "dpp_pbu_port_cos_th_set", dpp_pbu_port_cos_th_set,
+                      "dpp_pbu_port_cos_th_get", dpp_pbu_port_cos_th_get, cos_th_fields, labels);
 }
 
 u32 dpp_ppu_instr_ram_check(u32 dev_id, u32 mode, u32 value) {

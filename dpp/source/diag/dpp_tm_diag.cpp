@@ -55,6 +55,20 @@ const char *sch_type_name(u32 type) {
 // The id range of a queue level: flows, ports, or the system (any id).
 u32 que_id_max(u32 level) { return level == 0 ? DPP_TM_FLOW_ID_MAX : level == 1 ? DPP_TM_PORT_ID_MAX : UINT32_MAX; }
 
+// One value of a queue level (flows and ports range-checked, the system not):
+// the level, the id and the value, each on its line.
+u32 que_value_diag(const char *fn, u32 dev_id, u32 level, u32 max_level, u32 id, const char *callee,
+                   u32 (*get)(u32, u32, u32, u32 *), const char *const fmt[3]) {
+  DPP_CHK_RANGE_F(fn, dev_id, level, 0, max_level);
+  if (level < 2) DPP_CHK_RANGE_F(fn, dev_id, id, 0, que_id_max(level));
+  u32 v = 0;
+  DPP_CALL_F(fn, dev_id, callee, get(dev_id, level, id, &v));
+  PLIX_COMM_PRINT(fmt[0], level);
+  PLIX_COMM_PRINT(fmt[1], id);
+  PLIX_COMM_PRINT(fmt[2], v);
+  return 0;
+}
+
 u32 reg_read1(const char *fn, u32 dev_id, u32 reg, u32 *value) {
   u32 f[8] = {};
   if (u32 rc = dpp_comm::reg_rd(DPP_MODULE_PATH, __LINE__, fn, dev_id, reg, 0, f)) return rc;
@@ -241,14 +255,10 @@ u32 dpp_tm_cgavd_method_set_diag(u32 dev_id, u32 level, u32 start_id, u32 end_id
 }
 
 u32 dpp_tm_cgavd_method_get_diag(u32 dev_id, u32 level, u32 id) {
-  DPP_CHK_RANGE(dev_id, level, 0, 2);
-  if (level < 2) DPP_CHK_RANGE(dev_id, id, 0, que_id_max(level));
-  u32 method = 0;
-  DPP_CALL(dev_id, "dpp_tm_cgavd_method_get", dpp_tm_cgavd_method_get(dev_id, level, id, &method));
-  PLIX_COMM_PRINT("current tm cgavd level(0:flow 1:port 2:system) : 0x%08x\n", level);
-  PLIX_COMM_PRINT("current tm cgavd id(flow id or port id) : 0x%08x\n", id);
-  PLIX_COMM_PRINT("current tm cgavd drop method(0:TD 1:WRED/GRED) : 0x%08x\n", method);
-  return 0;
+  static const char *const fmt[3] = {"current tm cgavd level(0:flow 1:port 2:system) : 0x%08x\n",
+                                     "current tm cgavd id(flow id or port id) : 0x%08x\n",
+                                     "current tm cgavd drop method(0:TD 1:WRED/GRED) : 0x%08x\n"};
+  return que_value_diag(__func__, dev_id, level, 2, id, "dpp_tm_cgavd_method_get", dpp_tm_cgavd_method_get, fmt);
 }
 
 u32 dpp_tm_cgavd_wred_pke_len_calc_sign_get_diag(u32 dev_id) {
@@ -351,39 +361,22 @@ u32 dpp_tm_cgavd_en_get_diag(u32 dev_id) {
 }
 
 u32 dpp_tm_avg_que_len_get_diag(u32 dev_id, u32 level, u32 que_id) {
-  DPP_CHK_RANGE(dev_id, level, 0, 2);
-  if (level < 2) DPP_CHK_RANGE(dev_id, que_id, 0, que_id_max(level));
-  u32 len = 0;
-  DPP_CALL(dev_id, "dpp_tm_avg_que_len_get", dpp_tm_avg_que_len_get(dev_id, level, que_id, &len));
-  PLIX_COMM_PRINT("cgavd level is %d(0: flow  1: port 2: sys)\n", level);
-  PLIX_COMM_PRINT("cgavd que_id is 0x%08x(flow id or port id)\n", que_id);
-  PLIX_COMM_PRINT("cgavd avg len is 0x%08x(block)\n", len);
-  return 0;
+  static const char *const fmt[3] = {"cgavd level is %d(0: flow  1: port 2: sys)\n",
+                                     "cgavd que_id is 0x%08x(flow id or port id)\n", "cgavd avg len is 0x%08x(block)\n"};
+  return que_value_diag(__func__, dev_id, level, 2, que_id, "dpp_tm_avg_que_len_get", dpp_tm_avg_que_len_get, fmt);
 }
-
-namespace {
-// Getters of one value per flow or port queue (levels 0 and 1).
-u32 que_value_diag(const char *fn, u32 dev_id, u32 level, u32 que_id, const char *callee,
-                   u32 (*get)(u32, u32, u32, u32 *), const char *fmt) {
-  DPP_CHK_RANGE_F(fn, dev_id, level, 0, 1);
-  DPP_CHK_RANGE_F(fn, dev_id, que_id, 0, que_id_max(level));
-  u32 v = 0;
-  DPP_CALL_F(fn, dev_id, callee, get(dev_id, level, que_id, &v));
-  PLIX_COMM_PRINT("cgavd level is %d(0: flow  1: port)\n", level);
-  PLIX_COMM_PRINT("cgavd que_id is %d(flow id or port id)\n", que_id);
-  PLIX_COMM_PRINT(fmt, v);
-  return 0;
-}
-}  // namespace
 
 u32 dpp_tm_cgavd_wred_id_get_diag(u32 dev_id, u32 level, u32 que_id) {
-  return que_value_diag(__func__, dev_id, level, que_id, "dpp_tm_cgavd_wred_id_get", dpp_tm_cgavd_wred_id_get,
-                        "cgavd wred group is %d\n");
+  static const char *const fmt[3] = {"cgavd level is %d(0: flow  1: port)\n", "cgavd que_id is %d(flow id or port id)\n",
+                                     "cgavd wred group is %d\n"};
+  return que_value_diag(__func__, dev_id, level, 1, que_id, "dpp_tm_cgavd_wred_id_get", dpp_tm_cgavd_wred_id_get, fmt);
 }
 
 u32 dpp_tm_cgavd_dyn_th_en_get_diag(u32 dev_id, u32 level, u32 que_id) {
-  return que_value_diag(__func__, dev_id, level, que_id, "dpp_tm_cgavd_dyn_th_en_get", dpp_tm_cgavd_dyn_th_en_get,
-                        "cgavd dynamic en is %d(0: disable  1: enable)\n");
+  static const char *const fmt[3] = {"cgavd level is %d(0: flow  1: port)\n", "cgavd que_id is %d(flow id or port id)\n",
+                                     "cgavd dynamic en is %d(0: disable  1: enable)\n"};
+  return que_value_diag(__func__, dev_id, level, 1, que_id, "dpp_tm_cgavd_dyn_th_en_get", dpp_tm_cgavd_dyn_th_en_get,
+                        fmt);
 }
 
 u32 dpp_tm_cgavd_uniform_th_get_diag(u32 dev_id) {
