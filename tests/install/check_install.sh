@@ -15,11 +15,13 @@ fail() { echo "install check: $*" >&2; exit 1; }
 expect=(bin/qytool lib/dpp/libnp_oam.a include/dpp/dpp_oam.h lib/dpp/libnp_pbu.a lib/dpp/libnp_odma.a
         include/dpp/dpp_pbu.h include/dpp/dpp_odma.h include/dpp/dpp_pkt_capture.h lib/dpp/libnp_dbg.a
         include/dpp/dpp_msg.h include/dpp/dpp_download.h include/dpp/dpp_dbg.h lib/dpp/libnp_nppu_diag.a
-        include/dpp/dpp_nppu_diag.h lib/dpp/libnp_trpg_diag.a include/dpp/dpp_trpg_diag.h)
+        include/dpp/dpp_nppu_diag.h lib/dpp/libnp_trpg_diag.a include/dpp/dpp_trpg_diag.h
+        lib/dpp/libnp_ram_diag.a include/dpp/dpp_ram_diag.h)
 [ -e "$build/dpp/source/diag/libnp_ppu_diag.a" ] && expect+=(lib/dpp/libnp_ppu_diag.a include/dpp/dpp_ppu_diag.h
                                                          lib/dpp/libnp_se_diag.a include/dpp/dpp_se_diag.h
                                                          lib/dpp/libnp_oam_diag.a include/dpp/dpp_oam_diag.h
-                                                         lib/dpp/libnp_mcode.a include/dpp/dpp_mcode_diag.h)
+                                                         lib/dpp/libnp_mcode.a include/dpp/dpp_mcode_diag.h
+                                                         lib/dpp/libnp_tm_diag.a include/dpp/dpp_tm_diag.h)
 rdma=()
 [ -e "$build/rdma_tools/qyrdma" ] && rdma=(qyrdma rdma_data_cap mp_data_cap rdma_log_switch vhca_gqps_query)
 for p in "${rdma[@]}"; do expect+=("bin/$p"); done

@@ -33,6 +33,8 @@ u32 dpp_ppu_instr_mem_get(u32 dev_id, u32 mem_id);
 
 // ---- tables ----
 u32 dpp_ppu_dup_tbl_write(u32 dev_id, u32 index, u32 item_vld, u32 flow_vld, u32 start_pc, u32 flow_num);
+u32 dpp_ppu_dup_tbl_read(u32 dev_id, u32 index, u32 *item_vld, u32 *flow_vld, u32 *start_pc, u32 *flow_num);
+u32 dpp_ppu_cluster_clk_en_get(u32 dev_id, u32 *bitmap);
 
 // ---- debug mode and micro-engines ----
 u32 dpp_ppu_debug_en_set(u32 dev_id, u32 enable);

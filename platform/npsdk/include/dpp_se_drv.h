@@ -101,6 +101,7 @@ u32 dpp_etcam_block_from_tbl(u32 dev_id, u32 table_id, u32 table_index, u32 mode
 #define DPP_SDT_NUM 256u
 #define DPP_SDT_REC_WORDS 10u
 // The descriptors are read with dpp_ppu_sdt_tbl_read (dpp_ppu.h) of any cluster.
+u32 dpp_ppu_sdt_tbl_write(u32 dev_id, u32 cluster, u32 sdt_no, const u32 words[2]);
 u32 dpp_sdt_cfg(u32 dev_id, u32 sdt_no, u32 high, u32 low);
 // record: the typed record (u32 fields, type first); del 1 clears the entry.
 u32 dpp_sdt_tbl_write(u32 dev_id, u32 sdt_no, u32 table_type, const void *record, u32 del);

@@ -72,6 +72,17 @@ bool pktrx_tcam_enabled(u32 dev, u32 index);
 std::vector<u32> pktrx_udf(u32 dev, u32 entry);  // four words, zeros if never written
 void pktrx_udf_poke(u32 dev, u32 entry, const std::vector<u32> &words);
 
+// A bit that keeps one value whatever is written: bit `bit` of word `word` of
+// entry `index` of a memory (instruction memory `table`, row `index`, word 0..7;
+// DUP entry `index`, field 0..3 in the order of dpp_ppu_dup_tbl_read). Every other bit stores whole words, whatever the
+// field widths.
+struct PpuStuckBit {
+  enum Memory { Instr, Dup } memory;
+  u32 table, index, word, bit, value;
+};
+void ppu_stuck_bit(u32 dev, const PpuStuckBit &bit);
+void ppu_set_cluster_clk_en(u32 dev, u32 bitmap);  // 0x3F by default
+
 // ---- debug register map ----
 u32 regmap_words(u32 reg);  // words of a register, 0 outside 0..36
 void regmap_poke(u32 dev, u32 cluster, u32 me, u32 reg, const std::vector<u32> &words);

@@ -67,6 +67,11 @@ void fail_access(u64 k, u32 code, std::optional<u32> reg = std::nullopt);
 // Internal memories behind indirect windows, keyed by device, memory id, entry.
 // An entry never written reads as zeros through its window.
 void mem_preload(u32 dev, u32 mem, u32 index, const std::vector<u32> &words);
+// A bit that keeps `value` (0 or 1) whatever is written to it: bit `bit` of
+// field `field` of a register row, or of word `word` of a memory entry reached
+// through a window. Every other bit stores whole words. Until reset.
+void reg_stuck_bit(u32 dev, u32 reg, u32 m, u32 n, u32 field, u32 bit, u32 value);
+void mem_stuck_bit(u32 dev, u32 mem, u32 index, u32 word, u32 bit, u32 value);
 std::vector<u32> mem_peek(u32 dev, u32 mem, u32 index);
 
 // ---- indirect windows ----

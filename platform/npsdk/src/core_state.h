@@ -38,6 +38,13 @@ struct PendingWrite {
   u32 words;
 };
 
+// A register field bit (is_mem false: a = register, b = m, c = n) or memory
+// word bit (is_mem true: a = memory, b = entry) that keeps `value`.
+struct StuckBit {
+  bool is_mem;
+  u32 dev, a, b, c, word, bit, value;
+};
+
 struct RegState {
   std::mutex mu;
   std::map<RegKey, std::vector<u32>> regs;
@@ -49,6 +56,7 @@ struct RegState {
   std::vector<IndWindow> windows;                          // declared by tests
   std::map<std::pair<u32, u32>, PendingWrite> pending;     // (device, command register)
   std::map<std::tuple<u32, u32, u32>, std::vector<u32>> slices;  // (device, memory, slice)
+  std::vector<StuckBit> stuck;                                   // bits that ignore writes
 };
 
 RegState &reg_state();
@@ -59,6 +67,8 @@ inline u32 dev_slot(u32 dev) { return dev & NPSDK_DEV_ID_MASK; }
 u64 held_mask(u32 dev);
 
 void reset_regs();
+// Register writes with an effect in the PKTRX fake (register 416).
+void pktrx_reg_written(u32 dev, u32 reg, const std::vector<u32> &fields);
 void reset_dev();
 void reset_comm();
 void reset_shell();

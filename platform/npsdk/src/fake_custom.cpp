@@ -1,5 +1,8 @@
 // Hand-written bodies of the NP_FAKE_CUSTOM rows: still a store, a log entry
 // and an injectable failure each, but shaped by what the block keeps.
+#include <algorithm>
+
+#include "core_state.h"
 #include "dpp_blk_drv.h"
 #include "fake_drv.h"
 #include "npsdk_core.h"
@@ -53,9 +56,22 @@ extern "C" u32 dpp_pktrx_ind_rd(u32 dev_id, u32 row, u32 ram, u32 byte_len, u32 
     for (u32 i = 1; i < words; ++i) data[i] = 0;
     return 0;
   }
-  const std::vector<u32> v = words_of(load("pktrx.ram", dev_id, {ram, row}), words);
-  for (u32 i = 0; i < words; ++i) data[i] = v[i];
+  std::vector<u32> v = words_of(load("pktrx.ram", dev_id, {ram, row}), words);
+  const std::vector<u32> stuck = load("pktrx.stuck", dev_id, {ram, row});
+  if (stuck.size() >= 3 && stuck[0] < words)
+    v[stuck[0]] = stuck[2] ? (v[stuck[0]] | (1u << (stuck[1] & 31))) : (v[stuck[0]] & ~(1u << (stuck[1] & 31)));
+  std::copy(v.begin(), v.end(), data);
   return 0;
+}
+
+// Register 416 holds a TCAM result {PC or COS, flow number, table type, valid};
+// its write lands in the row the indirect command points at, packed as the
+// TCAM read-back unpacks it.
+void npsdk::detail::pktrx_reg_written(u32 dev, u32 reg, const std::vector<u32> &fields) {
+  if (reg != 416 || fields.size() < 4) return;
+  const std::vector<u32> cmd = words_of(load("pktrx.ind_cmd", dev, {}), 2);
+  const u32 word = (fields[1] & 0xFF) << 18 | (fields[3] & 1) << 17 | (fields[2] & 1) << 16 | (fields[0] & 0x7FFF);
+  store("pktrx.ram", dev, {cmd[1], cmd[0]}, {word});
 }
 
 // Record: X words 0..4, Y words 0..4, flow number, valid, table type, PC or COS.

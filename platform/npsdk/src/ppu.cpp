@@ -50,6 +50,8 @@ struct PpuDev {
   std::map<u32, std::vector<u32>> flowpc, tcam, udf;
   std::set<u32> tcam_enabled;
   std::vector<DPP_LOADER_INSTR_T> loader;
+  u32 cls_clk_en = 0x3F;
+  std::vector<PpuStuckBit> stuck;  // applied to every store of the memory they name
 
   Row &row(u32 m, u32 r) {
     if (!mem[m]) mem[m] = std::make_unique<std::array<Row, DPP_PPU_INSTR_ROWS>>();
@@ -179,7 +181,11 @@ u32 dpp_ppu_instr_ind_reg_write(u32 dev_id, u32 mem_id, u32 row, const u32 *word
   PPU_ENTER("dpp_ppu_instr_ind_reg_write", dev_id, mem_id, row);
   if (words == nullptr) return PLIX_PAR_CHK_POINT_NULL;
   if (u32 rc = range(mem_id, DPP_PPU_INSTR_MEM_NUM - 1, row, DPP_PPU_INSTR_ROWS - 1)) return rc;
-  std::copy(words, words + DPP_PPU_INSTR_ROW_WORDS, d.row(mem_id, row).begin());
+  Row &r = d.row(mem_id, row);
+  std::copy(words, words + DPP_PPU_INSTR_ROW_WORDS, r.begin());
+  for (const PpuStuckBit &b : d.stuck)
+    if (b.memory == PpuStuckBit::Instr && b.table == mem_id && b.index == row && b.word < r.size())
+      r[b.word] = b.value ? (r[b.word] | (1u << b.bit)) : (r[b.word] & ~(1u << b.bit));
   d.rows_written[mem_id].insert(row);
   return 0;
 }
@@ -232,11 +238,23 @@ u32 dpp_ppu_dup_tbl_read(u32 dev_id, u32 index, u32 *item_vld, u32 *flow_vld, u3
     return PLIX_PAR_CHK_POINT_NULL;
   if (u32 rc = range(index, 63)) return rc;
   auto it = d.dup.find(index);
-  const DupEntry e = it == d.dup.end() ? DupEntry{0, 0, 0, 0} : it->second;
+  DupEntry e = it == d.dup.end() ? DupEntry{0, 0, 0, 0} : it->second;
+  for (const PpuStuckBit &b : d.stuck) {
+    if (b.memory != PpuStuckBit::Dup || b.index != index || b.word > 3) continue;
+    u32 *f[] = {&e.item_vld, &e.flow_vld, &e.start_pc, &e.flow_num};
+    *f[b.word] = b.value ? (*f[b.word] | (1u << b.bit)) : (*f[b.word] & ~(1u << b.bit));
+  }
   *item_vld = e.item_vld;
   *flow_vld = e.flow_vld;
   *start_pc = e.start_pc;
   *flow_num = e.flow_num;
+  return 0;
+}
+
+u32 dpp_ppu_cluster_clk_en_get(u32 dev_id, u32 *bitmap) {
+  PPU_ENTER("dpp_ppu_cluster_clk_en_get", dev_id);
+  if (bitmap == nullptr) return PLIX_PAR_CHK_POINT_NULL;
+  *bitmap = d.cls_clk_en;
   return 0;
 }
 
@@ -634,6 +652,12 @@ DPP_LOADER_INSTR_T loader_instr(u32 dev, u32 pc) {
 }
 void loader_poke(u32 dev, u32 pc, DPP_LOADER_INSTR_T record) {
   with_dev(dev, [&](PpuDev &d) { d.copy().at(pc) = record; });
+}
+void ppu_stuck_bit(u32 dev, const PpuStuckBit &bit) {
+  with_dev(dev, [&](PpuDev &d) { d.stuck.push_back(bit); });
+}
+void ppu_set_cluster_clk_en(u32 dev, u32 bitmap) {
+  with_dev(dev, [&](PpuDev &d) { d.cls_clk_en = bitmap; });
 }
 u32 agent_dbg_flag() {
   Lock lk(ppu().mu);

@@ -22,6 +22,7 @@ void reset_regs() {
   s.windows.clear();
   s.pending.clear();
   s.slices.clear();
+  s.stuck.clear();
 }
 
 namespace {
@@ -89,6 +90,15 @@ u32 word_at(const IndWindow &w, u32 words, u32 pos) {
   return w.order == IndOrder::Forward ? pos : words - 1 - pos;
 }
 
+// Forces the stuck bits of one register row or memory entry after a store.
+void apply_stuck(const RegState &s, bool is_mem, u32 dev, u32 a, u32 b, u32 c, std::vector<u32> &words) {
+  for (const StuckBit &k : s.stuck) {
+    if (k.is_mem != is_mem || k.dev != dev || k.a != a || k.b != b || (!is_mem && k.c != c)) continue;
+    if (k.word >= words.size()) continue;
+    words[k.word] = k.value ? (words[k.word] | (1u << k.bit)) : (words[k.word] & ~(1u << k.bit));
+  }
+}
+
 void store_field0(RegState &s, u32 dev, const IndReg &r, u32 value) {
   const DPP_REG_INFO_T *info = dpp_reg_info_get(r.reg);
   if (check_row(info, r.m, r.n) != 0) return;
@@ -146,6 +156,7 @@ void window_effects(RegState &s, u32 dev, u32 reg, u32 m, u32 n, const std::vect
       std::vector<u32> &entry = s.mems[{dev, p->second.mem, p->second.index}];
       if (entry.size() < p->second.words) entry.resize(p->second.words, 0);
       entry[i] = fields[0];
+      apply_stuck(s, true, dev, p->second.mem, p->second.index, 0, entry);
       if (i == 0) capture_select(s, *w, dev, p->second.mem, p->second.index, fields[0]);
     }
   }
@@ -221,7 +232,9 @@ extern "C" u32 dpp_reg_write(u32 dev_id, u32 reg_no, u32 m_offset, u32 n_offset,
     if (a.status == 0) a.status = fault;
     if (a.status == 0) {
       a.fields.assign(fields, fields + info->field_num);
-      s.regs[RegKey{dev, reg_no, m_offset, n_offset}] = a.fields;
+      std::vector<u32> &kept = s.regs[RegKey{dev, reg_no, m_offset, n_offset}];
+      kept = a.fields;
+      apply_stuck(s, false, dev, reg_no, m_offset, n_offset, kept);
       window_effects(s, dev, reg_no, m_offset, n_offset, a.fields);
       auto h = s.hooks.find(reg_no);
       if (h != s.hooks.end()) hook = h->second;
@@ -230,6 +243,7 @@ extern "C" u32 dpp_reg_write(u32 dev_id, u32 reg_no, u32 m_offset, u32 n_offset,
   }
   if (hook) hook(dev, m_offset, n_offset, a.fields);
   if (a.status == 0) ppu_reg_written(dev, reg_no, a.fields);
+  if (a.status == 0) pktrx_reg_written(dev, reg_no, a.fields);
   return a.status;
 }
 
@@ -316,6 +330,18 @@ void fail_access(u64 k, u32 code, std::optional<u32> reg) {
   RegState &s = reg_state();
   std::lock_guard lk(s.mu);
   s.faults.push_back(Fault{k, code, reg});
+}
+
+void reg_stuck_bit(u32 dev, u32 reg, u32 m, u32 n, u32 field, u32 bit, u32 value) {
+  RegState &s = reg_state();
+  std::lock_guard lk(s.mu);
+  s.stuck.push_back(detail::StuckBit{false, dev_slot(dev), reg, m, n, field, bit & 31, value});
+}
+
+void mem_stuck_bit(u32 dev, u32 mem, u32 index, u32 word, u32 bit, u32 value) {
+  RegState &s = reg_state();
+  std::lock_guard lk(s.mu);
+  s.stuck.push_back(detail::StuckBit{true, dev_slot(dev), mem, index, 0, word, bit & 31, value});
 }
 
 void mem_preload(u32 dev, u32 mem, u32 index, const std::vector<u32> &words) {

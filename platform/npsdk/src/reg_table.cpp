@@ -18,6 +18,7 @@ constexpr DPP_REG_INFO_T kRegRows[] = {
 #include "../regs/isu.inc"
 #include "../regs/pktrx.inc"
 #include "../regs/trpg.inc"
+#include "../regs/tm.inc"
 #include "../regs/se.inc"
 #undef DPP_IND_WINDOW
 #undef DPP_REG_ROW
@@ -55,6 +56,7 @@ const std::vector<npsdk::IndWindow> &npsdk::detail::builtin_windows() {
 #include "../regs/isu.inc"
 #include "../regs/pktrx.inc"
 #include "../regs/trpg.inc"
+#include "../regs/tm.inc"
 #include "../regs/se.inc"
 #undef DPP_IND_WINDOW
 #undef DPP_REG_ROW

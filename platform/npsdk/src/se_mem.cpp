@@ -398,6 +398,20 @@ u32 dpp_etcam_block_from_tbl(u32 dev_id, u32 table_id, u32 table_index, u32 mode
 
 // ---- SDT ----
 
+// The SDT entry as the PPU's copy writes it: {high, low}, one copy for every cluster.
+u32 dpp_ppu_sdt_tbl_write(u32 dev_id, u32 cluster, u32 sdt_no, const u32 words[2]) {
+  if (!words) return PLIX_PAR_CHK_POINT_NULL;
+  if (u32 rc = driver_enter(__func__, {dev_id, cluster, sdt_no})) return rc;
+  if (sdt_no >= DPP_SDT_NUM) return DPP_SE_ERR_ADDR;
+  std::lock_guard lk(mem().mu);
+  Sdt &s = dm(dev_id).sdt[sdt_no];
+  s.high = words[0];
+  s.low = words[1];
+  sdt_parse(s.high, s.low, s.rec.data());
+  publish_sdt(dev_id, sdt_no, s);
+  return 0;
+}
+
 u32 dpp_sdt_cfg(u32 dev_id, u32 sdt_no, u32 high, u32 low) {
   if (u32 rc = driver_enter(__func__, {dev_id, sdt_no, high, low})) return rc;
   if (sdt_no >= DPP_SDT_NUM) return DPP_SE_ERR_ADDR;
