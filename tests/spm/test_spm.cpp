@@ -729,3 +729,153 @@ TEST_F(SpmApi, PortInitConfiguresTheHighestSpeed)
 }
 
 } // namespace
+
+// ---- auto-negotiation cycles, called directly on the virtual clock ----
+
+namespace {
+
+class SpmAutoneg : public SpmLink {
+protected:
+    void SetUp() override
+    {
+        SpmLink::SetUp();
+        spm_rand_seed(0);
+        out_of([] { ASSERT_EQ(spm_port_init(0), 0); });
+    }
+    // The rows the search visited, from the step trace of one port.
+    static std::vector<uint32_t> visited(const std::string &out, uint32_t port)
+    {
+        std::vector<uint32_t> rows;
+        std::string key = "phyport " + std::to_string(port) + ": autoneg step ";
+        for (size_t p = out.find(key); p != std::string::npos; p = out.find(key, p + 1)) {
+            if (!isdigit(static_cast<unsigned char>(out[p + key.size()])))
+                continue;   // "autoneg step end"
+            size_t c = out.find("cur_cfg_bit ", p);
+            rows.push_back(uint32_t(std::stoul(out.substr(c + 12))));
+        }
+        return rows;
+    }
+    static std::string cycle(uint32_t port)
+    {
+        g_dbg_print.store(1);
+        std::string out = out_of([&] { phyport_autoneg(port); });
+        g_dbg_print.store(0);
+        return out;
+    }
+    // Port 0 (four lanes, wide MAC 10) up at the PCS, the SerDes and the MAC.
+    static void link(bool up)
+    {
+        SerdesLaneCfgValid(0, 0);
+        sim_regs_set(0, pcs_link_addr(0), up ? 3 : 0);
+    }
+};
+
+TEST_F(SpmAutoneg, CandidateSets)
+{
+    EXPECT_EQ(get_cfg_try(0, 100000), 0x3000u);
+    spm_pannel_info &p9 = g_pannel_info.port[9];
+    p9.speed_cfg.store(0x64);
+    std::string out = cycle(9);   // switched off: rated below the optic
+    EXPECT_NE(out.find("phyport 9: opt_speed:100000 > max_speed:25000\n"), std::string::npos);
+    EXPECT_EQ(out.find("begin autoneg"), std::string::npos);
+    EXPECT_EQ(get_cfg_try(9, 100000), 0xF1u);
+    // The user's FEC choice narrows a speed's rows.
+    p9.fec_cfg[6] = 0x2;
+    EXPECT_EQ(get_cfg_try(9, 25000), 0x40u);
+    // An unreadable running configuration: row 0 alone.
+    RdlMacLaneValidInfoSet(0, 0, 0);
+    out_of([] { EXPECT_EQ(get_cfg_try_from_cur(0), 1u); });
+    RdlMacLaneValidInfoSet(0, 0, 1);
+    EXPECT_EQ(get_cfg_try_from_cur(0), 1u << 13);   // 100G RS528 runs now
+}
+
+TEST_F(SpmAutoneg, FailedSearchTriesOrderThenIdles)
+{
+    std::string out = cycle(0);
+    EXPECT_NE(out.find("phyport 0: cfg_try 0x3000\n"), std::string::npos);
+    EXPECT_EQ(visited(out, 0), (std::vector<uint32_t>{13, 12, 13, 12, 12, 12}));
+    EXPECT_NE(out.find("phyport 0: autoneg done, local link down\n"), std::string::npos);
+    // Five idle cycles, then the next search.
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(cycle(0).find("begin autoneg"), std::string::npos) << i;
+    EXPECT_NE(cycle(0).find("phyport 0: begin autoneg\n"), std::string::npos);
+}
+
+TEST_F(SpmAutoneg, EmptyCandidateSetReachesTheVerdict)
+{
+    g_pannel_info.port[0].speed_cfg.store(0);
+    std::string out = cycle(0);
+    EXPECT_EQ(visited(out, 0), (std::vector<uint32_t>{0, 0, 0, 0}));
+    EXPECT_NE(out.find("autoneg done, local link down"), std::string::npos);
+}
+
+TEST_F(SpmAutoneg, LinkUpFlapAndSteadyState)
+{
+    ASSERT_EQ(spm_port_link_chg_cb_register(cb_log::fn<0>), 0);
+    link(true);
+    std::string out = cycle(0);   // the candidate runs already: local link up, no reconfiguration
+    EXPECT_NE(out.find("phyport 0: local link up cur_cfg_bit 13, speed 0x400, fec 0x4\n"), std::string::npos);
+    out = cycle(0);
+    EXPECT_NE(out.find("phyport 0, link 1, speed 0x400, fec 0x4\n"), std::string::npos);
+    EXPECT_EQ(g_pannel_info.port[0].cfg_flag.load(), 2);
+    EXPECT_EQ(cb_log::calls.back(), "cb0 p0 {0,0x400,0x4,2,1,3}");
+
+    // Steady state: nothing reported, no register write.
+    size_t mark = sim_regs_log().size();
+    size_t n = cb_log::calls.size();
+    out = cycle(0);
+    EXPECT_EQ(out.find(", link "), std::string::npos);
+    EXPECT_EQ(out.find("begin autoneg"), std::string::npos);
+    EXPECT_TRUE(writes(mark).empty());
+    EXPECT_EQ(cb_log::calls.size(), n);
+
+    // A flap between two thread halves: the fast detection reports down,
+    // the next cycle reports up again without a search.
+    link(false);
+    phyport_linkdown_detect(0);
+    EXPECT_EQ(cb_log::calls.back(), "cb0 p0 {0,0x0,0x0,0,0,1}");
+    EXPECT_EQ(g_pannel_info.port[0].is_link_up.load(), 1);   // the record waits for the cycle
+    link(true);
+    out = cycle(0);
+    EXPECT_EQ(out.find("begin autoneg"), std::string::npos);
+    EXPECT_EQ(cb_log::calls.back(), "cb0 p0 {0,0x400,0x4,2,1,3}");
+    EXPECT_EQ(g_autoneg_linkdown_detect_status[0].load(), 0u);
+
+    // A remote fault: down, and the hold-off before the search.
+    sim_regs_set(0, mac_int_addr(10), 1u << 14);
+    out.clear();
+    for (int i = 0; i < 7; ++i)
+        out += cycle(0);
+    EXPECT_NE(out.find("phyport 0, link 0, speed 0x0, fec 0x0\n"), std::string::npos);
+    EXPECT_NE(out.find("local link up, remote link down  g_autoneg_local_link_cnt[phyport]:1\n"), std::string::npos);
+
+    // Bypass stops cycles and detection.
+    g_autoneg_bypass[0].store(1);
+    n = cb_log::calls.size();
+    EXPECT_EQ(cycle(0), "");
+    phyport_linkdown_detect(0);
+    EXPECT_EQ(cb_log::calls.size(), n);
+}
+
+TEST_F(SpmAutoneg, DisabledPortIsSwitchedOff)
+{
+    ASSERT_EQ(spm_port_enable_set(0, 0), 0);
+    std::string out = cycle(0);
+    EXPECT_NE(out.find("phyport 0: port disable\n"), std::string::npos);
+    uint32_t en = 1;
+    EXPECT_EQ(CmdkMacEnableGet(0, 0x10000, &en), 0u);
+    EXPECT_EQ(en, 0u);
+}
+
+TEST_F(SpmAutoneg, AgentInitResetsBeforeTheNextSearch)
+{
+    spm_pannel_info &p = g_pannel_info.port[0];
+    p.tstamp_mode[1][1] = 1;
+    ASSERT_EQ(agent_spm_port_init(0), 0);
+    EXPECT_EQ(p.reset_req.load(), 1u);
+    cycle(0);
+    EXPECT_EQ(p.reset_req.load(), 0u);
+    EXPECT_EQ(p.tstamp_mode[1][1], 3);
+}
+
+} // namespace
