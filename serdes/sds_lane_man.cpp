@@ -68,6 +68,21 @@ template <typename F> int32_t lane_frame(uint32_t chip, uint32_t lane, F &&fn)
     return lane_frame(chip, lane, &any, fn);
 }
 
+// The maintenance operations' refusals: a parameter error below level 3, an
+// unconfigured lane only at level 0.
+bool maint_frame_ok(uint32_t chip, uint32_t lane, bool args_ok)
+{
+    if (chip != 0 || lane >= SDS_LANE_NUM || !args_ok) {
+        SDS_PR(2, "#ERROR: param error\n");
+        return false;
+    }
+    if (rec(chip, lane).cfgValid != 1) {
+        SDS_PR(0, "#ERROR: cfgVaild isn't 1\n");
+        return false;
+    }
+    return true;
+}
+
 // One read-modify-write of a field of the recovery-clock register.
 int32_t recovery_clk_field(const char *name, uint32_t hi, uint32_t lo, uint32_t value)
 {
@@ -427,16 +442,9 @@ int32_t CmdkSerdesLaneTxRxPrbsSet(uint32_t udChipId, uint32_t udLaneId, uint32_t
 
 int32_t CmdkSerdesLaneSetMaint(uint32_t udChipId, uint32_t udLaneId, uint32_t enable)
 {
-    if (!lane_ok(udChipId, udLaneId) || enable > 1) {
-        SDS_PR(2, "#ERROR: param error\n");
+    if (!maint_frame_ok(udChipId, udLaneId, enable <= 1))
         return -1;
-    }
     SERDES_MUTEX_LOCK();
-    if (rec(udChipId, udLaneId).cfgValid != 1) {
-        SDS_PR(0, "#ERROR: cfgVaild isn't 1\n");
-        SERDES_MUTEX_UNLOCK();
-        return -1;
-    }
     int32_t r = hal_pexa_cfgFwifMaintSet(udChipId, udLaneId, enable);
     SERDES_MUTEX_UNLOCK();
     return r;
@@ -544,16 +552,9 @@ int32_t CmdkSerdesLaneRxAdptFg(uint32_t udChipId, uint32_t udLaneId, uint32_t mo
 
 int32_t CmdkSerdesLaneGetMaintStat(uint32_t udChipId, uint32_t udLaneId, uint32_t *pudOpen)
 {
-    if (udChipId != 0 || udLaneId >= SDS_LANE_NUM || pudOpen == nullptr) {
-        SDS_PR(2, "#ERROR: param error\n");
+    if (!maint_frame_ok(udChipId, udLaneId, pudOpen != nullptr))
         return -1;
-    }
     SERDES_MUTEX_LOCK();
-    if (rec(udChipId, udLaneId).cfgValid != 1) {
-        SDS_PR(0, "#ERROR: cfgVaild isn't 1\n");
-        SERDES_MUTEX_UNLOCK();
-        return -1;
-    }
     uint8_t status[10] = {};
     if (SdsLaneRxAdptBgStatGet(udChipId, udLaneId, status) == -1) {
         SDS_PR(2, "#ERROR: SdsLaneRxAdptBgStatGet error\n");

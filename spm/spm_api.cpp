@@ -101,6 +101,21 @@ template <typename F> bool in_bracket(uint32_t phyport, F &&change)
     return mac_cfg_step2(phyport, saved) == 0 && ok;
 }
 
+// Steps P, N, Z and V of a record getter, then fill() under the state lock.
+template <typename T, typename F>
+int state_get(const char *fn, int line, uint32_t phyport, T *out, const char *null_text, F &&fill)
+{
+    if (!port_ok(fn, line, phyport) || !null_ok(fn, line, out, null_text))
+        return -1;
+    memset(out, 0, sizeof *out);
+    if (!port_valid(fn, line, phyport))
+        return -1;
+    spm_pannel_info &p = spm_port(phyport);
+    std::lock_guard<spm_lock> g(p.state_lock);
+    fill(p, *out);
+    return 0;
+}
+
 void print_fec_lines(const char *fn, int line, const uint8_t *fec)
 {
     for (uint32_t i = 0; i < SPM_SPEED_BIT_NUM; ++i)
@@ -150,17 +165,13 @@ int spm_port_enable_set(uint32_t phyport, uint32_t enable)
 
 int spm_port_cap_get(uint32_t phyport, spm_port_cap *p_port_cap)
 {
-    SPM_CHECK_P(phyport);
-    SPM_CHECK_N(p_port_cap, "p_port_cap == NULL");
-    memset(p_port_cap, 0, sizeof *p_port_cap);
-    SPM_CHECK_V(phyport);
-    spm_pannel_info &p = spm_port(phyport);
-    std::lock_guard<spm_lock> g(p.state_lock);
-    p_port_cap->speed = p.speed_cap;
-    memcpy(p_port_cap->fec, p.fec_cap, sizeof p_port_cap->fec);
-    p_port_cap->duplex = SPM_DUPLEX_FULL;
-    p_port_cap->pause = 0x7F;
-    return 0;
+    return state_get(__func__, __LINE__, phyport, p_port_cap, "p_port_cap == NULL",
+                     [](spm_pannel_info &p, spm_port_cap &cap) {
+                         cap.speed = p.speed_cap;
+                         memcpy(cap.fec, p.fec_cap, sizeof cap.fec);
+                         cap.duplex = SPM_DUPLEX_FULL;
+                         cap.pause = 0x7F;
+                     });
 }
 
 int spm_port_cfg_set(uint32_t phyport, const spm_port_cfg *p_port_cfg)
@@ -202,34 +213,25 @@ int spm_port_cfg_set(uint32_t phyport, const spm_port_cfg *p_port_cfg)
 
 int spm_port_cfg_get(uint32_t phyport, spm_port_cfg *p_port_cfg)
 {
-    SPM_CHECK_P(phyport);
-    SPM_CHECK_N(p_port_cfg, "p_port_cfg == NULL");
-    memset(p_port_cfg, 0, sizeof *p_port_cfg);
-    SPM_CHECK_V(phyport);
-    spm_pannel_info &p = spm_port(phyport);
-    std::lock_guard<spm_lock> g(p.state_lock);
-    p_port_cfg->req_speed = p.speed_cfg.load();
-    memcpy(p_port_cfg->req_fec, p.fec_cfg, sizeof p_port_cfg->req_fec);
-    p_port_cfg->req_duplex = SPM_DUPLEX_FULL;
-    p_port_cfg->cfg = (p.port_en.load() ? 1u : 0u) | (p.autoneg_en.load() ? 2u : 0u);
-    return 0;
+    return state_get(__func__, __LINE__, phyport, p_port_cfg, "p_port_cfg == NULL",
+                     [](spm_pannel_info &p, spm_port_cfg &cfg) {
+                         cfg.req_speed = p.speed_cfg.load();
+                         memcpy(cfg.req_fec, p.fec_cfg, sizeof cfg.req_fec);
+                         cfg.req_duplex = SPM_DUPLEX_FULL;
+                         cfg.cfg = (p.port_en.load() ? 1u : 0u) | (p.autoneg_en.load() ? 2u : 0u);
+                     });
 }
 
 int spm_port_link_get(uint32_t phyport, spm_link_info *p_link_info)
 {
-    SPM_CHECK_P(phyport);
-    SPM_CHECK_N(p_link_info, "p_link_info == NULL");
-    memset(p_link_info, 0, sizeof *p_link_info);
-    SPM_CHECK_V(phyport);
-    spm_pannel_info &p = spm_port(phyport);
-    std::lock_guard<spm_lock> g(p.state_lock);
-    bool an = p.autoneg_en.load() != 0;
-    if (p.is_link_up.load()) {
-        *p_link_info = {0, p.link_speed.load(), p.link_fec.load(), SPM_DUPLEX_FULL, 1, uint8_t(an ? 3 : 0)};
-    } else {
-        p_link_info->an_info = an ? 1 : 0;
-    }
-    return 0;
+    return state_get(__func__, __LINE__, phyport, p_link_info, "p_link_info == NULL",
+                     [](spm_pannel_info &p, spm_link_info &li) {
+                         bool an = p.autoneg_en.load() != 0;
+                         if (p.is_link_up.load())
+                             li = {0, p.link_speed.load(), p.link_fec.load(), SPM_DUPLEX_FULL, 1, uint8_t(an ? 3 : 0)};
+                         else
+                             li.an_info = an ? 1 : 0;
+                     });
 }
 
 int spm_port_flow_ctrl_set(uint32_t phyport, const spm_fc_parm *p_fc_parm)

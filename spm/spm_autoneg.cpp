@@ -75,15 +75,25 @@ uint32_t get_cfg_try(uint32_t phyport, uint32_t opt_speed)
     return set;
 }
 
+namespace {
+
+// The running configuration; a failed read-back prints the caller's line.
+bool cur_cfg(const char *fn, int line, uint32_t phyport, uint32_t *speed, uint8_t *fec, uint32_t *mode)
+{
+    int r = get_cur_cfg(phyport, speed, fec, mode);
+    if (r != 0)
+        printf("spm: [ERROR] [%s][%d] get_cur_cfg error, phyport %u, ret %u\n", fn, line, phyport, uint32_t(r));
+    return r == 0;
+}
+
+} // namespace
+
 uint32_t get_cfg_try_from_cur(uint32_t phyport)
 {
     uint32_t speed = 0, mode = 0;
     uint8_t fec = 0;
-    int r = get_cur_cfg(phyport, &speed, &fec, &mode);
-    if (r != 0) {
-        SPM_ERR("get_cur_cfg error, phyport %u, ret %u\n", phyport, uint32_t(r));
+    if (!cur_cfg(__func__, __LINE__, phyport, &speed, &fec, &mode))
         return 1;
-    }
     for (uint32_t i = 0; i < 15; ++i)
         if ((g_speed_fec_prio_table[i].speed & speed) && (g_speed_fec_prio_table[i].fec & fec))
             return 1u << i;
@@ -94,11 +104,8 @@ int is_cfg_chg(uint32_t phyport, uint32_t speed, uint32_t fec, uint32_t port_mod
 {
     uint32_t cs = 0, cm = 0;
     uint8_t cf = 0;
-    int r = get_cur_cfg(phyport, &cs, &cf, &cm);
-    if (r != 0) {
-        SPM_ERR("get_cur_cfg error, phyport %u, ret %u\n", phyport, uint32_t(r));
+    if (!cur_cfg(__func__, __LINE__, phyport, &cs, &cf, &cm))
         return 1;
-    }
     return cs == speed && cf == fec && cm == port_mode ? 0 : 1;
 }
 
