@@ -35,6 +35,10 @@ run "$qy" shell eth0 <<'IN'
 help
    /not a command
 NoSuchCommand 1 2
+dbg_spm_port_valid_set 8
+SerdesLaneCfgValid 0 8
+spm_port_flow_ctrl_get_tiny 8
+SdsDbgLaneShowAllStat 0 8
 exit
 IN
 step "cat history.txt"

@@ -163,7 +163,7 @@ int32_t SdsLaneRxAdptBgStatGet(uint32_t u32Chip, uint32_t udLaneId, uint8_t *sta
 
 // ---- lane services of the lane manager that the debug commands call ----
 
-static bool svc_lane_ok(const char *fn, int line, uint32_t chip, uint32_t lane)
+bool sds_svc_lane_ok(const char *fn, int line, uint32_t chip, uint32_t lane)
 {
     if (!lane_ok(chip, lane)) {
         SDS_PR(3, "[%s %d] #ERROR: Param Invalid, ChipId:%u, LaneId:%u\n", fn, line, chip, lane);
@@ -178,7 +178,7 @@ static bool svc_lane_ok(const char *fn, int line, uint32_t chip, uint32_t lane)
 
 int32_t CmdkSerdesLaneRxPrbsClr(uint32_t udChipId, uint32_t udLaneId)
 {
-    if (!svc_lane_ok(__func__, __LINE__, udChipId, udLaneId))
+    if (!sds_svc_lane_ok(__func__, __LINE__, udChipId, udLaneId))
         return -1;
     SERDES_MUTEX_LOCK();
     hal_pexa_cfgRxPrbsClr(udChipId, udLaneId);
@@ -192,7 +192,7 @@ int32_t CmdkSerdesLaneRxPrbsChk(uint32_t udChipId, uint32_t udLaneId, uint32_t *
         SDS_PR(2, "[%s %d] #ERROR: pudValue is NULL\n", __func__, __LINE__);
         return -1;
     }
-    if (!svc_lane_ok(__func__, __LINE__, udChipId, udLaneId))
+    if (!sds_svc_lane_ok(__func__, __LINE__, udChipId, udLaneId))
         return -1;
     SERDES_MUTEX_LOCK();
     *pudValue = hal_pexa_cfgRxPrbsChk(udChipId, udLaneId);

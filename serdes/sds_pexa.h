@@ -257,6 +257,9 @@ void hal_cpu_getBundleStatus(uint32_t udChipId, uint32_t udLaneId);
 uint32_t hal_cpu_getBundleResult(uint32_t udChipId, uint32_t udLaneId);
 
 // ---- lane services the debug commands reach ----
+// The refusal of a lane service: an invalid lane or one not configured, each
+// with its "[function line] #ERROR: " line.
+bool sds_svc_lane_ok(const char *fn, int line, uint32_t udChipId, uint32_t udLaneId);
 int32_t CmdkSerdesLaneRxPrbsClr(uint32_t udChipId, uint32_t udLaneId);
 int32_t CmdkSerdesLaneRxPrbsChk(uint32_t udChipId, uint32_t udLaneId, uint32_t *pudValue);
 

@@ -34,6 +34,8 @@ void processInput(char **words, int count);
 void completion(const char *buf, linenoiseCompletions *lc);
 const char *hints(const char *buf, int *color, int *bold);
 int print_help_info(char **words, int count);
+// The handler of CmdkSerdesShowCfg, which no row reaches.
+int qyspm_CmdkSerdesShowCfg(char **words, int count);
 
 // The same work on a given table; the entry points above pass the shell's own.
 void spm_dispatch(std::span<const spm_command> table, char **words, int count);

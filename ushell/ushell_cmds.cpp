@@ -14,18 +14,24 @@
 #include "cmdk_mac.h"
 #include "cmdk_pcs.h"
 #include "sds_dbg.h"
+#include "sds_lane_man.h"
+#include "spm.h"
 #include "ushell.h"
 #include "ushell_call.h"
 
 const spm_command spm_command_array[] = {
     {"help", print_help_info},
     {"-h", print_help_info},
+    {"SerdesLaneCfgValid", qyspm_call<SerdesLaneCfgValid>},
     {"RdlMacLaneValidInfoSet", qyspm_call<RdlMacLaneValidInfoSet>},
     {"HalPcsLaneValidInfoSet", qyspm_call<HalPcsLaneValidInfoSet>},
+    {"dbg_spm_port_valid_set", qyspm_call<qytool_dbg_spm_port_valid_set>},
     {"CmdkMacShow", qyspm_call<CmdkMacShow>},
     {"CmdkPcsInfoShow", qyspm_call<CmdkPcsInfoShow>},
     {"CmdkMacCntShowAll", qyspm_call<CmdkMacCntShowAll>},
     {"CmdkMacCntClrAll", qyspm_call<CmdkMacCntClrAll>},
+    {"spm_port_mac_stats_get_tiny", qyspm_call<spm_port_mac_stats_get_tiny>},
+    {"spm_port_flow_ctrl_get_tiny", qyspm_call<spm_port_flow_ctrl_get_tiny>},
     {"RdlMacIntStatusShow", qyspm_call<RdlMacIntStatusShow>},
     {"CmdkPcsLaneSdsStatusShow", qyspm_call<CmdkPcsLaneSdsStatusShow>},
     {"HalPcsEthLaneSerdesFreqShow", qyspm_call<HalPcsEthLaneSerdesFreqShow>},
@@ -39,3 +45,7 @@ const spm_command spm_command_array[] = {
 };
 
 const std::size_t spm_command_array_len = std::size(spm_command_array);
+
+// The configuration table of the SerDes lanes has a handler but no row: the
+// shell does not offer it.
+int qyspm_CmdkSerdesShowCfg(char **words, int count) { return qyspm_call<CmdkSerdesShowCfg>(words, count); }

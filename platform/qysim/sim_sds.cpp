@@ -59,6 +59,10 @@ struct lane_state {
     std::vector<uint32_t> hist_fixed;
     uint32_t hist_passes = 0;
     uint32_t meter_hz[3] = {156250000, 805664062, 805664062};
+    // Reads of reset done (since the release) and of each meter's done
+    // register (since its start) before the bit rises; UINT32_MAX: never.
+    uint32_t reset_after = 0, reset_reads = 0;
+    uint32_t meter_after = 0, meter_reads[3] = {};
     uint32_t prbs_errors = 0;
 };
 
@@ -239,7 +243,13 @@ uint32_t lane_read(model &m, lane_state &l, uint32_t off)
         return l.sram[(off - kIpBase) / 4] ^ l.sram_flip;
     switch (off) {
     case G_RESET_DONE:
-        return (get(l, G_POR) & 1) && !l.reset_never ? 3 : 0;
+        if (!(get(l, G_POR) & 1) || l.reset_never)
+            return 0;
+        if (l.reset_reads < l.reset_after) {
+            ++l.reset_reads;
+            return 0;
+        }
+        return 3;
     case R_STATUS:
         settle(m, l);
         return (l.fault == SIM_SDS_FW_BUSY_STUCK ? 0x63 : l.busy) | l.ack << 8;
@@ -282,8 +292,15 @@ uint32_t lane_read(model &m, lane_state &l, uint32_t off)
     }
     for (const meter &mt : kMeters) {
         size_t i = size_t(&mt - kMeters);
-        if (off == mt.done)
-            return get(l, mt.start) & 1;
+        if (off == mt.done) {
+            if (!(get(l, mt.start) & 1))
+                return 0;
+            if (l.meter_reads[i] < l.meter_after) {
+                ++l.meter_reads[i];
+                return 0;
+            }
+            return 1;
+        }
         if (off == mt.result)
             return l.meter_hz[i];
     }
@@ -314,7 +331,14 @@ void lane_write(model &, lane_state &l, uint32_t off, uint32_t v)
         if ((old & 0x100) && !(v & 0x100))
             ++l.hist_passes;
         break;
+    case G_POR:
+        if (!(old & 1) && (v & 1))
+            l.reset_reads = 0;
+        break;
     default:
+        for (const meter &mt : kMeters)
+            if (off == mt.start && !(old & 1) && (v & 1))
+                l.meter_reads[&mt - kMeters] = 0;
         break;
     }
 }
@@ -538,4 +562,14 @@ void sim_sds_anlt(uint32_t lane, bool completes)
 void sim_sds_prbs_errors(uint32_t lane, uint32_t errors)
 {
     with_lane(lane, [&](lane_state &l) { l.prbs_errors = errors; });
+}
+
+void sim_sds_reset_done_after(uint32_t lane, uint32_t reads)
+{
+    with_lane(lane, [&](lane_state &l) { l.reset_after = reads; });
+}
+
+void sim_sds_meter_done_after(uint32_t lane, uint32_t polls)
+{
+    with_lane(lane, [&](lane_state &l) { l.meter_after = polls; });
 }

@@ -95,6 +95,11 @@ void sim_sds_hist_bins(uint32_t lane, const std::vector<uint32_t> &bins);
 // the meters finish at once with these frequencies.
 void sim_sds_reset_never(uint32_t lane, bool never);
 void sim_sds_meters(uint32_t lane, uint32_t refclk_hz, uint32_t tx_hz, uint32_t rx_hz);
+// Reset done reads 3 only after `reads` reads that follow the release; a
+// meter's done bit rises only after `polls` reads that follow its start
+// (UINT32_MAX: never). Both 0 by default.
+void sim_sds_reset_done_after(uint32_t lane, uint32_t reads);
+void sim_sds_meter_done_after(uint32_t lane, uint32_t polls);
 // AN/LT completes after the start command when `completes`.
 void sim_sds_anlt(uint32_t lane, bool completes);
 // Errors the PRBS checker counts between a clear and a read.

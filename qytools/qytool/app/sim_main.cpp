@@ -7,6 +7,7 @@
 #include "sim_pcsmac.h"
 #include "sim_info.h"
 #include "sim_regs.h"
+#include "sim_sds.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -69,6 +70,9 @@ int main(int argc, char **argv)
     // The MAC and PCS registers behave as the card's do (interrupt words
     // cleared by writing ones, done bits, scripted status).
     sim_pcsmac_reset();
+    // The SerDes lanes answer as the lane glue and the IP's microcontroller do.
+    sim_sds_reset();
+    sim_sds_install();
     sim_host_logs(sc.sys_root);
     sim_host_programs_real();
     sim_program_set("ethtool", sim_ethtool);

@@ -1,0 +1,136 @@
+// Port manager tests run in-process on the simulated card: module 0 (MAC and
+// PCS) and module 8 (SerDes lanes) answer the register messages, the clock
+// and reset attributes are files under a temporary system root, and the
+// recovery-clock register is a test word.
+#pragma once
+
+#include "cmdk_mac.h"
+#include "cmdk_pcs.h"
+#include "qy_sim_road.h"
+#include "rdl_mac.h"
+#include "sds_pexa.h"
+#include "sim_card.h"
+#include "sim_pcsmac.h"
+#include "sim_regs.h"
+#include "sim_sds.h"
+#include "spm_internal.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <string>
+#include <vector>
+
+namespace spm_test {
+
+// Standard output of fn.
+inline std::string out_of(const std::function<void()> &fn)
+{
+    testing::internal::CaptureStdout();
+    fn();
+    return testing::internal::GetCapturedStdout();
+}
+
+inline const char *const kAttrs[] = {"spm_clkrst_mac", "spm_clkrst_pcs", "spm_pcs800_clk", "spm_mac1000_clk"};
+
+// PCS link status word of a lane (3: up) and the MAC interrupt status word.
+inline uint64_t pcs_link_addr(uint32_t lane) { return 0x100000u + (lane >> 2) * 0x200000u + 0x50u + 4u * (lane & 3); }
+inline uint64_t pcs_mode_addr(uint32_t quad) { return 0x100000u + quad * 0x200000u + 0x4u; }
+inline uint64_t mac_int_addr(uint32_t rdl_id) { return RdlMacVirBaseAddrGet(0, rdl_id) + 0x10u; }
+inline uint64_t mac_en_addr(uint32_t rdl_id) { return RdlMacVirBaseAddrGet(0, rdl_id) + 0x44u; }
+
+class SpmTest : public testing::Test {
+protected:
+    std::filesystem::path root;
+    uint32_t recovery_clk = 0;
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(qy_sim_road_open());
+        sim_pcsmac_reset();
+        sim_sds_reset();
+        sim_sds_install();
+        sim_sds_set_image(fw_code, SDS_FW_CODE_WORDS);
+        ASSERT_EQ(HalPcsRegBaseSet(0, 0, 0x100000, 0x500000), 0);
+        memset(g_atPexaDevMan, 0, sizeof g_atPexaDevMan);
+        g_udSdsPrntLv.store(2);
+        for (auto &f : g_udXmacLaneValidInfo)
+            f.store(0);
+        for (auto &f : g_udPcsLaneValidInfo)
+            f.store(0);
+        for (spm_pannel_info &p : g_pannel_info.port)
+            spm_pannel_clear(p);
+        for (spm_link_chg_cb &cb : g_pannel_info.link_chg_cbs) {
+            cb.enable.store(0);
+            cb.func.store(nullptr);
+        }
+        for (auto &b : g_autoneg_bypass)
+            b.store(0);
+        for (auto &s : g_autoneg_linkdown_detect_status)
+            s.store(0);
+        memset(g_autoneg_local_link_cnt, 0, sizeof g_autoneg_local_link_cnt);
+        g_serdes_bypass.store(0);
+        g_pcs800m_bypass.store(1);
+        g_dbg_print.store(0);
+        is_clkrst_bypass.store(0);
+        recovery_clk = 0;
+        g_uddPeriSdsVirAddr.store(reinterpret_cast<uint64_t>(&recovery_clk));
+        char tmpl[] = "/tmp/spm_test_XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root = tmpl;
+        std::filesystem::path dir = attr_dir();
+        std::filesystem::create_directories(dir);
+        for (const char *a : kAttrs)
+            std::ofstream(dir / a).close();
+        sim_script().sys_root = root.string();
+    }
+
+    void TearDown() override
+    {
+        spm_autoneg_stop();
+        g_uddPeriSdsVirAddr.store(0);
+        std::error_code ec;
+        std::filesystem::remove_all(root, ec);
+    }
+
+    std::filesystem::path attr_dir() const { return root / "sys/devices/virtual/spm_class/spm_device"; }
+    std::string attr(const char *name) const
+    {
+        std::ifstream f(attr_dir() / name);
+        return std::string((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    }
+
+    static size_t count_of(const std::string &text, const std::string &what)
+    {
+        size_t n = 0;
+        for (size_t p = text.find(what); p != std::string::npos; p = text.find(what, p + 1))
+            ++n;
+        return n;
+    }
+    // Fills the table from the default panel rows and marks the lanes valid.
+    static void default_table()
+    {
+        spm_init_para para = g_pannel_cfg_dft;
+        ASSERT_EQ(spm_init_para_to_cfg(&para), 0);
+        spm_port_valid_init();
+    }
+    // Module-0 writes since `from`, as "w 0x44=0x1".
+    static std::vector<std::string> writes(size_t from, uint32_t module = 0)
+    {
+        std::vector<std::string> out;
+        auto log = sim_regs_log();
+        char line[64];
+        for (size_t i = from; i < log.size(); ++i) {
+            if (log[i].op != 1 || log[i].module != module)
+                continue;
+            snprintf(line, sizeof line, "w 0x%llx=0x%x", static_cast<unsigned long long>(log[i].addr), log[i].value);
+            out.push_back(line);
+        }
+        return out;
+    }
+};
+
+} // namespace spm_test

@@ -1,0 +1,115 @@
+// The port manager's start-up with its auto-negotiation threads on the
+// virtual clock: threads, callbacks from several ports, bypass mid-search,
+// the refused second start-up and the stop hook.
+#include "spm_fixture.h"
+
+#include "qy_platform.h"
+
+#include <atomic>
+#include <mutex>
+
+using namespace spm_test;
+
+namespace {
+
+std::mutex g_seen_mu;
+std::vector<std::string> g_seen;
+
+int record_cb(uint32_t port, spm_link_info *i)
+{
+    std::lock_guard<std::mutex> g(g_seen_mu);
+    g_seen.push_back(std::to_string(port) + (i->link_info ? " up" : " down"));
+    return 0;
+}
+
+class SpmThreads : public SpmTest {
+protected:
+    void SetUp() override
+    {
+        SpmTest::SetUp();
+        std::lock_guard<std::mutex> g(g_seen_mu);
+        g_seen.clear();
+    }
+    static void sleep_ms(uint64_t ms) { qyp_sleep_us(ms * 1000); }
+};
+
+TEST_F(SpmThreads, StartUpRunsOneThreadPerPort)
+{
+    std::string out = out_of([] { EXPECT_EQ(spm_cfg_init(1), -1); });
+    spm_autoneg_stop();   // allow the real start-up
+
+    out = out_of([] { ASSERT_EQ(spm_cfg_init(0), 0); });
+    EXPECT_NE(out.find("Recovery Clk Cfg: 0x0\n"), std::string::npos);
+    for (uint32_t p = 0; p < SPM_LANE_NUM; ++p) {
+        bool want = p == 0 || p == 4 || p == 8 || p == 9;
+        EXPECT_EQ(g_pannel_info.port[p].autoneg_thread.load(), want ? 1 : 0) << p;
+        EXPECT_EQ(g_udXmacLaneValidInfo[p].load(), 1u);
+    }
+    // Ports 0 and 4 came up configured at 100G with RS528 on four lanes.
+    uint32_t sp = 0, fec = 0;
+    EXPECT_EQ(CmdkMacSpeedFecGet(0, 0x10004, &sp, &fec), 0u);
+    EXPECT_EQ(sp, 10u);
+    EXPECT_EQ(fec, 2u);
+    EXPECT_EQ(g_atPexaDevMan[0].atLane[7].cfgValid, 1u);
+
+    // A second start-up would reset the locks the threads hold.
+    out = out_of([] { EXPECT_EQ(spm_cfg_init(0), -1); });
+    EXPECT_NE(out.find("spm already started"), std::string::npos);
+
+    out = out_of([] {
+        sleep_ms(2000);
+        spm_autoneg_stop();
+    });
+    for (uint32_t p = 0; p < SPM_LANE_NUM; ++p)
+        EXPECT_EQ(g_pannel_info.port[p].autoneg_thread.load(), 0) << p;
+}
+
+TEST_F(SpmThreads, LinksComeUpAndFlapWhileThreadsRun)
+{
+    g_serdes_bypass.store(1);
+    for (uint32_t l = 0; l < SPM_LANE_NUM; ++l)
+        SerdesLaneCfgValid(0, l);
+    sim_regs_set(0, pcs_link_addr(0), 3);
+    sim_regs_set(0, pcs_link_addr(4), 3);
+    std::string out = out_of([] {
+        ASSERT_EQ(spm_cfg_init(0), 0);
+        // The start-up emptied the slots; the threads report nothing before
+        // their first wait.
+        ASSERT_EQ(spm_port_link_chg_cb_register(record_cb), 0);
+        sleep_ms(3000);
+    });
+    EXPECT_EQ(g_pannel_info.port[0].is_link_up.load(), 1);
+    EXPECT_EQ(g_pannel_info.port[4].is_link_up.load(), 1);
+    EXPECT_EQ(g_pannel_info.port[0].cfg_flag.load(), 2);
+
+    // Port 4 loses its link: reported down within a thread cycle.
+    out = out_of([] {
+        sim_regs_set(0, pcs_link_addr(4), 0);
+        sleep_ms(200);
+    });
+    {
+        std::lock_guard<std::mutex> g(g_seen_mu);
+        ASSERT_FALSE(g_seen.empty());
+        EXPECT_NE(std::find(g_seen.begin(), g_seen.end(), "4 down"), g_seen.end());
+        EXPECT_NE(std::find(g_seen.begin(), g_seen.end(), "0 up"), g_seen.end());
+    }
+    // Bypass mid-search: port 4's search stops at its next pass.
+    g_dbg_print.store(1);
+    out = out_of([] {
+        sleep_ms(800);
+        g_autoneg_bypass[4].store(1);
+        printf("MARK\n");
+        fflush(stdout);
+        sleep_ms(3000);
+    });
+    g_dbg_print.store(0);
+    size_t mark = out.find("MARK\n");
+    ASSERT_NE(mark, std::string::npos);
+    EXPECT_NE(out.substr(0, mark).find("phyport 4: autoneg step"), std::string::npos);
+    EXPECT_LE(count_of(out.substr(mark), "phyport 4: autoneg step"), 1u);
+    // Port 0 keeps its link all along.
+    EXPECT_EQ(g_pannel_info.port[0].is_link_up.load(), 1);
+    out_of([] { spm_autoneg_stop(); });
+}
+
+} // namespace
