@@ -31,14 +31,7 @@ class RamDiagTest : public NpModuleTest {
     saturate(279, 1);
     saturate(280, 3);
   }
-  static std::string prints() {
-    std::string out;
-    for (const auto &l : npsdk::captured())
-      if (l.level == 0) out += l.text;
-    npsdk::capture_end();
-    npsdk::capture_begin();
-    return out;
-  }
+  static std::string prints() { return take_prints(); }
 };
 
 using Check = u32 (*)(u32, u32, u32);

@@ -13,15 +13,7 @@ namespace fake = npsdk::fake;
 
 class TmDiagTest : public NpModuleTest {
  protected:
-  // What the commands printed (traces left out), and forget it.
-  static std::string prints() {
-    std::string out;
-    for (const auto &l : npsdk::captured())
-      if (l.level == 0) out += l.text;
-    npsdk::capture_end();
-    npsdk::capture_begin();
-    return out;
-  }
+  static std::string prints() { return take_prints(); }
   static void flow(u32 row, std::vector<u32> rec) { npsdk::reg_poke(0, 279, 0, row, rec); }
   // SE se_id linked to link, its scheduler occupying num ids of type type.
   static void se(u32 se_id, u32 link, u32 num = 1, u32 type = 0) {
