@@ -7,6 +7,7 @@
 #include <cstring>
 #include <ctime>
 
+#include "dpp_dev.h"
 #include "dpp_download.h"
 #include "dpp_module_comm.h"
 #include "dpp_oam.h"
@@ -14,6 +15,7 @@
 #include "dpp_pbu.h"
 #include "dpp_blk_drv.h"
 #include "dpp_ppu.h"
+#include "dpp_se_diag.h"
 #include "dpp_se_drv.h"
 #include "dpp_stat_se_drv.h"
 #include "npsdk_core.h"
@@ -619,6 +621,41 @@ u32 dpp_pktrx_phyport_table1_ram_check(u32 dev_id, u32 mode, u32 value) {
   return 0;
 }
 
+u32 dpp_pktrx_tcam_xytcam_ram_check(u32 dev_id) {
+  const char *fn = __func__;
+  // Field widths of the key and mask record, in the key layout's order.
+  static constexpr u32 kWidth[11] = {1, 7, 24, 24, 16, 3, 1, 12, 8, 32, 32};
+  bool pass = true;
+  for (u32 index = 0; index < 512; ++index) {
+    if (u32 rc = plix_comm_index_check(index, 0, 511)) return rc;
+    const u32 r = plix_comm_random();
+    u32 record[DPP_PKTRX_TCAM_FIELDS] = {};
+    std::array<u32, 11> key{}, mask{};
+    for (u32 f = 0; f < 11; ++f) {
+      const u32 m = kWidth[f] == 32 ? 0xFFFFFFFFu : (1u << kWidth[f]) - 1;
+      key[f] = record[2 * f] = r & m;
+      mask[f] = record[2 * f + 1] = (r >> 8) & m;
+    }
+    PP_CALL(fn, "dpp_pktrx_tcam_table_set", dpp_pktrx_tcam_table_set(dev_id, index, record));
+    auto pack = [](const std::array<u32, 11> &v) {
+      return std::array<u32, 5>{v[0] << 31 | v[1] << 24 | v[2], v[3] << 8 | (v[4] >> 8 & 0xFF),
+                                (v[4] & 0xFF) << 24 | v[5] << 21 | v[6] << 20 | v[7] << 8 | v[8], v[9], v[10]};
+    };
+    const std::array<u32, 5> k = pack(key), m = pack(mask);
+    u32 x[5] = {}, y[5] = {};
+    PP_CALL(fn, "dpp_pktrx_xytcam_key_get", dpp_pktrx_xytcam_key_get(dev_id, index, x, y));
+    for (u32 i = 0; i < 5; ++i) pass = pass && y[i] == ~(k[i] | m[i]);
+    for (u32 i = 0; i < 5; ++i) pass = pass && x[i] == (k[i] & ~m[i]);
+  }
+  if (pass) {
+    PLIX_COMM_PRINT("icu_xytcam ram check success!\n");
+    return 0;
+  }
+  // A mismatch is a failure, not only a message.
+  PLIX_COMM_PRINT("icu_xytcam ram check failed!\n");
+  return DPP_RAM_ERR_PKTRX_TCAM;
+}
+
 u32 dpp_pktrx_tcam_result_ram_check(u32 dev_id) {
   const char *fn = __func__;
   constexpr u32 kRegTcamResult = 416;
@@ -653,7 +690,9 @@ u32 dpp_pktrx_tcam_result_ram_check(u32 dev_id) {
 u32 diag_dpp_pp_ram_check(u32 dev_id, u32 mode, u32 value) {
   // The TCAM result check takes no pattern arguments.
   static constexpr auto tcam_result = [](u32 dev, u32, u32) { return dpp_pktrx_tcam_result_ram_check(dev); };
+  static constexpr auto tcam_keys = [](u32 dev, u32, u32) { return dpp_pktrx_tcam_xytcam_ram_check(dev); };
   static const Member members[] = {
+      Member{"dpp_pktrx_tcam_xytcam_ram_check", tcam_keys},
       Member{"dpp_pktrx_tcam_result_ram_check", tcam_result},
       RAM_MEMBER(dpp_pbu_idma_th_ram_check), RAM_MEMBER(dpp_pbu_mac_th_ram_check),
       RAM_MEMBER(dpp_ppu_instr_ram_check),   RAM_MEMBER(dpp_ppu_dup_tbl_ram_check),
@@ -785,6 +824,44 @@ u32 diag_dpp_se_eram_check(u32 dev_id, u32 mode, u32 value) {
     return DPP_RAM_ERR_ERAM;
   }
   PLIX_COMM_PRINT("\n eram check OK !!\n");
+  return 0;
+}
+
+u32 diag_dpp_se_ddr_check(u32 dev_id, u32 base_start, u32 base_end, u32 mode, u32 value) {
+  const char *fn = __func__;
+  if (u32 rc = check_dev_mode(fn, dev_id, mode)) return rc;
+  constexpr u32 kDdrRows = 2048, kDdrWords = 8;
+  u64 bad = 0;
+  // 64-bit so that an end of 0xFFFFFFFF ends.
+  for (u64 base = base_start; base < base_end; ++base) {
+    const u32 b = static_cast<u32>(base);
+    for (u32 row = 0; row < kDdrRows; ++row) {
+      u32 wr[kDdrWords], rd[16] = {};
+      fill(wr, kDdrWords, mode, value);
+      DPP_CALL_F(fn, dev_id, "diag_dpp_se_smmu1_dir_tbl_data_wr256_dat",
+                 diag_dpp_se_smmu1_dir_tbl_data_wr256_dat(wr[0], wr[1], wr[2], wr[3], wr[4], wr[5], wr[6], wr[7]));
+      DPP_CALL_F(fn, dev_id, "diag_dpp_se_smmu1_dir_tbl_data_wr256",
+                 diag_dpp_se_smmu1_dir_tbl_data_wr256(dev_id, 0, b, 0, row));
+      // A 256-bit entry is one half of a 512-bit row (which half depends on the
+      // device type): read that row and compare that half, or every odd entry
+      // would be compared with its neighbour's data.
+      const u32 half = dpp_dev_get_dev_type(dev_id) == 0 ? 1 - (row & 1) : (row & 1);
+      DPP_CALL_F(fn, dev_id, "dpp_se_smmu1_data_ind_read", dpp_se_smmu1_data_ind_read(dev_id, b, row >> 1, rd));
+      const u32 *got = rd + kDdrWords * half;
+      if (std::equal(wr, wr + kDdrWords, got)) continue;
+      ++bad;
+      PLIX_COMM_TRACE_ERROR("DDR check fail.  baddr[0x%08x]  index[0x%08x]: \n", b, row);
+      PLIX_COMM_TRACE_ERROR("wr_data: 0x%08x,0x%08x,0x%08x,0x%08x,0x%08x,0x%08x,0x%08x,0x%08x.\n", wr[0], wr[1], wr[2],
+                            wr[3], wr[4], wr[5], wr[6], wr[7]);
+      PLIX_COMM_TRACE_ERROR("rd_data: 0x%08x,0x%08x,0x%08x,0x%08x,0x%08x,0x%08x,0x%08x,0x%08x.\n", got[0], got[1],
+                            got[2], got[3], got[4], got[5], got[6], got[7]);
+    }
+  }
+  if (bad != 0) {
+    PLIX_COMM_TRACE_ERROR("DDR check fail !! \n");
+    return DPP_RAM_ERR_DDR;
+  }
+  PLIX_COMM_TRACE_ERROR("DDR check OK !! \n");
   return 0;
 }
 

@@ -41,6 +41,9 @@ u32 diag_dpp_se_zreg_check(u32 dev_id, u32 mode, u32 value);
 u32 diag_dpp_se_zcam_check(u32 dev_id, u32 mode, u32 value);
 u32 diag_dpp_se_etcam_check(u32 dev_id, u32 mode, u32 value);
 u32 diag_dpp_se_eram_check(u32 dev_id, u32 mode, u32 value);
+// DDR rows 0..2047 of the bases base_start .. base_end - 1, through the SE
+// diagnostics' 256-bit write; reports go to the error trace.
+u32 diag_dpp_se_ddr_check(u32 dev_id, u32 base_start, u32 base_end, u32 mode, u32 value);
 
 // Passes the shell's arguments to the core's thread report.
 u32 diag_dpp_thread_info_print(u32 a0, u32 a1, u32 a2, u32 a3);
@@ -69,6 +72,7 @@ u32 diag_dpp_pp_ram_check(u32 dev_id, u32 mode, u32 value);
 u32 dpp_pktrx_phyport_table0_ram_check(u32 dev_id, u32 mode, u32 value);
 u32 dpp_pktrx_phyport_table1_ram_check(u32 dev_id, u32 mode, u32 value);
 u32 dpp_pktrx_phyport_table2_ram_check(u32 dev_id, u32 mode, u32 value);
+u32 dpp_pktrx_tcam_xytcam_ram_check(u32 dev_id);
 u32 dpp_pktrx_tcam_result_ram_check(u32 dev_id);
 u32 dpp_pbu_idma_th_ram_check(u32 dev_id, u32 mode, u32 value);
 u32 dpp_pbu_mac_th_ram_check(u32 dev_id, u32 mode, u32 value);

@@ -64,6 +64,10 @@ u32 dpp_dbg_regmap_reg_write(u32 dev_id, u32 cluster_id, u32 reg, const u32 *val
 #define DPP_PKTRX_UDF_WORDS 4u
 u32 dpp_pktrx_flowpc_table_set(u32 dev_id, u32 port, const u32 *record);
 u32 dpp_pktrx_tcam_table_set(u32 dev_id, u32 index, const u32 *record);
+// The entry's five X and five Y words as the TCAM holds them: the record's
+// eleven {key, mask} fields packed into five words, X = key & ~mask,
+// Y = ~(key | mask); an entry never written reads as zeros.
+u32 dpp_pktrx_xytcam_key_get(u32 dev_id, u32 index, u32 *x, u32 *y);
 u32 dpp_pktrx_tcam_item_enable(u32 dev_id, u32 index);
 u32 dpp_pktrx_tcam_item_disable(u32 dev_id, u32 index);
 // Non-zero while the item takes part in the lookup.

@@ -77,7 +77,7 @@ void pktrx_udf_poke(u32 dev, u32 entry, const std::vector<u32> &words);
 // DUP entry `index`, field 0..3 in the order of dpp_ppu_dup_tbl_read). Every other bit stores whole words, whatever the
 // field widths.
 struct PpuStuckBit {
-  enum Memory { Instr, Dup } memory;
+  enum Memory { Instr, Dup, Tcam } memory;  // Tcam: word = field of the key and mask record
   u32 table, index, word, bit, value;
 };
 void ppu_stuck_bit(u32 dev, const PpuStuckBit &bit);

@@ -380,7 +380,41 @@ u32 dpp_pktrx_flowpc_table_set(u32 dev_id, u32 port, const u32 *record) {
 
 u32 dpp_pktrx_tcam_table_set(u32 dev_id, u32 index, const u32 *record) {
   PPU_ENTER("dpp_pktrx_tcam_table_set", dev_id, index);
-  return store(d.tcam, index, record, DPP_PKTRX_TCAM_FIELDS);
+  if (u32 rc = store(d.tcam, index, record, DPP_PKTRX_TCAM_FIELDS)) return rc;
+  std::vector<u32> &r = d.tcam[index];
+  for (const PpuStuckBit &b : d.stuck)
+    if (b.memory == PpuStuckBit::Tcam && b.index == index && b.word < r.size())
+      r[b.word] = b.value ? (r[b.word] | (1u << b.bit)) : (r[b.word] & ~(1u << b.bit));
+  return 0;
+}
+
+u32 dpp_pktrx_xytcam_key_get(u32 dev_id, u32 index, u32 *x, u32 *y) {
+  PPU_ENTER("dpp_pktrx_xytcam_key_get", dev_id, index);
+  if (x == nullptr || y == nullptr) return PLIX_PAR_CHK_POINT_NULL;
+  if (u32 rc = range(index, 511)) return rc;
+  auto it = d.tcam.find(index);
+  if (it == d.tcam.end()) {
+    std::fill(x, x + 5, 0u);
+    std::fill(y, y + 5, 0u);
+    return 0;
+  }
+  // Key word layout: mode, port, MAC high 24 | MAC low 24, L3 type high 8 |
+  // L3 type low 8, priority, CFI, VLAN, UDF high 8 | UDF middle | UDF low.
+  auto pack = [&](u32 half) {
+    const auto f = [&](u32 field) { return it->second[2 * field + half]; };
+    return std::array<u32, 5>{
+        (f(0) & 1) << 31 | (f(1) & 0x7F) << 24 | (f(2) & 0xFFFFFF),
+        (f(3) & 0xFFFFFF) << 8 | ((f(4) >> 8) & 0xFF),
+        (f(4) & 0xFF) << 24 | (f(5) & 7) << 21 | (f(6) & 1) << 20 | (f(7) & 0xFFF) << 8 | (f(8) & 0xFF),
+        f(9),
+        f(10)};
+  };
+  const std::array<u32, 5> key = pack(0), mask = pack(1);
+  for (u32 i = 0; i < 5; ++i) {
+    x[i] = key[i] & ~mask[i];
+    y[i] = ~(key[i] | mask[i]);
+  }
+  return 0;
 }
 
 u32 dpp_pktrx_tcam_item_enable(u32 dev_id, u32 index) {

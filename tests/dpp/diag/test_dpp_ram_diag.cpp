@@ -6,6 +6,7 @@
 
 #include "dpp_oam.h"
 #include "dpp_ram_diag.h"
+#include "dpp_se_drv.h"
 #include "dpp_test_util.h"
 #include "npsdk_fake.h"
 #include "npsdk_ppu_sim.h"
@@ -319,6 +320,33 @@ TEST_F(RamDiagTest, TcamResultMismatchIsAFailure) {
   EXPECT_TRUE(npsdk::mem_peek(0, DPP_OAM_TBL_INT1, 0).empty());
 }
 
+TEST_F(RamDiagTest, TcamKeyCheckComparesXAndYAndFailsOnAStuckBit) {
+  ASSERT_EQ(dpp_pktrx_tcam_xytcam_ram_check(0), 0u);
+  EXPECT_EQ(prints(), "icu_xytcam ram check success!\n");
+  // A hand-made entry: mode 1 and port 0x7F compared, UDF low half masked.
+  u32 rec[DPP_PKTRX_TCAM_FIELDS] = {};
+  rec[0] = 1;
+  rec[2] = 0x7F;
+  rec[20] = 0xA5A5A5A5;
+  rec[21] = 0x0000FFFF;
+  ASSERT_EQ(dpp_pktrx_tcam_table_set(0, 3, rec), 0u);
+  u32 x[5] = {}, y[5] = {};
+  ASSERT_EQ(dpp_pktrx_xytcam_key_get(0, 3, x, y), 0u);
+  EXPECT_EQ(x[0], 0xFF000000u);
+  EXPECT_EQ(y[0], 0x00FFFFFFu);
+  EXPECT_EQ(x[4], 0xA5A50000u);
+  EXPECT_EQ(y[4], 0x5A5A0000u);
+  // UDF middle and low keys both take r whole: one of two opposite stuck bits differs.
+  npsdk::ppu_stuck_bit(0, {npsdk::PpuStuckBit::Tcam, 0, 300, 18, 3, 1});
+  npsdk::ppu_stuck_bit(0, {npsdk::PpuStuckBit::Tcam, 0, 300, 20, 3, 0});
+  EXPECT_EQ(dpp_pktrx_tcam_xytcam_ram_check(0), 0x73020u);
+  EXPECT_EQ(prints(), "icu_xytcam ram check failed!\n");
+  EXPECT_EQ(npsdk::ppu_count("dpp_pktrx_xytcam_key_get"), 1u + 512u + 512u);  // the walk goes on to the end
+  // The key check is the set's first member.
+  EXPECT_EQ(diag_dpp_pp_ram_check(0, 1, 0), 0x73020u);
+  EXPECT_NE(traces().find("diag_dpp_pp_ram_check Call dpp_pktrx_tcam_xytcam_ram_check Fail!"), std::string::npos);
+}
+
 // ---------------------------------------------------------------- search engine
 
 constexpr u32 zcell_addr(u32 zcell, u32 row) { return (zcell << 9) | row | 0x1E0000; }
@@ -373,6 +401,28 @@ TEST_F(RamDiagTest, EramWalksEveryRow) {
   npsdk::fail_driver(5, 0x5A);
   EXPECT_EQ(diag_dpp_se_eram_check(0, 1, 7), 0x5Au);
   EXPECT_NE(traces().find("diag_dpp_se_eram_check Call dpp_se_smmu0_ind_write Fail!"), std::string::npos);
+}
+
+TEST_F(RamDiagTest, DdrCheckWritesThroughTheSeDiagnosticsAndReadsBack) {
+  npsdk::driver_log(false);
+  ASSERT_EQ(diag_dpp_se_ddr_check(0, 5, 5, 0, 0), 0u);  // nothing to check
+  EXPECT_NE(traces().find("DDR check OK !! \n"), std::string::npos);
+  npsdk::capture_end();
+  npsdk::capture_begin();
+  ASSERT_EQ(diag_dpp_se_ddr_check(0, 1, 2, 1, 0x12345678), 0u);
+  EXPECT_NE(traces().find("DDR check OK !! \n"), std::string::npos);
+  EXPECT_EQ(prints(), "");  // its lines are traces, not prints
+  u32 rd[16] = {};
+  ASSERT_EQ(dpp_se_smmu1_data_ind_read(0, 1, 1023, rd), 0u);  // entries 2046 and 2047
+  for (u32 i = 0; i < 16; ++i) EXPECT_EQ(rd[i], 0x12345678u) << i;
+  // Both placements of a 256-bit entry in its row are compared correctly.
+  npsdk::set_dev_type(0, 0);
+  ASSERT_EQ(diag_dpp_se_ddr_check(0, 2, 3, 0, 0), 0u);
+  npsdk::set_dev_type(0, 2);
+  npsdk::driver_log(true);
+  npsdk::fail_driver(7, 0x5B);
+  EXPECT_EQ(diag_dpp_se_ddr_check(0, 1, 2, 0, 0), 0x5Bu);
+  EXPECT_NE(traces().find("diag_dpp_se_ddr_check Call "), std::string::npos);
 }
 
 TEST_F(RamDiagTest, SearchEngineRunPrintsItsTimeLines) {
