@@ -170,6 +170,15 @@ TEST_F(McodeDiagTest, CycleRunsWholePassesUntilTheTimeIsOver) {
   EXPECT_EQ(mcode_cap_dmac_start(0, kMacHi, kMacLo, 4, 0), 1u);
 }
 
+TEST_F(McodeDiagTest, FailingStepOfTheCycleIsItsResultAfterTheWholePass) {
+  fake::fail("dpp_pktrx_pkt_capture_start", 3, 0x67);
+  EXPECT_EQ(mcode_cap_smac_start(0, kMacHi, kMacLo, 4, 0), 0x67u);
+  EXPECT_EQ(npsdk::now_us(), 17000000u);  // every mode of the pass still ran
+  EXPECT_EQ(fake::count("dpp_pktrx_pkt_capture_start"), 17u);
+  const std::string out = prints();
+  EXPECT_EQ(out.substr(out.size() - 17), "\ntime is over!!!\n");
+}
+
 // ---------------------------------------------------------------- slice prints
 
 TEST_F(McodeDiagTest, PktrxPrintAllRealignsTheCapturedSlices) {
@@ -296,6 +305,14 @@ TEST_F(McodeDiagTest, MatchEntryBits) {
             (std::vector<u32>{0x80000000u | 1u << 30 | 1u << 28 | 2u << 24 | 3u << 8, 0xFFFFFFFF, 0, 0}));
   // Each write is followed by one quiet read of every version-2 counter.
   EXPECT_EQ(fake::count("dpp_stat_ppu_cnt_get"), 224u);
+  EXPECT_EQ(prints(), "");
+}
+
+// The quiet counter read after the match entry passes its failure up.
+TEST_F(McodeDiagTest, MatchEntryFailsWhenItsCounterReadFails) {
+  fake::fail("dpp_stat_ppu_cnt_get", 1, 0x53);
+  EXPECT_EQ(mcode_diag_drop_stat_wr_tbl_cfg(0, 3, 5, 0x1AB, 1, 0), 0x53u);
+  EXPECT_NE(traces().find("Call mcode_drop_stat Fail!"), std::string::npos);
   EXPECT_EQ(prints(), "");
 }
 
