@@ -40,10 +40,13 @@ struct bench_sim_pci {
         qyp_set_ops(&ops);
         if (sim_bar_card_create(sim_bar_card_script{}) != 0)
             return;
+        // The card answers within microseconds, as hardware does: its side
+        // polls without sleeping (a sleep here would wake up to ~150 us late
+        // on a virtual machine and measure the simulation, not the channel).
         card = std::thread([this] {
             while (!stop.load()) {
                 sim_bar_card_poll();
-                std::this_thread::sleep_for(std::chrono::microseconds(5));
+                std::this_thread::yield();
             }
         });
         static char dev[] = "0000:81:00.0";

@@ -1,5 +1,6 @@
 #include "qy_platform.h"
 
+#include <sched.h>
 #include <atomic>
 #include <cerrno>
 #include <csignal>
@@ -87,8 +88,32 @@ int sys_run_program(const char *const argv[], std::string *out)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A virtual machine's timer wakes a sleeper up to ~150 us late, which alone
+// would halve the exchanges a 100 us poll allows. A thread that asked for
+// punctual sleeps sleeps through the first half of a short wait and spins
+// (yielding) through the rest; longer waits and other threads just sleep.
+constexpr uint64_t kPunctualUs = 200;
+thread_local bool t_punctual = false;
+
 void sys_sleep_us(uint64_t us)
 {
+    if (us == 0)
+        return;
+    if (t_punctual && us <= kPunctualUs) {
+        timespec start;
+        clock_gettime(CLOCK_MONOTONIC, &start);
+        const uint64_t end = uint64_t(start.tv_sec) * 1000000000u + uint64_t(start.tv_nsec) + us * 1000u;
+        timespec half{0, long(us / 2) * 1000};
+        while (nanosleep(&half, &half) != 0 && errno == EINTR) {
+        }
+        for (;;) {
+            timespec now;
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            if (uint64_t(now.tv_sec) * 1000000000u + uint64_t(now.tv_nsec) >= end)
+                return;
+            sched_yield();
+        }
+    }
     timespec ts{time_t(us / 1000000u), long(us % 1000000u) * 1000};
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }
@@ -128,6 +153,7 @@ std::atomic<const qy_platform_ops *> current_ops{&system_ops};
 
 const qy_platform_ops *qyp_ops() { return current_ops.load(std::memory_order_acquire); }
 void qyp_set_ops(const qy_platform_ops *ops) { current_ops.store(ops ? ops : &system_ops, std::memory_order_release); }
+void qyp_punctual_sleeps(bool on) { t_punctual = on; }
 const qy_platform_ops *qyp_system_ops() { return &system_ops; }
 
 std::string qyp_path(const char *abs_path)

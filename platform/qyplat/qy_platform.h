@@ -55,6 +55,10 @@ inline ssize_t qyp_nl_recv(int fd, void *b, size_t l, uint32_t *sender) {
     return qyp_ops()->nl_recv(fd, b, l, sender);
 }
 inline void qyp_sleep_us(uint64_t us) { qyp_ops()->sleep_us(us); }
+// The calling thread's short sleeps (up to 200 us) on the system platform end
+// on time instead of whenever the timer wakes it up: the message channel's
+// synchronous polls turn this on while they wait. Virtual sleeps are always on time.
+void qyp_punctual_sleeps(bool on);
 inline void qyp_sleep_s(unsigned s) { qyp_ops()->sleep_us(uint64_t(s) * 1000000u); }
 inline uint64_t qyp_now_ns() { return qyp_ops()->now_ns(); }
 inline int qyp_thread_start(void *(*fn)(void *), void *arg) { return qyp_ops()->thread_start(fn, arg); }

@@ -435,11 +435,14 @@ int jvqy_bar_chan_sync_msg_send(const bar_chan_send_para *send, bar_chan_recv_pa
 
     uint32_t count = 0;
     uint8_t valid;
+    // Each poll comes on time: a late wake-up costs a whole exchange.
+    qyp_punctual_sleeps(true);
     do {
         qyp_sleep_us(BAR_SYNC_POLL_US);
         valid = bar_msg_valid_stat_get(subchan);
         ++count;
     } while (count < BAR_SYNC_POLL_MAX && valid == 1);
+    qyp_punctual_sleeps(false);
 
     if (count == BAR_SYNC_POLL_MAX && valid == 1) {
         bar_chan_msg_valid_set(subchan, 0);
