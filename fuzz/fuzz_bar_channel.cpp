@@ -61,7 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!card.empty())
         memcpy(reinterpret_cast<uint8_t *>(card_sub), card.data(),
                card.size() < BAR_SUBCHAN_LEN ? card.size() : BAR_SUBCHAN_LEN);
-    bc_rx_poll(BAR_END_CARD, BAR_END_HOST, win);
+    qyfuzz::run_to_end([win] { bc_rx_poll(BAR_END_CARD, BAR_END_HOST, win); });
 
     // A synchronous send; at its first poll the card leaves the answer.
     std::vector<uint8_t> answer = in.chunk();

@@ -22,12 +22,6 @@
 
 namespace {
 
-struct ended {
-    int status;
-};
-
-[[noreturn]] void throw_exit(int status) { throw ended{status}; }
-
 std::string text_of(const std::vector<uint8_t> &b) { return std::string(b.begin(), b.end()).c_str(); }
 
 } // namespace
@@ -35,7 +29,6 @@ std::string text_of(const std::vector<uint8_t> &b) { return std::string(b.begin(
 extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     qyfuzz::install();
-    fput_exit_hook = throw_exit;
     // Local files (the put's file, the dump file) lie in the working directory.
     if (chdir(qyfuzz::work_dir()) != 0)
         abort();
@@ -77,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         case 2: ctx.argc = 4; ctx.argv = raw_read; mts_fput_flh_arg_parse(&ctx); mts_flh_dump(&ctx); break;
         default: ctx.argc = 7; ctx.argv = raw_write; mts_fput_flh_arg_parse(&ctx); mts_flh_write(&ctx); break;
         }
-    } catch (const ended &) {
+    } catch (const qyfuzz::ProcessEnded &) {
     }
     while (in.left()) {
         uint8_t op = in.take<uint8_t>();
@@ -90,7 +83,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             case 1: mts_fput_flash_recv_cb(p, len); break;
             default: mts_fput_fs_recv_cb(p, len); break;
             }
-        } catch (const ended &) {
+        } catch (const qyfuzz::ProcessEnded &) {
         }
     }
     qyfuzz::set_ioctl(nullptr);

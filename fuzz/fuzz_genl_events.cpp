@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     ctx.genl_fd = 3;
     ctx.pid = 4242;
     ctx.dev_kind = QYTOOL_DEV_NIC;
-    jvqy_tools_netlink_recv_msg(&ctx);
+    qyfuzz::run_to_end([&ctx] { jvqy_tools_netlink_recv_msg(&ctx); });
     q.clear();
     return 0;
 }

@@ -1,5 +1,7 @@
 #include "qytool_fuzz_platform.h"
 
+#include "qytool_fput.h"
+
 #include "fuzz_input.h"
 #include "qytool_msg.h"
 
@@ -102,6 +104,15 @@ void install()
     if (!freopen("/dev/null", "w", stdout))
         abort();
     qyp_set_ops(&g_ops);
+    fput_exit_hook = [](int status) { throw ProcessEnded{status}; };
+}
+
+void run_to_end(const std::function<void()> &fn)
+{
+    try {
+        fn();
+    } catch (const ProcessEnded &) {
+    }
 }
 
 const char *work_dir() { return g_dir.c_str(); }

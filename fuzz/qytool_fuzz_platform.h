@@ -43,4 +43,12 @@ void install();
 // A private folder for files the code under test reads or writes.
 const char *work_dir();
 
+// Event handlers that end the process (the file put's) throw this instead
+// once the platform is installed; run_to_end catches it, so such an end stops
+// only the current input.
+struct ProcessEnded {
+    int status;
+};
+void run_to_end(const std::function<void()> &fn);
+
 } // namespace qyfuzz

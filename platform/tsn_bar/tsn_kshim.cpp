@@ -4,6 +4,7 @@
 #include "tsn_kshim_ctl.h"
 
 #include <algorithm>
+#include <limits>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -244,7 +245,10 @@ void tsn_shim_hrtimer_start(struct hrtimer *timer, ktime_t tim, enum hrtimer_mod
     violation("hrtimer started before initialisation");
     return;
   }
-  ktime_t at = (mode & HRTIMER_MODE_REL) ? s.now + tim : tim;
+  // As the kernel's ktime_add_safe: a relative time past the end of time saturates.
+  constexpr ktime_t kTimeMax = std::numeric_limits<ktime_t>::max();
+  ktime_t at = tim;
+  if (mode & HRTIMER_MODE_REL) at = tim > 0 && s.now > kTimeMax - tim ? kTimeMax : s.now + tim;
   timer->expires = std::max(at, s.now);  // a time in the past fires at once
   s.armed.insert(timer);
 }

@@ -329,6 +329,12 @@ void fput_watch_silence(void)
 bool fput_event_split(const uint8_t *event, uint16_t len, uint32_t *module_id, const uint8_t **body,
                       uint16_t *body_len, const char *fn)
 {
+    // An event of a put or flash command that this process is not running
+    // (a stray or late card event) has no command to answer: it is dropped.
+    if (!fput_info.ctx) {
+        printf("mts_err: [%s][%d]no file put or flash command is running, event dropped\n", fn, __LINE__);
+        return false;
+    }
     mts_msg_head head;
     if (!event || len < sizeof head) {
         printf("mts_err: [%s][%d]invalid event len %u\n", fn, __LINE__, unsigned(len));

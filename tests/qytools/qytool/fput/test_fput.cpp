@@ -3,6 +3,7 @@
 #include "qy_cmd_test.h"
 #include "qy_platform.h"
 #include "qytool_fput.h"
+#include "qytool_mts.h"
 #include "sim_card.h"
 #include "sim_flash.h"
 #include "sim_fput.h"
@@ -253,6 +254,18 @@ TEST_F(Fput, FileSystemModeChecksAndFailures)
         EXPECT_TRUE(has(r.out, c.printed)) << c.printed << "\n" << r.out;
         EXPECT_EQ(of_type(r, 17).size(), c.type17) << c.printed << "\n" << r.out;
     }
+}
+
+// A card event of a put or flash command this process is not running is
+// dropped: nothing is sent and the process goes on.
+TEST(FputEvents, StrayEventWithoutARunningCommandIsDropped)
+{
+    ASSERT_EQ(fput_info.ctx, nullptr);
+    // head {type 10, module 8, body 2 bytes}, then "ready": the put would send its data
+    const uint8_t ev[] = {10, 0, 0, 0, 8, 0, 0, 0, 0, 0, 2, 0, 1, 1};
+    EXPECT_EQ(mts_fput_recv_cb(ev, sizeof ev), 0);
+    EXPECT_EQ(mts_fput_fs_recv_cb(ev, sizeof ev), 0);
+    EXPECT_EQ(mts_fput_flash_recv_cb(ev, sizeof ev), 0);
 }
 
 TEST(FputChunks, FlagRule)
