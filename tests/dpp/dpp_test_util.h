@@ -29,12 +29,18 @@ inline std::string without_lines(const std::string &text) {
   return out;
 }
 
+// The captured lines of one level (0: what the commands printed on the console).
+inline std::string captured_at(unsigned level) {
+  std::string out;
+  for (const auto &l : npsdk::captured())
+    if (l.level == level) out += l.text;
+  return out;
+}
+
 // What the commands printed since the last call (traces left out); the
 // capture starts afresh.
 inline std::string take_prints() {
-  std::string out;
-  for (const auto &l : npsdk::captured())
-    if (l.level == 0) out += l.text;
+  std::string out = captured_at(0);
   npsdk::capture_end();
   npsdk::capture_begin();
   return out;
@@ -48,15 +54,6 @@ class NpModuleTest : public ::testing::Test {
   }
   void TearDown() override { npsdk::reset(); }
   static std::string traces() { return without_lines(npsdk::captured_text()); }
-  // What the commands printed (traces left out), and forget it.
-  static std::string take_prints() {
-    std::string out;
-    for (const auto &l : npsdk::captured())
-      if (l.level == 0) out += l.text;
-    npsdk::capture_end();
-    npsdk::capture_begin();
-    return out;
-  }
 };
 
 #endif

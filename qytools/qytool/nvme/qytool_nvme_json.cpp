@@ -167,17 +167,13 @@ const cJSON *table_of(const cJSON *root, const char *key)
     return t;
 }
 
-} // namespace
-
-// ---- mod ------------------------------------------------------------------
-
-// Returns false when a register object was malformed (the table stopped).
-bool parse_mod_json(const cJSON *root, const char *key, int mode)
+// Calls fn(label, array member, object) for every register object of a table
+// of line objects, the label being the line's last string member so far; a
+// line that is not an object is reported and skipped. Stops with false as soon
+// as fn returns false.
+template <typename Fn>
+bool for_each_reg_obj(const cJSON *table, Fn fn)
 {
-    const cJSON *table = table_of(root, key);
-    if (!table)
-        return false;
-    fmt_print_sheet(key, 50);
     const char *label = nullptr;
     const cJSON *line;
     cJSON_ArrayForEach(line, table) {
@@ -195,22 +191,40 @@ bool parse_mod_json(const cJSON *root, const char *key, int mode)
                 continue;
             cJSON *o;
             cJSON_ArrayForEach(o, m) {
-                reg_obj r;
-                if (!reg_obj_parse(o, KIND_MOD, &r))
+                if (!fn(label, m, o))
                     return false;
-                for (int64_t off = 0; off < int64_t(r.loop_len) * 4; off += r.loop_step) {
-                    uint64_t addr = r.addr + uint64_t(off);
-                    uint32_t v = qynvme_read_reg(addr, r.high, r.low);
-                    store_value(o, v);
-                    if (mode == 0)
-                        printf("0x%lx:0x%08x\n", (unsigned long)addr, v);
-                    else
-                        printf("0x%lx:0x%08x[%s]%s,%s\n", (unsigned long)addr, v, m->string, label, r.meaning);
-                }
             }
         }
     }
     return true;
+}
+
+} // namespace
+
+// ---- mod ------------------------------------------------------------------
+
+// Returns false when a register object was malformed (the table stopped).
+bool parse_mod_json(const cJSON *root, const char *key, int mode)
+{
+    const cJSON *table = table_of(root, key);
+    if (!table)
+        return false;
+    fmt_print_sheet(key, 50);
+    return for_each_reg_obj(table, [mode](const char *label, const cJSON *m, cJSON *o) {
+        reg_obj r;
+        if (!reg_obj_parse(o, KIND_MOD, &r))
+            return false;
+        for (int64_t off = 0; off < int64_t(r.loop_len) * 4; off += r.loop_step) {
+            uint64_t addr = r.addr + uint64_t(off);
+            uint32_t v = qynvme_read_reg(addr, r.high, r.low);
+            store_value(o, v);
+            if (mode == 0)
+                printf("0x%lx:0x%08x\n", (unsigned long)addr, v);
+            else
+                printf("0x%lx:0x%08x[%s]%s,%s\n", (unsigned long)addr, v, m->string, label, r.meaning);
+        }
+        return true;
+    });
 }
 
 // ---- cnt ------------------------------------------------------------------
@@ -453,29 +467,9 @@ bool parse_health_json(const cJSON *root, const char *key)
     if (!table)
         return false;
     fmt_print_sheet(key, 30);
-    const char *label = nullptr;
-    const cJSON *line;
-    cJSON_ArrayForEach(line, table) {
-        if (!cJSON_IsObject(line)) {
-            printf("Error: line_obj item is not an object.\n");
-            continue;
-        }
-        const cJSON *m;
-        cJSON_ArrayForEach(m, line) {
-            if (cJSON_IsString(m)) {
-                label = m->valuestring;
-                continue;
-            }
-            if (!cJSON_IsArray(m) || !label)
-                continue;
-            cJSON *o;
-            cJSON_ArrayForEach(o, m) {
-                if (!health_check_reg(label, m->string, o))
-                    return false;
-            }
-        }
-    }
-    return true;
+    return for_each_reg_obj(table, [](const char *label, const cJSON *m, cJSON *o) {
+        return health_check_reg(label, m->string, o);
+    });
 }
 
 namespace {

@@ -5,18 +5,8 @@ namespace {
 
 class ParseMsgTest : public McodeTest {
  protected:
-  static std::string printed() {
-    std::string out;
-    for (const auto &l : npsdk::captured())
-      if (l.level == 0) out += l.text;
-    return out;
-  }
-  static std::string logged() {
-    std::string out;
-    for (const auto &l : npsdk::captured())
-      if (l.level == 8) out += l.text;
-    return out;
-  }
+  static std::string printed() { return captured_at(0); }
+  static std::string logged() { return captured_at(8); }
 };
 
 TEST_F(ParseMsgTest, AccessorsMoveFieldsAndRefuseNullRecords) {

@@ -18,12 +18,7 @@ namespace fake = npsdk::fake;
 class NppuDiag : public NpModuleTest {
  protected:
   // What the commands printed on the console (traces left out).
-  static std::string printed() {
-    std::string out;
-    for (const auto &l : npsdk::captured())
-      if (l.level == 0) out += l.text;
-    return out;
-  }
+  static std::string printed() { return captured_at(0); }
   static size_t printed_lines() {
     const std::string p = printed();
     return static_cast<size_t>(std::count(p.begin(), p.end(), '\n'));

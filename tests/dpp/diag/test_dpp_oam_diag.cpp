@@ -38,12 +38,7 @@ class OamDiagTest : public NpModuleTest {
     dpp_oam_diag_shell_init();
   }
   // Only what the commands print, without the module's traces.
-  static std::string prints() {
-    std::string text;
-    for (const auto &l : npsdk::captured())
-      if (l.level == 0) text += l.text;
-    return text;
-  }
+  static std::string prints() { return captured_at(0); }
   static u32 run(const std::string &line) {
     u32 result = 0xDEAD;
     EXPECT_EQ(npsdk::shell_run(line, &result), 0u) << line;
