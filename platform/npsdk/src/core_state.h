@@ -15,6 +15,11 @@
 
 namespace npsdk::detail {
 
+// A word with one bit stuck at value (a memory's stuck-bit fault).
+inline u32 force_bit(u32 word, u32 bit, u32 value) {
+  return value ? (word | (1u << (bit & 31))) : (word & ~(1u << (bit & 31)));
+}
+
 struct RegKey {
   u32 dev, reg, m, n;
   auto operator<=>(const RegKey &) const = default;

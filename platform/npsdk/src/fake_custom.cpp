@@ -59,7 +59,7 @@ extern "C" u32 dpp_pktrx_ind_rd(u32 dev_id, u32 row, u32 ram, u32 byte_len, u32 
   std::vector<u32> v = words_of(load("pktrx.ram", dev_id, {ram, row}), words);
   const std::vector<u32> stuck = load("pktrx.stuck", dev_id, {ram, row});
   if (stuck.size() >= 3 && stuck[0] < words)
-    v[stuck[0]] = stuck[2] ? (v[stuck[0]] | (1u << (stuck[1] & 31))) : (v[stuck[0]] & ~(1u << (stuck[1] & 31)));
+    v[stuck[0]] = npsdk::detail::force_bit(v[stuck[0]], stuck[1], stuck[2]);
   std::copy(v.begin(), v.end(), data);
   return 0;
 }

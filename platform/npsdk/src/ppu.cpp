@@ -185,7 +185,7 @@ u32 dpp_ppu_instr_ind_reg_write(u32 dev_id, u32 mem_id, u32 row, const u32 *word
   std::copy(words, words + DPP_PPU_INSTR_ROW_WORDS, r.begin());
   for (const PpuStuckBit &b : d.stuck)
     if (b.memory == PpuStuckBit::Instr && b.table == mem_id && b.index == row && b.word < r.size())
-      r[b.word] = b.value ? (r[b.word] | (1u << b.bit)) : (r[b.word] & ~(1u << b.bit));
+      r[b.word] = force_bit(r[b.word], b.bit, b.value);
   d.rows_written[mem_id].insert(row);
   return 0;
 }
@@ -242,7 +242,7 @@ u32 dpp_ppu_dup_tbl_read(u32 dev_id, u32 index, u32 *item_vld, u32 *flow_vld, u3
   for (const PpuStuckBit &b : d.stuck) {
     if (b.memory != PpuStuckBit::Dup || b.index != index || b.word > 3) continue;
     u32 *f[] = {&e.item_vld, &e.flow_vld, &e.start_pc, &e.flow_num};
-    *f[b.word] = b.value ? (*f[b.word] | (1u << b.bit)) : (*f[b.word] & ~(1u << b.bit));
+    *f[b.word] = force_bit(*f[b.word], b.bit, b.value);
   }
   *item_vld = e.item_vld;
   *flow_vld = e.flow_vld;
@@ -384,7 +384,7 @@ u32 dpp_pktrx_tcam_table_set(u32 dev_id, u32 index, const u32 *record) {
   std::vector<u32> &r = d.tcam[index];
   for (const PpuStuckBit &b : d.stuck)
     if (b.memory == PpuStuckBit::Tcam && b.index == index && b.word < r.size())
-      r[b.word] = b.value ? (r[b.word] | (1u << b.bit)) : (r[b.word] & ~(1u << b.bit));
+      r[b.word] = force_bit(r[b.word], b.bit, b.value);
   return 0;
 }
 

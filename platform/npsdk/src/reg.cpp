@@ -95,7 +95,7 @@ void apply_stuck(const RegState &s, bool is_mem, u32 dev, u32 a, u32 b, u32 c, s
   for (const StuckBit &k : s.stuck) {
     if (k.is_mem != is_mem || k.dev != dev || k.a != a || k.b != b || (!is_mem && k.c != c)) continue;
     if (k.word >= words.size()) continue;
-    words[k.word] = k.value ? (words[k.word] | (1u << k.bit)) : (words[k.word] & ~(1u << k.bit));
+    words[k.word] = force_bit(words[k.word], k.bit, k.value);
   }
 }
 
