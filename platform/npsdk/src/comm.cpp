@@ -18,6 +18,7 @@ struct CommState {
   std::atomic<u32> trace_level{PLIX_TRACE_LEVEL_ERROR};
   u32 random_state = 1;
   u64 alloc_fail_in = 0;
+  std::atomic<bool> alloc_fail_armed{false};  // spares the lock on every allocation
   std::atomic<u64> allocs{0};
   std::atomic<u64> frees{0};
   std::atomic<u64> now_us{0};
@@ -73,6 +74,7 @@ void reset_comm() {
     s.lines.clear();
     s.random_state = 1;
     s.alloc_fail_in = 0;
+    s.alloc_fail_armed = false;
   }
   s.trace_level = PLIX_TRACE_LEVEL_ERROR;
   s.allocs = 0;
@@ -140,9 +142,12 @@ PLIX_COMM_OS_CALLBACK *plix_comm_get_os_callback(void) { return &comm().os_callb
 
 void *ic_comm_malloc_memory(size_t size) {
   CommState &s = comm();
-  {
+  if (s.alloc_fail_armed.load(std::memory_order_acquire)) {
     std::lock_guard lk(s.mu);
-    if (s.alloc_fail_in != 0 && --s.alloc_fail_in == 0) return nullptr;
+    if (s.alloc_fail_in != 0 && --s.alloc_fail_in == 0) {
+      s.alloc_fail_armed = false;
+      return nullptr;
+    }
   }
   void *p = std::malloc(size == 0 ? 1 : size);
   if (p != nullptr) ++s.allocs;
@@ -291,6 +296,7 @@ void fail_alloc(u64 k) {
   auto &s = comm();
   std::lock_guard lk(s.mu);
   s.alloc_fail_in = k;
+  s.alloc_fail_armed = k != 0;
 }
 
 u64 alloc_count() { return comm().allocs; }

@@ -14,16 +14,37 @@
 
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <unordered_map>
 #include <vector>
 
 namespace {
 
 using Node = WKL_LPM_NODE;
 
+// A VPN's jump table: for each value of the 16 address bits after the VPN,
+// the deepest node of 17..32 key bits on that path (null: none). A walk starts
+// there instead of at the head, so a large table costs a few levels per
+// operation instead of one per branching bit. Made once the VPN has
+// kJumpMinNodes nodes, so small VPNs pay nothing; kept exact on every link and
+// unlink of a node.
+constexpr u32 kJumpBits = 16;
+constexpr u32 kJumpFrom = 16;  // VPN bits ahead of the address
+constexpr u32 kJumpTo = kJumpFrom + kJumpBits;
+constexpr u32 kJumpMinNodes = 32768;  // the table costs at most 16 bytes a node
+
+struct Jump {
+  u32 nodes = 0;  // nodes below the VPN's 16 bits
+  std::unique_ptr<Node *[]> table;
+};
+
 struct Pool {
   std::vector<Node *> chunks;
   std::vector<Node *> free_nodes;
+  std::unordered_map<u32, Jump> jumps;  // by VPN
+  u32 last_vpn = 0;
+  Jump *last_jump = nullptr;
   static constexpr size_t kChunk = 4096;
   ~Pool() {
     for (Node *c : chunks) delete[] c;
@@ -41,6 +62,14 @@ struct Pool {
     return n;
   }
   void put(Node *n) { free_nodes.push_back(n); }
+  Jump *jump_of(u32 vpn) {
+    if (last_jump && last_vpn == vpn) return last_jump;
+    auto it = jumps.find(vpn);
+    if (it == jumps.end()) return nullptr;
+    last_vpn = vpn;
+    last_jump = &it->second;
+    return last_jump;
+  }
 };
 
 Pool *pool_of(WKL_LPM_T *t) { return static_cast<Pool *>(t->pool); }
@@ -92,8 +121,96 @@ void hang(Node *parent, Node *child) {
   child->parent = parent;
 }
 
+u32 key_vpn(const u8 *key) { return static_cast<u32>(key[0]) << 8 | key[1]; }
+u32 key_jump(const u8 *key) { return static_cast<u32>(key[2]) << 8 | key[3]; }
+bool jumps_on(const WKL_LPM_T *t) { return t->root.key_bytes * 8 >= kJumpTo; }
+
+// Indexes of the jump table a node of 17..32 bits covers.
+void jump_range(const Node *n, u32 *first, u32 *count) {
+  const u32 free_bits = kJumpTo - n->key_len;
+  *first = key_jump(n->key) >> free_bits << free_bits;
+  *count = 1u << free_bits;
+}
+
+// A node linked: the entries of its range that held an ancestor (or nothing)
+// now hold it.
+void jump_fill(Node **table, Node *n) {
+  u32 first = 0, count = 0;
+  jump_range(n, &first, &count);
+  for (u32 i = first; i < first + count; ++i)
+    if (!table[i] || table[i]->key_len < n->key_len) table[i] = n;
+}
+
+void jump_build(Jump *j, Node *from) {
+  j->table.reset(new (std::nothrow) Node *[1u << kJumpBits]());
+  if (!j->table) return;  // a table only speeds walks up: go on without it
+  Node *top = from;
+  while (top->parent && top->parent->key_len >= kJumpFrom) top = top->parent;
+  std::vector<Node *> stack{top};
+  while (!stack.empty()) {
+    Node *n = stack.back();
+    stack.pop_back();
+    if (n->key_len > kJumpTo) continue;
+    if (n->key_len > kJumpFrom) jump_fill(j->table.get(), n);
+    if (n->right) stack.push_back(n->right);
+    if (n->left) stack.push_back(n->left);
+  }
+}
+
+void jump_link(WKL_LPM_T *t, Node *n) {
+  if (!jumps_on(t) || n->key_len <= kJumpFrom) return;
+  Pool *p = pool_of(t);
+  const u32 vpn = key_vpn(n->key);
+  Jump *j = p->jump_of(vpn);
+  if (!j) {
+    j = &p->jumps[vpn];
+    p->last_vpn = vpn;
+    p->last_jump = j;
+  }
+  ++j->nodes;
+  if (j->table) {
+    if (n->key_len <= kJumpTo) jump_fill(j->table.get(), n);
+  } else if (j->nodes >= kJumpMinNodes) {
+    jump_build(j, n);
+  }
+}
+
+void jump_unlink(WKL_LPM_T *t, Node *n) {
+  if (!jumps_on(t) || n->key_len <= kJumpFrom) return;
+  Pool *p = pool_of(t);
+  const u32 vpn = key_vpn(n->key);
+  Jump *j = p->jump_of(vpn);
+  if (!j) return;
+  if (--j->nodes == 0) {
+    p->jumps.erase(vpn);
+    p->last_jump = nullptr;
+    return;
+  }
+  if (!j->table || n->key_len > kJumpTo) return;
+  // The node's own child, if it has one, keeps its range: only entries that
+  // named the node fall back to its parent.
+  Node *up = n->parent && n->parent->key_len > kJumpFrom ? n->parent : nullptr;
+  u32 first = 0, count = 0;
+  jump_range(n, &first, &count);
+  for (u32 i = first; i < first + count; ++i)
+    if (j->table[i] == n) j->table[i] = up;
+}
+
+// The deepest node of 17..32 bits known to prefix key, no longer than len
+// (null: walk from the head).
+Node *jump_start(WKL_LPM_T *t, const u8 *key, u32 len) {
+  if (!jumps_on(t) || len <= kJumpFrom) return nullptr;
+  Jump *j = pool_of(t)->jump_of(key_vpn(key));
+  if (!j || !j->table) return nullptr;
+  Node *s = j->table[key_jump(key)];
+  while (s && s->key_len > len) s = s->parent && s->parent->key_len > kJumpFrom ? s->parent : nullptr;
+  return s;
+}
+
 // start: a node known to be a prefix of key at or above len (null: the head).
 u32 find_or_create(WKL_LPM_T *t, const u8 *key, u32 len, Node **out, Node *start = nullptr) {
+  Node *jump = jump_start(t, key, len);
+  if (jump && (!start || jump->key_len > start->key_len)) start = jump;
   Node *node = start ? start : t->root.head;
   for (;;) {
     if (node->key_len == len) {
@@ -105,6 +222,7 @@ u32 find_or_create(WKL_LPM_T *t, const u8 *key, u32 len, Node **out, Node *start
       Node *leaf = new_node(t, key, len);
       if (!leaf) return WKL_LPM_ERR_NO_MEMORY;
       hang(node, leaf);
+      jump_link(t, leaf);
       *out = leaf;
       return 0;
     }
@@ -119,6 +237,7 @@ u32 find_or_create(WKL_LPM_T *t, const u8 *key, u32 len, Node **out, Node *start
       if (!mid) return WKL_LPM_ERR_NO_MEMORY;
       hang(node, mid);
       hang(mid, child);
+      jump_link(t, mid);
       *out = mid;
       return 0;
     }
@@ -134,6 +253,8 @@ u32 find_or_create(WKL_LPM_T *t, const u8 *key, u32 len, Node **out, Node *start
     hang(node, branch);
     hang(branch, child);
     hang(branch, leaf);
+    jump_link(t, branch);
+    jump_link(t, leaf);
     *out = leaf;
     return 0;
   }
@@ -149,6 +270,7 @@ void prune(WKL_LPM_T *t, Node *node) {
       u32 may = 0;
       if (t->cb.check_remove(t, node, &may) != 0 || !may) return;
     }
+    jump_unlink(t, node);
     Node *parent = node->parent;
     Node *child = node->left ? node->left : node->right;
     if (parent->left == node) parent->left = child;
@@ -270,9 +392,14 @@ u32 wkl_lpm_delete_entry(WKL_LPM_T *trie, WKL_LPM_ENTRY *entry) {
 u32 wkl_lpm_trie_srh(WKL_LPM_ROOT *root, const u8 *key, u32 key_len, u32 mode, WKL_LPM_NODE **out, u32) {
   if (!root || !root->head || !key || !out) return WKL_LPM_ERR_INVALID;
   const u32 len = key_len == 0 && mode == 1 ? root->max_len : key_len;
+  Node *start = root->trie && root->trie->pool ? jump_start(root->trie, key, len) : nullptr;
   Node *best = nullptr, *deepest = nullptr;
-  // Bits above the parent's length were compared on the way down.
-  for (Node *n = root->head;
+  if (start && mode == 1)  // the routes above the jump are the start's ancestors
+    for (Node *a = start->parent; a && !best; a = a->parent)
+      if (a->is_real) best = a;
+  // Bits above the parent's length were compared on the way down (or are the
+  // jump's own prefix).
+  for (Node *n = start ? start : root->head;
        n && n->key_len <= len && common_bits(n->key, key, n->parent ? n->parent->key_len : 0, n->key_len) >= n->key_len;) {
     deepest = n;
     if (n->is_real && mode == 1) best = n;
