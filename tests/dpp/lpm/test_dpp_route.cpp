@@ -263,6 +263,63 @@ TEST_F(RouteTest, DdrBlockDivisionAndInheritedHandles) {
   EXPECT_EQ(h, 13u);
 }
 
+// An owner left with two routes below a later division node is folded into
+// the new block: it gives up its RAM item and block, its block's rows are
+// cleared, and every search still finds the same routes.
+TEST_F(RouteTest, DivisionFoldsAnOwnerBelowItThatFits) {
+  PoolSetup p;
+  p.flags = kFlagV4Ddr;
+  p.shift = 2;  // blocks of 16 items
+  bring_up(p);
+  npsdk::capture_end();
+  // Five /24 in one item of the VPN's block: the division makes their
+  // branch node 10.1.0.0/17 an owner (items 0, 2, 4, 6 and 8 of its block).
+  const u32 third[5] = {0x00, 0x10, 0x20, 0x30, 0x40};
+  for (u32 i = 0; i < 5; ++i) ASSERT_EQ(ins4(1, kNet10 | 0x10000 | third[i] << 8, 24, 100 + i), 0u);
+  DPP_LPM_CTRL_T *c = ctrl(4);
+  const u8 x_key[WKL_LPM_KEY_MAX] = {0, 1, 0x0A, 0x01, 0x00, 0x00};
+  WKL_LPM_NODE *x = nullptr;
+  ASSERT_EQ(wkl_lpm_node_get(&c->trie, x_key, 16 + 17, &x), 0u);
+  ASSERT_NE(x->item_info, nullptr);
+  for (u32 i = 2; i < 5; ++i) ASSERT_EQ(del4(1, kNet10 | 0x10000 | third[i] << 8, 24), 0u);
+  ASSERT_NE(x->item_info, nullptr);  // a delete moves nothing: two routes stay in its block
+  const u32 x_base = static_cast<DPP_ROUTE_INFO_T *>(x->route_info)->ram_node->ddr_base;
+  auto *x_item = static_cast<DPP_ROUTE_ITEM_T *>(x->item_info);
+  auto row_is_zero = [&](u32 item) {
+    u8 data[64];
+    EXPECT_EQ(dpp_se_smmu1_ddr_read(0, dpp_route_get_ddr_abs_addr(x_base + item, c), data), 0u);
+    for (u8 b : data)
+      if (b) return false;
+    return true;
+  };
+  ASSERT_FALSE(row_is_zero(0));
+  ASSERT_FALSE(row_is_zero(2));
+  const u32 blocks = c->ddr_blk_cnt;
+  // The fifth route in the VPN's item 0 divides at 10.0.0.0/13, above the owner.
+  ASSERT_EQ(ins4(1, kNet10 | 0x10000, 16, 200), 0u);
+  for (u32 b = 2; b <= 5; ++b) ASSERT_EQ(ins4(1, kNet10 | b << 16, 24, 200 + b), 0u);
+  EXPECT_EQ(x->item_info, nullptr);
+  EXPECT_EQ(x->route_info, nullptr);
+  for (PLIX_COMM_DLINK_NODE *n = x_item->key_list.first; n; n = n->next)  // its RAM key is gone
+    EXPECT_NE(static_cast<DPP_ROUTE_RAM_NODE_T *>(n->data)->p_trie_node, x);
+  EXPECT_EQ(c->ddr_blk_cnt, blocks);  // the /13's block in place of the owner's
+  EXPECT_TRUE(row_is_zero(0));
+  EXPECT_TRUE(row_is_zero(2));
+  const struct {
+    u32 addr, handle;
+  } want[] = {{kNet10 | 0x10005, 100}, {kNet10 | 0x110FF, 101}, {kNet10 | 0x12001, 200}, {kNet10 | 0x1FF00, 200},
+              {kNet10 | 0x20004, 202}, {kNet10 | 0x50000, 205}};
+  for (const auto &w : want) {
+    u32 hw = 0, trie = 0;
+    ASSERT_EQ(srh4(1, w.addr, &hw), 0u) << std::hex << w.addr << " hw";
+    EXPECT_EQ(hw, w.handle) << std::hex << w.addr;
+    ASSERT_EQ(srh4(1, w.addr, &trie, 1, true), 0u) << std::hex << w.addr << " trie";
+    EXPECT_EQ(trie, w.handle) << std::hex << w.addr;
+  }
+  u32 h = 0;
+  EXPECT_EQ(srh4(1, kNet10 | 0x60000, &h), DPP_ROUTE_RC_NOT_FOUND);
+}
+
 // ---- default routes ----
 TEST_F(RouteTest, DefaultRoutesPrivateThenSharedThenTrie) {
   PoolSetup p;

@@ -393,6 +393,18 @@ u32 ddr_hwlist_clr(DPP_LPM_CTRL_T *ctrl) {
   return 0;
 }
 
+// A RAM node leaves its RAM item; an item left empty is given up with its
+// share of the zcell.
+u32 leave_item(DPP_LPM_CTRL_T *ctrl, DPP_ROUTE_RAM_NODE_T *rn, DPP_ROUTE_ITEM_T *item, DPP_SE_ZCELL_T *zcell) {
+  key_list_remove(&item->key_list, &rn->list_node);
+  if (item->key_list.count != 0) return 0;
+  item->valid = 0;
+  --ctrl->ram_item_cnt;
+  u32 rc = zcell_mng_op(ctrl, zcell, false);
+  if (rc == 0 && zcell->usage == 0) rc = dpp_route_free_zcell(ctrl, zcell);
+  return rc;
+}
+
 // Unlinks a route's RAM node from its item (the node must hold no DDR refs).
 u32 free_ramitem(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *node) {
   DPP_ROUTE_INFO_T *ri = info_of(node);
@@ -400,18 +412,13 @@ u32 free_ramitem(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *node) {
   DPP_ROUTE_RAM_NODE_T *rn = ri->ram_node;
   if (!rn) return 0;
   DPP_ROUTE_ITEM_T *item = ri->item;
-  DPP_SE_ZCELL_T *zcell = ri->zcell;
-  key_list_remove(&item->key_list, &rn->list_node);
   free_block_now(ctrl, rn);  // an empty block nobody wrote yet
+  const u32 rc = leave_item(ctrl, rn, item, ri->zcell);
   ic_comm_free_memory(rn);
   ri->ram_node = nullptr;
   WKL_LPM_NODE *owner = node->p_owner ? node->p_owner : node;
   if (item->key_list.count == 0) {
-    item->valid = 0;
-    --ctrl->ram_item_cnt;
     owner->item_info = nullptr;
-    u32 rc = zcell_mng_op(ctrl, zcell, false);
-    if (rc == 0 && zcell->usage == 0) rc = dpp_route_free_zcell(ctrl, zcell);
     return rc;
   }
   if (!ctrl->is_ddr) {
@@ -610,6 +617,7 @@ u32 chk_divtn(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, u32 *counts, WKL_LPM_NO
 
 u32 insert_zcell_impl(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, WKL_LPM_NODE *node);
 u32 rand_squeez(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, WKL_LPM_NODE *node);
+u32 squee_up(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *d);
 
 u32 construct(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *o, WKL_LPM_NODE *d) {
   DPP_ROUTE_ASSERT(ctrl && o && d);
@@ -689,10 +697,108 @@ u32 rand_squeez(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, WKL_LPM_NODE *node) {
                  chk_divtn(ctrl, c, nullptr, c) == 1;
       }
     }
-    if (divide) return construct(ctrl, owner, c);
+    if (divide) {
+      const u32 rc = construct(ctrl, owner, c);
+      if (rc == 0 && squee_up(ctrl, c) != 0) return invariant(__FILE__, __LINE__, "dpp_route_squee_up");
+      return rc;
+    }
     c = wkl_lpm_key_bit(node->key, c->key_len) ? c->right : c->left;
   }
   return invariant(__FILE__, __LINE__, "*p_div_tn");
+}
+
+// Whether every route of x's region can be encoded in d's DDR items: a LR
+// block (IPv6, short layout) takes keys of 80 bits at most.
+bool region_fits_type(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *d, WKL_LPM_NODE *x) {
+  if (ctrl->route_mode != DPP_ROUTE_MODE_V6) return true;
+  const u32 t = dpp_route_get_ddr_item_type(d->key_len, ctrl->route_mode, ctrl->ddr_long_layout);
+  if (t < 15) return true;
+  std::vector<WKL_LPM_NODE *> nodes;
+  if (x->is_real) nodes.push_back(x);
+  region_real(x, &nodes);
+  for (const WKL_LPM_NODE *y : nodes)
+    if (y->key_len > 80) return false;
+  return true;
+}
+
+// x gives up its own RAM item and block: its routes went into d's block.
+u32 unown(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *x, DPP_ROUTE_RAM_NODE_T *xrn, DPP_ROUTE_ITEM_T *xitem,
+          DPP_SE_ZCELL_T *xz) {
+  u32 rc = 0;
+  if (xrn->ddr_used) {
+    if ((rc = ddr_hw_pre(ctrl, x, 0, 0, 1, xrn->ddr_base, 1)) != 0) return rc;
+    ic_comm_free_memory(xrn->ddr_item);
+    xrn->ddr_item = nullptr;
+    xrn->ddr_used = 0;
+  }
+  if ((rc = leave_item(ctrl, xrn, xitem, xz)) != 0) return rc;
+  x->item_info = nullptr;
+  ic_comm_free_memory(xrn);
+  if (!x->is_real) {
+    ic_comm_free_memory(x->route_info);
+    x->route_info = nullptr;
+  }
+  return write_hwlist(ctrl, xitem, 1, 0);
+}
+
+// Folds the owner x below the division node d into d's block when all its
+// routes fit there (counts: the key counts of d's items so far).
+u32 fold(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *d, WKL_LPM_NODE *x, u32 *counts) {
+  DPP_ROUTE_INFO_T *xi = info_of(x);
+  DPP_ROUTE_RAM_NODE_T *xrn = xi->ram_node;  // insert_ddr points the route info at d's records
+  DPP_ROUTE_ITEM_T *xitem = xi->item;
+  DPP_SE_ZCELL_T *xz = xi->zcell;
+  DPP_ROUTE_ASSERT(xrn);
+  const bool has_routes = xrn->ddr_used && xrn->ddr_route_cnt;
+  if (!has_routes) DPP_ROUTE_ASSERT(x->is_real);
+  if (has_routes && !ctrl->squeeze_en) return 0;
+  if (!region_fits_type(ctrl, d, x) || chk_divtn(ctrl, d, counts, x) != 1) return 0;
+  u32 full = 0, rc = 0;
+  if (has_routes) {
+    const u32 items = 1u << n_of(ctrl);
+    for (u32 k = 0; k < items; ++k)
+      while (PLIX_COMM_DLINK_NODE *n = xrn->ddr_item[k].key_list.first) {
+        WKL_LPM_NODE *y = ddr_tn(n->data);
+        if ((rc = move_tn(ctrl, x, y, true)) != 0) return rc;
+        rc = insert_ddr(ctrl, d, y, &full, true);
+        if (rc != 0 || full) return invariant(__FILE__, __LINE__, "rtn == (0) && is_full == 0");
+      }
+  }
+  if (x->is_real) {
+    rc = insert_ddr(ctrl, d, x, &full, true);
+    if (rc != 0 || full) return invariant(__FILE__, __LINE__, "rtn == (0) && is_full == 0");
+  }
+  return unown(ctrl, x, xrn, xitem, xz);
+}
+
+// Owners below a new division node come back into its block where they fit:
+// the same routes in fewer RAM items and blocks.
+u32 squee_up(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *d) {
+  DPP_ROUTE_INFO_T *di = info_of(d);
+  DPP_ROUTE_ASSERT(di && di->ram_node);
+  DPP_ROUTE_RAM_NODE_T *drn = di->ram_node;
+  u32 counts[32] = {};
+  if (drn->ddr_used) {
+    const u32 items = 1u << n_of(ctrl);
+    for (u32 i = 0; i < items && i < 32; ++i) counts[i] = drn->ddr_item[i].key_list.count;
+  } else {
+    const PLIX_COMM_LISTSTACK_T *stack = ctrl->p_pool->ddr[ctrl->route_mode == DPP_ROUTE_MODE_V4 ? 0 : 1].stack;
+    if (!stack || stack->free_num == 0) return 0;
+  }
+  std::vector<WKL_LPM_NODE *> stack;
+  if (d->right) stack.push_back(d->right);
+  if (d->left) stack.push_back(d->left);
+  while (!stack.empty()) {
+    WKL_LPM_NODE *x = stack.back();
+    stack.pop_back();
+    if (x->route_info && x->item_info) {
+      const u32 rc = fold(ctrl, d, x, counts);
+      if (rc != 0) return rc;
+    }
+    if (x->right) stack.push_back(x->right);
+    if (x->left) stack.push_back(x->left);
+  }
+  return 0;
 }
 
 u32 insert_owner_outmode(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *node, WKL_LPM_NODE *owner) {
@@ -912,10 +1018,6 @@ u32 dpp_route_ddr_ins_chk(WKL_LPM_T *trie, WKL_LPM_NODE *owner, WKL_LPM_NODE *no
   return node->key_len <= 80 ? 1 : 0;
 }
 
-u32 dpp_route_squee_up(WKL_LPM_T *trie, WKL_LPM_NODE *node) {
-  (void)trie;
-  (void)node;
-  return 0;
-}
+u32 dpp_route_squee_up(WKL_LPM_T *trie, WKL_LPM_NODE *node) { return squee_up(ctrl_of(trie), node); }
 
 }  // extern "C"
