@@ -13,7 +13,7 @@ namespace {
 
 struct CommState {
   std::mutex mu;  // sink, random, allocation faults
-  bool capturing = false;
+  std::atomic<bool> capturing{false};  // read without the lock by every trace
   std::vector<Line> lines;
   std::atomic<u32> trace_level{PLIX_TRACE_LEVEL_ERROR};
   u32 random_state = 1;
@@ -55,12 +55,10 @@ void emit(u32 level, std::optional<u32> dev, std::string text) {
 
 void vemit(u32 level, std::optional<u32> dev, const char *fmt, va_list ap) {
   if (fmt == nullptr) return;
-  {
-    // A trace nobody keeps or sees is not formatted (hot paths trace per call).
-    CommState &s = comm();
-    std::lock_guard lk(s.mu);
-    if (!s.capturing && level > s.trace_level) return;
-  }
+  // A trace nobody keeps or sees is neither formatted nor locked (hot paths
+  // trace per call).
+  const CommState &s = comm();
+  if (!s.capturing.load(std::memory_order_acquire) && level > s.trace_level) return;
   emit(level, dev, vformat(fmt, ap));
 }
 
