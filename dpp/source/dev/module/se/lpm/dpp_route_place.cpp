@@ -581,19 +581,35 @@ u32 release_block(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner) {
   return write_hwlist(ctrl, item, 1, 0);
 }
 
-// Real nodes of node's subtree (node excluded) not below another owner.
-void region_real(WKL_LPM_NODE *node, std::vector<WKL_LPM_NODE *> *out) {
+// Pre-order over node's subtree (node excluded), left before right. visit
+// returns false to skip a node's children; a failure it leaves in *rc ends the
+// walk with that code.
+template <typename Visit>
+u32 walk_below(WKL_LPM_NODE *node, Visit visit) {
   std::vector<WKL_LPM_NODE *> stack;
   if (node->right) stack.push_back(node->right);
   if (node->left) stack.push_back(node->left);
   while (!stack.empty()) {
     WKL_LPM_NODE *n = stack.back();
     stack.pop_back();
-    if (n->item_info) continue;
-    if (n->is_real) out->push_back(n);
+    u32 rc = 0;
+    if (!visit(n, &rc)) {
+      if (rc != 0) return rc;
+      continue;
+    }
     if (n->right) stack.push_back(n->right);
     if (n->left) stack.push_back(n->left);
   }
+  return 0;
+}
+
+// Real nodes of node's subtree (node excluded) not below another owner.
+void region_real(WKL_LPM_NODE *node, std::vector<WKL_LPM_NODE *> *out) {
+  walk_below(node, [out](WKL_LPM_NODE *n, u32 *) {
+    if (n->item_info) return false;
+    if (n->is_real) out->push_back(n);
+    return true;
+  });
 }
 
 u32 chk_divtn(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, u32 *counts, WKL_LPM_NODE *cand) {
@@ -785,20 +801,9 @@ u32 squee_up(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *d) {
     const PLIX_COMM_LISTSTACK_T *stack = ctrl->p_pool->ddr[ctrl->route_mode == DPP_ROUTE_MODE_V4 ? 0 : 1].stack;
     if (!stack || stack->free_num == 0) return 0;
   }
-  std::vector<WKL_LPM_NODE *> stack;
-  if (d->right) stack.push_back(d->right);
-  if (d->left) stack.push_back(d->left);
-  while (!stack.empty()) {
-    WKL_LPM_NODE *x = stack.back();
-    stack.pop_back();
-    if (x->route_info && x->item_info) {
-      const u32 rc = fold(ctrl, d, x, counts);
-      if (rc != 0) return rc;
-    }
-    if (x->right) stack.push_back(x->right);
-    if (x->left) stack.push_back(x->left);
-  }
-  return 0;
+  return walk_below(d, [&](WKL_LPM_NODE *x, u32 *rc) {
+    return !(x->route_info && x->item_info && (*rc = fold(ctrl, d, x, counts)) != 0);
+  });
 }
 
 u32 insert_owner_outmode(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *node, WKL_LPM_NODE *owner) {
