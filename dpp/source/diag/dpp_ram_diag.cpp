@@ -112,36 +112,40 @@ constexpr IndTbl kOdmaSafh{"diag_dpp_odma_safh_ram_check", Blk::Odma, 2, 48, 2, 
 
 constexpr u32 kIndMaxWords = 8;
 
-u32 ind_table_check(u32 dev_id, const IndTbl &t) {
+// Mode 0 writes one draw per entry (word 0 under its mask); any other mode
+// writes the fixed value into every word. The draw is taken in fixed mode too,
+// so the random sequence a check leaves behind does not depend on its mode.
+u32 ind_table_check(const char *fn, u32 dev_id, const IndTbl &t, u32 mode, u32 value, u32 code) {
   for (u32 index = 0; index < t.entries; ++index) {
     const u32 r = plix_comm_random();
     std::array<u32, kIndMaxWords> wr{}, rd{};
-    wr[0] = r & t.word0_mask;
-    for (u32 i = 1; i < t.words; ++i) wr[i] = r;
+    for (u32 i = 0; i < t.words; ++i) wr[i] = mode != 0 ? value : i == 0 ? r & t.word0_mask : r;
     if (t.blk == Blk::Pktrx) {
       const u32 len = t.words * 4;
-      DPP_CALL_F(t.name, dev_id, "dpp_pktrx_ind_wrt", dpp_pktrx_ind_wrt(dev_id, index, t.table, len, wr.data()));
-      DPP_CALL_F(t.name, dev_id, "dpp_pktrx_ind_rd", dpp_pktrx_ind_rd(dev_id, index, t.table, len, rd.data()));
+      DPP_CALL_F(fn, dev_id, "dpp_pktrx_ind_wrt", dpp_pktrx_ind_wrt(dev_id, index, t.table, len, wr.data()));
+      DPP_CALL_F(fn, dev_id, "dpp_pktrx_ind_rd", dpp_pktrx_ind_rd(dev_id, index, t.table, len, rd.data()));
     } else if (t.blk == Blk::Pbu) {
-      DPP_CALL_F(t.name, dev_id, "dpp_pbu_cfg_ind_wrt", dpp_pbu_cfg_ind_wrt(dev_id, index, t.table, t.words, wr.data()));
-      DPP_CALL_F(t.name, dev_id, "dpp_pbu_cfg_ind_rd", dpp_pbu_cfg_ind_rd(dev_id, index, t.table, t.words, rd.data()));
+      DPP_CALL_F(fn, dev_id, "dpp_pbu_cfg_ind_wrt", dpp_pbu_cfg_ind_wrt(dev_id, index, t.table, t.words, wr.data()));
+      DPP_CALL_F(fn, dev_id, "dpp_pbu_cfg_ind_rd", dpp_pbu_cfg_ind_rd(dev_id, index, t.table, t.words, rd.data()));
     } else {
       const u32 len = t.words * 4;
-      DPP_CALL_F(t.name, dev_id, "dpp_odma_cfg_ind_wrt", dpp_odma_cfg_ind_wrt(dev_id, index, t.table, len, wr.data()));
-      DPP_CALL_F(t.name, dev_id, "dpp_odma_cfg_ind_rd", dpp_odma_cfg_ind_rd(dev_id, index, t.table, len, rd.data()));
+      DPP_CALL_F(fn, dev_id, "dpp_odma_cfg_ind_wrt", dpp_odma_cfg_ind_wrt(dev_id, index, t.table, len, wr.data()));
+      DPP_CALL_F(fn, dev_id, "dpp_odma_cfg_ind_rd", dpp_odma_cfg_ind_rd(dev_id, index, t.table, len, rd.data()));
     }
     if (std::equal(wr.begin(), wr.begin() + t.words, rd.begin())) continue;
     // Every message takes the index and then written/read pairs; unused pairs are ignored.
     if (t.blk == Blk::Pktrx && t.table >= 5) {
       PLIX_COMM_PRINT(t.msg, t.table - 5, index, wr[0], rd[0]);
-      return t.code;
+      return code;
     }
     PLIX_COMM_PRINT(t.msg, index, wr[0], rd[0], wr[1], rd[1], wr[2], rd[2], wr[3], rd[3], wr[4], rd[4], wr[5], rd[5],
                     wr[6], rd[6], wr[7], rd[7]);
-    return t.code;
+    return code;
   }
   return 0;
 }
+// The block tables' own commands: random patterns, the table's code.
+u32 ind_table_check(u32 dev_id, const IndTbl &t) { return ind_table_check(t.name, dev_id, t, 0, 0, t.code); }
 
 // ---------------------------------------------------------------------------
 // PPU memories in groups: write a group, then read it back
@@ -577,31 +581,12 @@ u32 dpp_oam_ma_tbl_ram_check(u32 dev_id, u32 mode, u32 value) {
 
 #define RAM_MEMBER(f) Member{#f, f}
 
-namespace {
-// Word-by-word PKTRX RAM check of the set: word 0 under its mask, the others v.
-u32 pktrx_words_check(const char *fn, u32 dev_id, u32 ram, u32 words, u32 word0_random_mask, u32 mode, u32 value,
-                      const char *msg) {
-  for (u32 index = 0; index < 119; ++index) {
-    const u32 r = plix_comm_random();
-    std::array<u32, 8> wr{}, rd{};
-    for (u32 i = 0; i < words; ++i) wr[i] = mode != 0 ? value : (i == 0 ? r & word0_random_mask : r);
-    DPP_CALL_F(fn, dev_id, "dpp_pktrx_ind_wrt", dpp_pktrx_ind_wrt(dev_id, index, ram, words * 4, wr.data()));
-    DPP_CALL_F(fn, dev_id, "dpp_pktrx_ind_rd", dpp_pktrx_ind_rd(dev_id, index, ram, words * 4, rd.data()));
-    if (std::equal(wr.begin(), wr.begin() + words, rd.begin())) continue;
-    PLIX_COMM_PRINT(msg, index, wr[0], rd[0], wr[1], rd[1], wr[2], rd[2], wr[3], rd[3], wr[4], rd[4], wr[5], rd[5], wr[6],
-                    rd[6], wr[7], rd[7]);
-    return DPP_RAM_ERR_PKTRX_PHYPORT0;
-  }
-  return 0;
-}
-}  // namespace
-
 u32 dpp_pktrx_phyport_table0_ram_check(u32 dev_id, u32 mode, u32 value) {
-  return pktrx_words_check(__func__, dev_id, 0, 8, 0xFFFF, mode, value, kPktrxPhy0.msg);
+  return ind_table_check(__func__, dev_id, kPktrxPhy0, mode, value, DPP_RAM_ERR_PKTRX_PHYPORT0);
 }
 
 u32 dpp_pktrx_phyport_table2_ram_check(u32 dev_id, u32 mode, u32 value) {
-  return pktrx_words_check(__func__, dev_id, 2, 4, 0xFFFFFFFF, mode, value, kPktrxUdf.msg);
+  return ind_table_check(__func__, dev_id, kPktrxUdf, mode, value, DPP_RAM_ERR_PKTRX_PHYPORT0);
 }
 
 u32 dpp_pktrx_phyport_table1_ram_check(u32 dev_id, u32 mode, u32 value) {
