@@ -91,18 +91,20 @@ u32 print_one(const char *fn, u32 dev_id, const char *callee, u32 (*get)(u32, u3
 
 // Reads a list of one-field counter registers, then prints the labelled lines
 // between a header and dashed lines (nothing printed unless every read succeeds).
+// A command that selected a port or queue first shows it as the first line.
 struct CntLine {
   const char *label;
   u32 reg;
 };
 template <size_t N>
 u32 print_counters(const char *fn, u32 dev_id, const char *header, const std::array<CntLine, N> &lines,
-                   const std::array<u32, N> &read_order) {
+                   const char *sel_label = nullptr, u32 sel = 0) {
   std::array<u32, N> value{};
-  for (u32 idx : read_order)
-    if (u32 rc = reg_read1(fn, dev_id, lines[idx].reg, &value[idx])) return rc;
+  for (size_t i = 0; i < N; ++i)
+    if (u32 rc = reg_read1(fn, dev_id, lines[i].reg, &value[i])) return rc;
   PLIX_COMM_PRINT("%s", header);
   PLIX_COMM_PRINT("%s", kDash67);
+  if (sel_label != nullptr) PLIX_COMM_DBGCNT32_PRINT(sel_label, sel);
   for (size_t i = 0; i < N; ++i) PLIX_COMM_DBGCNT32_PRINT(lines[i].label, value[i]);
   PLIX_COMM_PRINT("%s", kDash67);
   return 0;
@@ -847,51 +849,36 @@ u32 diag_dpp_tm_crdt_traffic_diag(u32 dev_id, u32 ackflow_s, u32 ackflow_e, u32 
 u32 diag_dpp_tm_crdt_port_congest_credit_cnt(u32 dev_id, u32 port) {
   DPP_CHK_RANGE(dev_id, port, 0, DPP_TM_PORT_ID_MAX);
   if (u32 rc = reg_write1(__func__, dev_id, kRegCongestPortSel, port)) return rc;
-  u32 recv = 0, send = 0;
-  if (u32 rc = reg_read1(__func__, dev_id, kRegPortCongestRecv, &recv)) return rc;
-  if (u32 rc = reg_read1(__func__, dev_id, kRegPortCongestSend, &send)) return rc;
-  PLIX_COMM_PRINT("               diag_dpp_tm_crdt_port_congest_credit_cnt               \n");
-  PLIX_COMM_PRINT("%s", kDash67);
-  PLIX_COMM_DBGCNT32_PRINT("crdt recv and send port", port);
-  PLIX_COMM_DBGCNT32_PRINT("crdt recv port congest_credit_cnt", recv);
-  PLIX_COMM_DBGCNT32_PRINT("crdt send port congest_credit_cnt", send);
-  PLIX_COMM_PRINT("%s", kDash67);
-  return 0;
+  return print_counters<2>(__func__, dev_id, "               diag_dpp_tm_crdt_port_congest_credit_cnt               \n",
+                           {{{"crdt recv port congest_credit_cnt", kRegPortCongestRecv},
+                             {"crdt send port congest_credit_cnt", kRegPortCongestSend}}},
+                           "crdt recv and send port", port);
 }
 
 u32 diag_dpp_tm_crdt_congest_credit_cnt(u32 dev_id) {
   return print_counters<2>(__func__, dev_id, "               diag_dpp_tm_crdt_congest_credit_cnt                    \n",
                            {{{"crdt recv congest_credit_cnt", kRegCongestRecv},
-                             {"crdt send congest_credit_cnt", kRegCongestSend}}},
-                           {0, 1});
+                             {"crdt send congest_credit_cnt", kRegCongestSend}}});
 }
 
 u32 diag_dpp_tm_crdt_no_credit_cnt(u32 dev_id) {
   return print_counters<2>(__func__, dev_id, "                  diag_dpp_tm_crdt_no_credit_cnt                      \n",
-                           {{{"no_credit_cnt1", kRegNoCredit1}, {"no_credit_cnt2", kRegNoCredit2}}}, {0, 1});
+                           {{{"no_credit_cnt1", kRegNoCredit1}, {"no_credit_cnt2", kRegNoCredit2}}});
 }
 
 u32 diag_dpp_tm_crdt_crs_cnt(u32 dev_id) {
   return print_counters<2>(__func__, dev_id, "                       diag_dpp_tm_crdt_crs_cnt                       \n",
-                           {{{"out_all_crs_normal_cnt", kRegCrsNormalAll}, {"out_all_crs_off_cnt", kRegCrsOffAll}}},
-                           {0, 1});
+                           {{{"out_all_crs_normal_cnt", kRegCrsNormalAll}, {"out_all_crs_off_cnt", kRegCrsOffAll}}});
 }
 
 u32 diag_dpp_tm_crdt_que_crs_cnt(u32 dev_id, u32 que_id) {
   DPP_CHK_RANGE(dev_id, que_id, 0, DPP_TM_FLOW_ID_MAX);
   if (u32 rc = reg_write1(__func__, dev_id, kRegQueCrsSel, que_id)) return rc;
-  u32 v[3] = {};
-  const u32 regs[3] = {kRegCrsNormalQue, kRegCrsOffQue, kRegQmuCrsEndState};
-  for (int i = 0; i < 3; ++i)
-    if (u32 rc = reg_read1(__func__, dev_id, regs[i], &v[i])) return rc;
-  PLIX_COMM_PRINT("                   diag_dpp_tm_crdt_que_crs_cnt                       \n");
-  PLIX_COMM_PRINT("%s", kDash67);
-  PLIX_COMM_DBGCNT32_PRINT("crs_que_id", que_id);
-  PLIX_COMM_DBGCNT32_PRINT("out_que_crs_normal_cnt", v[0]);
-  PLIX_COMM_DBGCNT32_PRINT("out_que_crs_off_cnt", v[1]);
-  PLIX_COMM_DBGCNT32_PRINT("qmu_crs_end_state", v[2]);
-  PLIX_COMM_PRINT("%s", kDash67);
-  return 0;
+  return print_counters<3>(__func__, dev_id, "                   diag_dpp_tm_crdt_que_crs_cnt                       \n",
+                           {{{"out_que_crs_normal_cnt", kRegCrsNormalQue},
+                             {"out_que_crs_off_cnt", kRegCrsOffQue},
+                             {"qmu_crs_end_state", kRegQmuCrsEndState}}},
+                           "crs_que_id", que_id);
 }
 
 u32 diag_dpp_tm_shape_pp(u32 dev_id, u32 port_num) {
