@@ -52,10 +52,10 @@ struct Member {
   const char *name;
   u32 (*fn)(u32 dev_id, u32 mode, u32 value);
 };
-u32 run_members(const char *fn, u32 dev_id, u32 mode, u32 value, const Member *members, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (u32 rc = members[i].fn(dev_id, mode, value))
-      return dpp_comm::call_fail(DPP_MODULE_PATH, __LINE__, fn, members[i].name, dev_id, rc);
+template <size_t N>
+u32 run_members(const char *fn, u32 dev_id, u32 mode, u32 value, const Member (&members)[N]) {
+  for (const Member &m : members)
+    if (u32 rc = m.fn(dev_id, mode, value)) return dpp_comm::call_fail(DPP_MODULE_PATH, __LINE__, fn, m.name, dev_id, rc);
   return 0;
 }
 
@@ -330,13 +330,12 @@ u32 diag_dpp_ppu_dup_tbl_ram_check(u32 dev_id, u32 group_num) {
 }
 
 u32 diag_dpp_ppu_ram_check(u32 dev_id) {
-  if (u32 rc = diag_dpp_ppu_instr_ram_check(dev_id, kInstrGroupMax))
-    return dpp_comm::call_fail(DPP_MODULE_PATH, __LINE__, __func__, "diag_dpp_ppu_instr_ram_check", dev_id, rc);
-  if (u32 rc = diag_dpp_ppu_sdt_tbl_ram_check(dev_id, kSdtGroupMax))
-    return dpp_comm::call_fail(DPP_MODULE_PATH, __LINE__, __func__, "diag_dpp_ppu_sdt_tbl_ram_check", dev_id, rc);
-  if (u32 rc = diag_dpp_ppu_dup_tbl_ram_check(dev_id, kDupEntries))
-    return dpp_comm::call_fail(DPP_MODULE_PATH, __LINE__, __func__, "diag_dpp_ppu_dup_tbl_ram_check", dev_id, rc);
-  return 0;
+  // Each memory in groups as large as the memory allows.
+  static const DevMember m[] = {
+      {"diag_dpp_ppu_instr_ram_check", [](u32 dev) { return diag_dpp_ppu_instr_ram_check(dev, kInstrGroupMax); }},
+      {"diag_dpp_ppu_sdt_tbl_ram_check", [](u32 dev) { return diag_dpp_ppu_sdt_tbl_ram_check(dev, kSdtGroupMax); }},
+      {"diag_dpp_ppu_dup_tbl_ram_check", [](u32 dev) { return diag_dpp_ppu_dup_tbl_ram_check(dev, kDupEntries); }}};
+  return run_dev_members(__func__, dev_id, m);
 }
 
 u32 diag_dpp_ppu_cls_clk_en_prt(u32 dev_id) {
@@ -685,7 +684,7 @@ u32 diag_dpp_pp_ram_check(u32 dev_id, u32 mode, u32 value) {
       RAM_MEMBER(dpp_oam_2544_pkt_ram_check), RAM_MEMBER(dpp_oam_tx_tbl_ram_check),
       RAM_MEMBER(dpp_oam_check_tbl_ram_check), RAM_MEMBER(dpp_oam_ma_tbl_ram_check),
   };
-  return run_members(__func__, dev_id, mode, value, members, std::size(members));
+  return run_members(__func__, dev_id, mode, value, members);
 }
 
 // ---------------------------------------------------------------------------
@@ -762,11 +761,8 @@ u32 diag_dpp_se_zreg_check(u32 dev_id, u32 mode, u32 value) {
 }
 
 u32 diag_dpp_se_zcam_check(u32 dev_id, u32 mode, u32 value) {
-  if (u32 rc = diag_dpp_se_zcell_check(dev_id, mode, value))
-    return dpp_comm::call_fail(DPP_MODULE_PATH, __LINE__, __func__, "diag_dpp_se_zcell_check", dev_id, rc);
-  if (u32 rc = diag_dpp_se_zreg_check(dev_id, mode, value))
-    return dpp_comm::call_fail(DPP_MODULE_PATH, __LINE__, __func__, "diag_dpp_se_zreg_check", dev_id, rc);
-  return 0;
+  static const Member members[] = {RAM_MEMBER(diag_dpp_se_zcell_check), RAM_MEMBER(diag_dpp_se_zreg_check)};
+  return run_members(__func__, dev_id, mode, value, members);
 }
 
 u32 diag_dpp_se_etcam_check(u32 dev_id, u32 mode, u32 value) {
@@ -969,7 +965,7 @@ u32 diag_dpp_tm_ram_check(u32 dev_id, u32 mode, u32 value) {
   static const Member members[] = {
       RAM_MEMBER(dpp_tm_shap_bucket_map_tbl_ram_check), RAM_MEMBER(dpp_tm_shap_bkt_para_tbl_ram_check),
       RAM_MEMBER(dpp_tm_crdt_flowque_para_tbl_ram_check), RAM_MEMBER(dpp_tm_crdt_se_para_tbl_ram_check)};
-  return run_members(__func__, dev_id, mode, value, members, std::size(members));
+  return run_members(__func__, dev_id, mode, value, members);
 }
 
 u32 dpp_ram_diag_shell_init(void) {
