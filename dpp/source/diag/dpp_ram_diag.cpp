@@ -163,10 +163,9 @@ constexpr u32 kInstrHighMask = 0xFFFF;
 // shell's thread; one check at a time uses it).
 DPP_INSTR_ROW_T g_instr_ind[kInstrGroupMax];
 
-u32 group_check(const char *fn, u32 dev_id, u32 group_num, u32 max) {
+u32 group_check(u32 dev_id, u32 group_num, u32 max) {
   if (u32 rc = plix_comm_index_check(group_num, 1, max)) {
     PLIX_COMM_TRACE_DEV_ERROR(dev_id, "group_num[ %d ] is less than 1 or more than %u.\n", group_num, max);
-    (void)fn;
     return rc;
   }
   return 0;
@@ -242,7 +241,7 @@ u32 diag_dpp_odma_ram_check(u32 dev_id) {
 
 u32 diag_dpp_ppu_instr_ram_check(u32 dev_id, u32 group_num) {
   const char *fn = __func__;
-  if (u32 rc = group_check(fn, dev_id, group_num, kInstrGroupMax)) return rc;
+  if (u32 rc = group_check(dev_id, group_num, kInstrGroupMax)) return rc;
   return grouped_walk(
       DPP_PPU_INSTR_MEM_NUM, DPP_PPU_INSTR_ROWS, group_num,
       [&](u32 mem, u32 row, u32 slot) -> u32 {
@@ -267,7 +266,7 @@ u32 diag_dpp_ppu_instr_ram_check(u32 dev_id, u32 group_num) {
 
 u32 diag_dpp_ppu_sdt_tbl_ram_check(u32 dev_id, u32 group_num) {
   const char *fn = __func__;
-  if (u32 rc = group_check(fn, dev_id, group_num, kSdtGroupMax)) return rc;
+  if (u32 rc = group_check(dev_id, group_num, kSdtGroupMax)) return rc;
   std::array<std::array<u32, kSdtWords>, kSdtGroupMax> staged{};
   return grouped_walk(
       kSdtTables, kSdtEntries, group_num,
@@ -308,7 +307,7 @@ u32 dup_read(const char *fn, u32 dev_id, u32 index, Dup *d, bool dev_trace) {
 
 u32 diag_dpp_ppu_dup_tbl_ram_check(u32 dev_id, u32 group_num) {
   const char *fn = __func__;
-  if (u32 rc = group_check(fn, dev_id, group_num, kDupEntries)) return rc;
+  if (u32 rc = group_check(dev_id, group_num, kDupEntries)) return rc;
   std::array<Dup, kDupEntries> staged{};
   return grouped_walk(
       1, kDupEntries, group_num,
@@ -605,13 +604,24 @@ u32 dpp_pktrx_phyport_table1_ram_check(u32 dev_id, u32 mode, u32 value) {
   return 0;
 }
 
+namespace {
+// The TCAM checks' closing line; a mismatch is a failure, not only a message.
+u32 tcam_verdict(bool pass) {
+  if (pass) {
+    PLIX_COMM_PRINT("icu_xytcam ram check success!\n");
+    return 0;
+  }
+  PLIX_COMM_PRINT("icu_xytcam ram check failed!\n");
+  return DPP_RAM_ERR_PKTRX_TCAM;
+}
+}  // namespace
+
 u32 dpp_pktrx_tcam_xytcam_ram_check(u32 dev_id) {
   const char *fn = __func__;
   // Field widths of the key and mask record, in the key layout's order.
   static constexpr u32 kWidth[11] = {1, 7, 24, 24, 16, 3, 1, 12, 8, 32, 32};
   bool pass = true;
   for (u32 index = 0; index < 512; ++index) {
-    if (u32 rc = plix_comm_index_check(index, 0, 511)) return rc;
     const u32 r = plix_comm_random();
     u32 record[DPP_PKTRX_TCAM_FIELDS] = {};
     std::array<u32, 11> key{}, mask{};
@@ -631,13 +641,7 @@ u32 dpp_pktrx_tcam_xytcam_ram_check(u32 dev_id) {
     for (u32 i = 0; i < 5; ++i) pass = pass && y[i] == ~(k[i] | m[i]);
     for (u32 i = 0; i < 5; ++i) pass = pass && x[i] == (k[i] & ~m[i]);
   }
-  if (pass) {
-    PLIX_COMM_PRINT("icu_xytcam ram check success!\n");
-    return 0;
-  }
-  // A mismatch is a failure, not only a message.
-  PLIX_COMM_PRINT("icu_xytcam ram check failed!\n");
-  return DPP_RAM_ERR_PKTRX_TCAM;
+  return tcam_verdict(pass);
 }
 
 u32 dpp_pktrx_tcam_result_ram_check(u32 dev_id) {
@@ -646,7 +650,6 @@ u32 dpp_pktrx_tcam_result_ram_check(u32 dev_id) {
   constexpr u32 kXyWords = 14;  // X 0..4, Y 0..4, flow number, valid, table type, PC or COS
   bool pass = true;
   for (u32 index = 0; index < 512; ++index) {
-    if (u32 rc = plix_comm_index_check(index, 0, 511)) return rc;
     const u32 r = plix_comm_random();
     const u32 ram = index <= 255 ? 5 : 6;
     const u32 row = index <= 255 ? index : index - 256;
@@ -662,13 +665,7 @@ u32 dpp_pktrx_tcam_result_ram_check(u32 dev_id) {
     const bool ok = type == (r & 1) && valid == type && (type != 0 || flow == (r & 0xFF)) && pc == (r & 7);
     pass = pass && ok;
   }
-  if (pass) {
-    PLIX_COMM_PRINT("icu_xytcam ram check success!\n");
-    return 0;
-  }
-  // A mismatch is a failure, not only a message.
-  PLIX_COMM_PRINT("icu_xytcam ram check failed!\n");
-  return DPP_RAM_ERR_PKTRX_TCAM;
+  return tcam_verdict(pass);
 }
 
 u32 diag_dpp_pp_ram_check(u32 dev_id, u32 mode, u32 value) {
