@@ -46,8 +46,6 @@ u32 fail_nodev(int line, const char *fn, const char *callee, u32 rc) {
 #define DPP_MODULE_PATH P
 #define PORT_CHECK(dev, port) \
   if (!port_valid(port)) return port_refused(__LINE__, __func__, (dev), (port))
-#define CALL(dev, callee, expr) \
-  if (u32 rc_ = (expr)) return fail(__LINE__, __func__, (callee), (dev), rc_)
 
 // ------------------------------------------------------------ one-line prints
 
@@ -589,7 +587,8 @@ u32 diag_dpp_trpg_port_stat_cnt_clr(u32 dev_id, u32 port_no) {
 }
 
 u32 diag_dpp_trpg_all_port_stat_cnt_clr(u32 dev_id) {
-  for (u32 port : kPorts) CALL(dev_id, "diag_dpp_trpg_port_stat_cnt_clr", diag_dpp_trpg_port_stat_cnt_clr(dev_id, port));
+  for (u32 port : kPorts)
+    DPP_CALL(dev_id, "diag_dpp_trpg_port_stat_cnt_clr", diag_dpp_trpg_port_stat_cnt_clr(dev_id, port));
   return 0;
 }
 
@@ -615,10 +614,10 @@ u32 dpp_trpg_reg_check(u32 dev_id) {
        G8(dpp_trpg_port_inner_loopback_en_get), 0, "TRPG port lookback disable setting failed => port_no : %d"},
   };
   for (const RangeStage &s : range_stages) {
-    CALL(dev_id, s.setter, s.set(dev_id, 0, kRangeMax, s.value));
+    DPP_CALL(dev_id, s.setter, s.set(dev_id, 0, kRangeMax, s.value));
     for (u32 port : kPorts) {
       u64 v = 0;
-      CALL(dev_id, s.getter, s.get(dev_id, port, &v));
+      DPP_CALL(dev_id, s.getter, s.get(dev_id, port, &v));
       if (v != s.value) {
         PLIX_COMM_PRINT(s.line, static_cast<int>(port));
         return 1;
@@ -644,9 +643,9 @@ u32 dpp_trpg_reg_check(u32 dev_id) {
   for (u32 value : {1u, 0u}) {
     for (u32 port : kPorts) {
       for (const FcSide &s : sides) {
-        CALL(dev_id, s.setter, s.set(dev_id, port, value));
+        DPP_CALL(dev_id, s.setter, s.set(dev_id, port, value));
         u64 v = 0;
-        CALL(dev_id, s.getter, s.get(dev_id, port, &v));
+        DPP_CALL(dev_id, s.getter, s.get(dev_id, port, &v));
         if (v != value) {
           PLIX_COMM_PRINT(value == 1 ? s.on_line : s.off_line, static_cast<int>(port));
           return 1;
@@ -657,20 +656,20 @@ u32 dpp_trpg_reg_check(u32 dev_id) {
   const u32 r = plix_comm_random();
   const u32 rx_level = r % 31, tx_level = r % 187;
   for (u32 port : kPorts) {
-    CALL(dev_id, "dpp_trpg_rx_port_ram_almost_full_level_set",
-         dpp_trpg_rx_port_ram_almost_full_level_set(dev_id, port, rx_level));
-    CALL(dev_id, "dpp_trpg_tx_port_ram_almost_full_level_set",
-         dpp_trpg_tx_port_ram_almost_full_level_set(dev_id, port, tx_level));
+    DPP_CALL(dev_id, "dpp_trpg_rx_port_ram_almost_full_level_set",
+             dpp_trpg_rx_port_ram_almost_full_level_set(dev_id, port, rx_level));
+    DPP_CALL(dev_id, "dpp_trpg_tx_port_ram_almost_full_level_set",
+             dpp_trpg_tx_port_ram_almost_full_level_set(dev_id, port, tx_level));
     u32 rx = 0, tx = 0;
-    CALL(dev_id, "dpp_trpg_rx_port_ram_almost_full_level_get",
-         dpp_trpg_rx_port_ram_almost_full_level_get(dev_id, port, &rx));
+    DPP_CALL(dev_id, "dpp_trpg_rx_port_ram_almost_full_level_get",
+             dpp_trpg_rx_port_ram_almost_full_level_get(dev_id, port, &rx));
     if (rx != rx_level) {
       PLIX_COMM_PRINT("TRPG port rx ram almost_full setting failed => port_no : %d , set to %d, get from",
                       static_cast<int>(port), static_cast<int>(rx_level));
       return 1;
     }
-    CALL(dev_id, "dpp_trpg_tx_port_ram_almost_full_level_get",
-         dpp_trpg_tx_port_ram_almost_full_level_get(dev_id, port, &tx));
+    DPP_CALL(dev_id, "dpp_trpg_tx_port_ram_almost_full_level_get",
+             dpp_trpg_tx_port_ram_almost_full_level_get(dev_id, port, &tx));
     if (tx != tx_level) {
       PLIX_COMM_PRINT("TRPG port tx ram almost_full setting failed => port_no : %d", static_cast<int>(port));
       return 1;
@@ -693,11 +692,11 @@ u32 diag_dpp_trpg_pps_ptr(u32 dev_id, u32 port_no, u32 periods) {
   for (u32 period = 0; period < periods; ++period) {
     u64 before[4] = {}, after[4] = {};
     const double t0 = plix_comm_get_ticks_ms();
-    for (u32 i = 0; i < 4; ++i) CALL(dev_id, counters[i].getter, counters[i].get(dev_id, port_no, &before[i]));
+    for (u32 i = 0; i < 4; ++i) DPP_CALL(dev_id, counters[i].getter, counters[i].get(dev_id, port_no, &before[i]));
     plix_comm_sleep(1000);
     const double t1 = plix_comm_get_ticks_ms();
     PLIX_COMM_PRINT("cost_time %f\n", (t1 - t0) / 1000.0);
-    for (u32 i = 0; i < 4; ++i) CALL(dev_id, counters[i].getter, counters[i].get(dev_id, port_no, &after[i]));
+    for (u32 i = 0; i < 4; ++i) DPP_CALL(dev_id, counters[i].getter, counters[i].get(dev_id, port_no, &after[i]));
     const auto delta = [&](u32 i) { return static_cast<double>(after[i] - before[i]); };
     const int port = static_cast<int>(port_no);
     PLIX_COMM_PRINT("portNo %d TX MPPS is %fMpps\n", port, delta(0) / 1000000.0);
@@ -763,8 +762,8 @@ u32 diag_dpp_trpg_port_pkt_total_cnt_prt(u32 dev_id) {
   u64 rx_total = 0, tx_total = 0;
   for (u32 port : kPorts) {
     u64 rx = 0, tx = 0;
-    CALL(dev_id, "dpp_trpg_rx_port_pkt_num_get", dpp_trpg_rx_port_pkt_num_get(dev_id, port, &rx));
-    CALL(dev_id, "dpp_trpg_tx_port_pkt_num_get", dpp_trpg_tx_port_pkt_num_get(dev_id, port, &tx));
+    DPP_CALL(dev_id, "dpp_trpg_rx_port_pkt_num_get", dpp_trpg_rx_port_pkt_num_get(dev_id, port, &rx));
+    DPP_CALL(dev_id, "dpp_trpg_tx_port_pkt_num_get", dpp_trpg_tx_port_pkt_num_get(dev_id, port, &tx));
     PLIX_COMM_PRINT("PORT_NO: %u, Rx pkt num: %llu, Tx pkt num: %llu\n", port, static_cast<unsigned long long>(rx),
                     static_cast<unsigned long long>(tx));
     rx_total += rx;
@@ -946,7 +945,7 @@ u32 diag_dpp_trpg(u32 dev_id) {
       PLIX_COMM_PRINT("\n");
       continue;
     }
-    CALL(dev_id, r.name, r.run(dev_id));
+    DPP_CALL(dev_id, r.name, r.run(dev_id));
   }
   return 0;
 }
