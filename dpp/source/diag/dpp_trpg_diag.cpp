@@ -256,6 +256,8 @@ u32 pulse(const char *fn, u32 dev_id, u32 reg, u32 m) {
 
 // ------------------------------------------------------------ status words
 
+u32 bits(u32 w, u32 hi, u32 lo) { return (w >> lo) & ((hi - lo == 31) ? ~0u : (1u << (hi - lo + 1)) - 1u); }
+
 struct Field {
   const char *name;  // "%s" stands for the side: rx or tx
   u8 hi, lo;
@@ -290,9 +292,7 @@ u32 status_prt(const char *fn, u32 dev_id, u32 port, bool tx) {
     if (f.tx_only && !tx) continue;
     char name[32];
     std::snprintf(name, sizeof name, f.name, tx ? "tx" : "rx");
-    const u32 width = f.hi - f.lo + 1u;
-    const u32 value = (word >> f.lo) & (width == 32 ? ~0u : (1u << width) - 1u);
-    PLIX_COMM_PRINT("\t%-19s: %d\n", name, static_cast<int>(value));
+    PLIX_COMM_PRINT("\t%-19s: %d\n", name, static_cast<int>(bits(word, f.hi, f.lo)));
   }
   return 0;
 }
@@ -388,8 +388,6 @@ u32 with_test_mode(const char *fn, u32 dev_id, u32 port, const char *name, TestE
   if (rc != 0) return rc;
   return off != 0 ? fail(__LINE__, fn, name, dev_id, off) : 0;
 }
-
-u32 bits(u32 w, u32 hi, u32 lo) { return (w >> lo) & ((hi - lo == 31) ? ~0u : (1u << (hi - lo + 1)) - 1u); }
 
 void info_print(Decode d, u32 ram, const u32 *w) {
   if (d == Decode::RxInfo) {
