@@ -30,10 +30,7 @@ u32 pattern(u32 mode, u32 value) { return mode == 0 ? plix_comm_random() : value
 
 // Argument checks of the search-engine and TM checks.
 u32 check_dev_mode(const char *fn, u32 dev_id, u32 mode) {
-  if (u32 rc = plix_comm_index_check(dev_id & 0xF, 0, 15)) {
-    PLIX_COMM_TRACE_DEV_ERROR(dev_id, PLIX_COMM_RANGE_FMT, DPP_MODULE_PATH, __LINE__, dev_id & 0xF, 0u, 15u, fn);
-    return rc;
-  }
+  DPP_CHK_RANGE_F(fn, dev_id, dev_id & 0xF, 0, 15);
   DPP_CHK_RANGE_F(fn, dev_id, mode, 0, 1);
   return 0;
 }

@@ -420,11 +420,7 @@ u32 dpp_tm_cgavd_q_map_pp_set_diag(u32 dev_id, u32 q_start, u32 q_end, u32 pp_id
 }
 
 u32 diag_dpp_tm_cgavd_appoint_que_set(u32 dev_id, u32 que_id) {
-  if (u32 rc = plix_comm_index_check(que_id, 0, DPP_TM_FLOW_ID_MAX)) {
-    PLIX_COMM_TRACE_DEV_ERROR(dev_id, PLIX_COMM_RANGE_FMT, DPP_MODULE_PATH, __LINE__, que_id, 0u, DPP_TM_FLOW_ID_MAX,
-                              __func__);
-    return rc;
-  }
+  DPP_CHK_RANGE(dev_id, que_id, 0, DPP_TM_FLOW_ID_MAX);
   const u32 f[2] = {1, que_id};
   DPP_REG_WR(dev_id, kRegAppointQue, 0, f);
   return 0;
