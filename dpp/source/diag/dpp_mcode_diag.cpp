@@ -44,11 +44,19 @@ u32 pktrx_wr(u32 dev, u32 index, u32 word) { return dpp_pktrx_ind_wrt(dev, index
 u32 pbu_rd(u32 dev, u32 index, u32 *word) { return dpp_pbu_stat_ind_rd(dev, index, kPbuCapMem, 1, word); }
 u32 pbu_wr(u32 dev, u32 index, u32 word) { return dpp_pbu_stat_ind_wrt(dev, index, kPbuCapMem, 1, &word); }
 
+// Filter landmarks.
+constexpr u32 kPktrxSop = 2078;
+constexpr u32 kPktrxSport = 2061, kPbuDport = 3392;
+constexpr u32 kMacBits = 48;
+
 struct CapMem {
   u32 (*rd)(u32 dev, u32 index, u32 *word);
   u32 (*wr)(u32 dev, u32 index, u32 word);
   u32 words;       // of a slice; filter bits are 0 .. 32 · words - 1
   u32 enable_base; // capture index of group 0's enable word
+  u32 data_top;    // filter bit of the top bit of the packet's first byte
+  bool sop;        // a MAC filter also asks for the start-of-packet slice
+  const char *bit_setter;                                 // the single-bit command
   const char *mode_rd, *mode_wr, *enable_rd, *enable_wr;  // filter steps
   const char *addr_step, *data_step;                      // slice read steps
   const char *ctrl_step, *zero_line, *range_name;         // print all
@@ -58,6 +66,9 @@ const CapMem kPktrx{pktrx_rd,
                     pktrx_wr,
                     65,
                     200,
+                    2060,
+                    true,
+                    "mcode_pktrx_pkt_capture_filter_set_bit",
                     "dpp_pktrx_cap_filter_mode_rd",
                     "dpp_pktrx_cap_filter_mode_wr",
                     "dpp_pktrx_cap_filter_enable_rd",
@@ -71,6 +82,9 @@ const CapMem kPbu{pbu_rd,
                   pbu_wr,
                   128,
                   389,
+                  2047,
+                  false,
+                  "mcode_pbu_pkt_capture_filter_set_bit",
                   "dpp_pbu_cap_filter_mode_rd",
                   "dpp_pbu_cap_filter_mode_wr",
                   "dpp_pbu_cap_filter_enable_rd",
@@ -80,12 +94,6 @@ const CapMem kPbu{pbu_rd,
                   "tri_set_data",
                   "dpp pbu capture pkt num is zero! \n",
                   "dpp_pbu_pkt_capture_print"};
-
-// Filter landmarks.
-constexpr u32 kPktrxSop = 2078;
-constexpr u32 kPktrxSport = 2061, kPbuDport = 3392;
-constexpr u32 kPktrxData = 2060, kPbuData = 2047;  // top bit of the packet's first byte
-constexpr u32 kMacBits = 48;
 
 // Sets one filter bit's compare mode and enables it; filter bits are never
 // disabled here.
@@ -105,16 +113,12 @@ u32 filter_bit(const char *fn, const CapMem &m, u32 dev_id, u32 bit, u32 mode) {
   return 0;
 }
 
-const char *bit_setter(const CapMem &m) {
-  return &m == &kPktrx ? "mcode_pktrx_pkt_capture_filter_set_bit" : "mcode_pbu_pkt_capture_filter_set_bit";
-}
-
 // Bits first .. first + n - 1 compare value bits 0 .. n - 1, in increasing
 // position order; bits already set stay set when one fails.
 u32 filter_value(const char *fn, const CapMem &m, u32 dev_id, u32 first, u32 n, u32 value) {
   for (u32 i = 0; i < n; ++i) {
     const u32 mode = ((value >> i) & 1u) != 0 ? kModeOne : kModeZero;
-    if (u32 rc = filter_bit(fn, m, dev_id, first + i, mode)) return fail(__LINE__, fn, bit_setter(m), dev_id, rc);
+    if (u32 rc = filter_bit(fn, m, dev_id, first + i, mode)) return fail(__LINE__, fn, m.bit_setter, dev_id, rc);
   }
   return 0;
 }
@@ -158,13 +162,17 @@ u32 hdr_offset(u32 hdr_mode) {
 
 enum class Mac : u8 { Dst, Src };
 
-u32 mac_by_mode(const char *fn, const CapMem &m, u32 dev_id, u32 mac_hi, u32 mac_lo, u32 hdr_mode, Mac which) {
-  const u32 o = hdr_offset(hdr_mode) + (which == Mac::Src ? 6 : 0);
+// The MAC at packet byte o. A failing start-of-packet step does not stop the
+// MAC bits; it is reported once they are set.
+u32 mac_at(const char *fn, const CapMem &m, u32 dev_id, u32 mac_hi, u32 mac_lo, u32 o) {
   u32 sop_rc = 0;
-  if (&m == &kPktrx) sop_rc = filter_bit(fn, m, dev_id, kPktrxSop, kModeOne);
-  const u32 data_top = &m == &kPktrx ? kPktrxData : kPbuData;
-  if (u32 rc = filter_mac(fn, m, dev_id, mac_hi, mac_lo, data_top - 8 * o)) return rc;
+  if (m.sop) sop_rc = filter_bit(fn, m, dev_id, kPktrxSop, kModeOne);
+  if (u32 rc = filter_mac(fn, m, dev_id, mac_hi, mac_lo, m.data_top - 8 * o)) return rc;
   return sop_rc;
+}
+
+u32 mac_by_mode(const char *fn, const CapMem &m, u32 dev_id, u32 mac_hi, u32 mac_lo, u32 hdr_mode, Mac which) {
+  return mac_at(fn, m, dev_id, mac_hi, mac_lo, hdr_offset(hdr_mode) + (which == Mac::Src ? 6 : 0));
 }
 
 // The MAC at a byte offset of the packet; an offset at which the address
@@ -172,12 +180,8 @@ u32 mac_by_mode(const char *fn, const CapMem &m, u32 dev_id, u32 mac_hi, u32 mac
 // written.
 u32 mac_at_offset(const char *fn, const CapMem &m, u32 dev_id, u32 mac_hi, u32 mac_lo, u32 offset) {
   const u32 o = offset & 0xFFu;
-  const u32 data_top = &m == &kPktrx ? kPktrxData : kPbuData;
-  DPP_CHK_RANGE_F(fn, dev_id, o, 0, (data_top + 1 - kMacBits) / 8);
-  u32 sop_rc = 0;
-  if (&m == &kPktrx) sop_rc = filter_bit(fn, m, dev_id, kPktrxSop, kModeOne);
-  if (u32 rc = filter_mac(fn, m, dev_id, mac_hi, mac_lo, data_top - 8 * o)) return rc;
-  return sop_rc;
+  DPP_CHK_RANGE_F(fn, dev_id, o, 0, (m.data_top + 1 - kMacBits) / 8);
+  return mac_at(fn, m, dev_id, mac_hi, mac_lo, o);
 }
 
 u32 port_filter(const char *fn, const CapMem &m, u32 dev_id, u32 port, u32 first) {
