@@ -26,12 +26,6 @@ namespace {
 constexpr const char *P = "dpp/source/diag/dpp_mcode_diag";
 #define DPP_MODULE_PATH P
 
-u32 fail(int line, const char *fn, const char *callee, u32 dev_id, u32 rc) {
-  return dpp_comm::call_fail(P, line, fn, callee, dev_id, rc);
-}
-#define CALL(dev, callee, expr) \
-  if (u32 rc_ = (expr)) return fail(__LINE__, __func__, (callee), (dev), rc_)
-
 // ------------------------------------------------------------ capture memories
 
 constexpr u32 kIdxCtrl = 1, kIdxStatus2 = 3, kIdxAddr = 4, kIdxData = 5;
@@ -104,12 +98,12 @@ u32 filter_bit(const char *fn, const CapMem &m, u32 dev_id, u32 bit, u32 mode) {
   const u32 mode_idx = enable + ((bit % 32) < 16 ? 2 : 1);
   const u32 shift = 2 * (bit % 16);
   u32 w = 0;
-  if (u32 rc = m.rd(dev_id, mode_idx, &w)) return fail(__LINE__, fn, m.mode_rd, dev_id, rc);
+  DPP_CALL_F(fn, dev_id, m.mode_rd, m.rd(dev_id, mode_idx, &w));
   w = (w & ~(3u << shift)) | mode << shift;
-  if (u32 rc = m.wr(dev_id, mode_idx, w)) return fail(__LINE__, fn, m.mode_wr, dev_id, rc);
-  if (u32 rc = m.rd(dev_id, enable, &w)) return fail(__LINE__, fn, m.enable_rd, dev_id, rc);
+  DPP_CALL_F(fn, dev_id, m.mode_wr, m.wr(dev_id, mode_idx, w));
+  DPP_CALL_F(fn, dev_id, m.enable_rd, m.rd(dev_id, enable, &w));
   w |= 1u << (bit % 32);
-  if (u32 rc = m.wr(dev_id, enable, w)) return fail(__LINE__, fn, m.enable_wr, dev_id, rc);
+  DPP_CALL_F(fn, dev_id, m.enable_wr, m.wr(dev_id, enable, w));
   return 0;
 }
 
@@ -118,7 +112,7 @@ u32 filter_bit(const char *fn, const CapMem &m, u32 dev_id, u32 bit, u32 mode) {
 u32 filter_value(const char *fn, const CapMem &m, u32 dev_id, u32 first, u32 n, u32 value) {
   for (u32 i = 0; i < n; ++i) {
     const u32 mode = ((value >> i) & 1u) != 0 ? kModeOne : kModeZero;
-    if (u32 rc = filter_bit(fn, m, dev_id, first + i, mode)) return fail(__LINE__, fn, m.bit_setter, dev_id, rc);
+    DPP_CALL_F(fn, dev_id, m.bit_setter, filter_bit(fn, m, dev_id, first + i, mode));
   }
   return 0;
 }
@@ -195,8 +189,8 @@ u32 read_slice(const char *fn, const CapMem &m, u32 dev_id, u32 slice, std::vect
   DPP_CHK_RANGE_F(fn, dev_id, slice, 0, kSlices - 1);
   w.assign(m.words, 0);
   for (u32 k = 0; k < m.words; ++k) {
-    if (u32 rc = m.wr(dev_id, kIdxAddr, slice << 16 | k << 4 | 1)) return fail(__LINE__, fn, m.addr_step, dev_id, rc);
-    if (u32 rc = m.rd(dev_id, kIdxData, &w[k])) return fail(__LINE__, fn, m.data_step, dev_id, rc);
+    DPP_CALL_F(fn, dev_id, m.addr_step, m.wr(dev_id, kIdxAddr, slice << 16 | k << 4 | 1));
+    DPP_CALL_F(fn, dev_id, m.data_step, m.rd(dev_id, kIdxData, &w[k]));
   }
   return 0;
 }
@@ -246,21 +240,21 @@ using SliceOne = u32 (*)(u32 dev_id, u32 slice);
 
 u32 print_range(const char *fn, u32 dev_id, u32 first, u32 last, SliceOne one, const char *one_name) {
   for (u32 s = first; s <= last; ++s)
-    if (u32 rc = one(dev_id, s)) return fail(__LINE__, fn, one_name, dev_id, rc);
+    DPP_CALL_F(fn, dev_id, one_name, one(dev_id, s));
   return 0;
 }
 
 u32 print_all(const char *fn, const CapMem &m, u32 dev_id, SliceOne one, const char *one_name) {
   u32 ctrl = 0, status2 = 0;
-  if (u32 rc = m.rd(dev_id, kIdxCtrl, &ctrl)) return fail(__LINE__, fn, m.ctrl_step, dev_id, rc);
-  if (u32 rc = m.rd(dev_id, kIdxStatus2, &status2)) return fail(__LINE__, fn, "status2_rgt_rd", dev_id, rc);
+  DPP_CALL_F(fn, dev_id, m.ctrl_step, m.rd(dev_id, kIdxCtrl, &ctrl));
+  DPP_CALL_F(fn, dev_id, "status2_rgt_rd", m.rd(dev_id, kIdxStatus2, &status2));
   // Both counts come from the card: no more slices than the memory holds.
   const u32 n = std::min({ctrl >> 16, status2 & 0xFFFFu, kSlices});
   if (n == 0) {
     PLIX_COMM_PRINT("%s", m.zero_line);
     return 0;
   }
-  if (u32 rc = print_range(fn, dev_id, 0, n - 1, one, one_name)) return fail(__LINE__, fn, m.range_name, dev_id, rc);
+  DPP_CALL_F(fn, dev_id, m.range_name, print_range(fn, dev_id, 0, n - 1, one, one_name));
   return 0;
 }
 
@@ -278,7 +272,7 @@ const MCODE_REASON_ROW_T *reason_of(std::span<const MCODE_REASON_ROW_T> table, u
 u32 table_walk(const char *fn, u32 dev_id, u32 rd_flag, std::span<const MCODE_REASON_ROW_T> table, const char *line) {
   for (const auto &row : table) {
     u32 out[4] = {0, 0, 0, 0};
-    CALL(dev_id, "dpp_stat_ppu_cnt_get", dpp_stat_ppu_cnt_get(dev_id, 0, row.index, rd_flag, out));
+    DPP_CALL(dev_id, "dpp_stat_ppu_cnt_get", dpp_stat_ppu_cnt_get(dev_id, 0, row.index, rd_flag, out));
     if (rd_flag == 0 && (out[0] != 0 || out[1] != 0)) PLIX_COMM_PRINT(line, row.index, out[0], out[1], row.text);
   }
   (void)fn;
@@ -336,10 +330,10 @@ u32 mcode_cap_pbu_filter_mf_offset_set(u32 dev_id, u32 value, u32 offset) {
 }
 
 u32 mcode_cap_start(u32 dev_id, u32 pkt_num) {
-  CALL(dev_id, "mcode_sop_set_bit", filter_bit(__func__, kPktrx, dev_id, kPktrxSop, kModeOne));
-  CALL(dev_id, "dpp_pktrx_pkt_capture_start", dpp_pktrx_pkt_capture_start(dev_id, pkt_num));
-  CALL(dev_id, "dpp_pbu_pkt_capture_start", dpp_pbu_pkt_capture_start(dev_id, pkt_num));
-  CALL(dev_id, "dpp_odma_pkt_capture_start", dpp_odma_pkt_capture_start(dev_id, pkt_num));
+  DPP_CALL(dev_id, "mcode_sop_set_bit", filter_bit(__func__, kPktrx, dev_id, kPktrxSop, kModeOne));
+  DPP_CALL(dev_id, "dpp_pktrx_pkt_capture_start", dpp_pktrx_pkt_capture_start(dev_id, pkt_num));
+  DPP_CALL(dev_id, "dpp_pbu_pkt_capture_start", dpp_pbu_pkt_capture_start(dev_id, pkt_num));
+  DPP_CALL(dev_id, "dpp_odma_pkt_capture_start", dpp_odma_pkt_capture_start(dev_id, pkt_num));
   return 0;
 }
 
@@ -410,19 +404,19 @@ u32 dpp_mcode_pbu_pkt_capture_print_all(u32 dev_id) {
   return print_all(__func__, kPbu, dev_id, dpp_mcode_pbu_pkt_capture_print_one, "dpp_mcode_pbu_pkt_capture_print_one");
 }
 u32 mcode_cap_pktrx_print(u32 dev_id) {
-  CALL(dev_id, "dpp_pktrx_pkt_capture_print_all", mcode_pktrx_pkt_capture_print_all(dev_id));
+  DPP_CALL(dev_id, "dpp_pktrx_pkt_capture_print_all", mcode_pktrx_pkt_capture_print_all(dev_id));
   return 0;
 }
 u32 mcode_cap_pbu_print(u32 dev_id, u32 decode) {
   if (decode == 0) {
-    CALL(dev_id, "dpp_pbu_pkt_capture_print_all", dpp_mcode_pbu_pkt_capture_print_all(dev_id));
+    DPP_CALL(dev_id, "dpp_pbu_pkt_capture_print_all", dpp_mcode_pbu_pkt_capture_print_all(dev_id));
   } else {
-    CALL(dev_id, "dpp_pbu_pkt_capture_print_all_mf_by_bit", dpp_pbu_pkt_capture_print_all_mf_by_bit(dev_id));
+    DPP_CALL(dev_id, "dpp_pbu_pkt_capture_print_all_mf_by_bit", dpp_pbu_pkt_capture_print_all_mf_by_bit(dev_id));
   }
   return 0;
 }
 u32 mcode_cap_odma_print(u32 dev_id) {
-  CALL(dev_id, "dpp_odma_pkt_capture_print_all", dpp_odma_pkt_capture_print_all(dev_id));
+  DPP_CALL(dev_id, "dpp_odma_pkt_capture_print_all", dpp_odma_pkt_capture_print_all(dev_id));
   return 0;
 }
 
@@ -430,7 +424,7 @@ u32 mcode_cap_odma_print(u32 dev_id) {
 u32 mcode_stat_ppu_cnt_prt(u32 dev_id, u32 index, u32 cnt_mode, u32 rd_flag) {
   DPP_CHK_RANGE(dev_id, rd_flag, 0, 1);
   u32 out[4] = {0, 0, 0, 0};
-  CALL(dev_id, "dpp_stat_ppu_cnt_get", dpp_stat_ppu_cnt_get(dev_id, cnt_mode, index, rd_flag, out));
+  DPP_CALL(dev_id, "dpp_stat_ppu_cnt_get", dpp_stat_ppu_cnt_get(dev_id, cnt_mode, index, rd_flag, out));
   if (cnt_mode == 1) {
     PLIX_COMM_PRINT("ppu stat index[0x%08x] value[0x%08x,0x%08x,0x%08x,0x%08x]. \n", index, out[0], out[1], out[2],
                     out[3]);
@@ -481,19 +475,19 @@ u32 mcode_diag_drop_stat_wr_tbl_cfg(u32 dev_id, u32 port, u32 pkt_field, u32 cfg
   if ((cfg_flag & 0xFFu) != 0) w0 |= 1u << 28;
   if (field >= 0) w0 |= 1u << 29;
   if (port16 >= 0) w0 |= 1u << 30;
-  CALL(dev_id, "diag_dpp_se_smmu0_wr128",
+  DPP_CALL(dev_id, "diag_dpp_se_smmu0_wr128",
        diag_dpp_se_smmu0_wr128(dev_id, kDropMatchBase, kDropMatchIndex, w0, pkt_field, 0, 0));
   // Read every version-2 drop counter once, quietly (read flag 1).
-  CALL(dev_id, "mcode_drop_stat", mcode_drop_stat(dev_id, 1, 2));
+  DPP_CALL(dev_id, "mcode_drop_stat", mcode_drop_stat(dev_id, 1, 2));
   return 0;
 }
 
 u32 mcode_diag_switch(u32 dev_id, u32 on) {
   DPP_CHK_RANGE(dev_id, on, 0, 1);
   u32 cfg[4] = {0, 0, 0, 0};
-  CALL(dev_id, "dpp_pktrx_mcode_glb_cfg_get", dpp_pktrx_mcode_glb_cfg_get(dev_id, cfg));
+  DPP_CALL(dev_id, "dpp_pktrx_mcode_glb_cfg_get", dpp_pktrx_mcode_glb_cfg_get(dev_id, cfg));
   cfg[0] = on == 1 ? (cfg[0] | 1u << 31) : (cfg[0] & ~(1u << 31));
-  CALL(dev_id, "diag_dpp_pktrx_mcode_glb_cfg_set", diag_dpp_pktrx_mcode_glb_cfg_set(dev_id, cfg[0], cfg[1], cfg[2], cfg[3]));
+  DPP_CALL(dev_id, "diag_dpp_pktrx_mcode_glb_cfg_set", diag_dpp_pktrx_mcode_glb_cfg_set(dev_id, cfg[0], cfg[1], cfg[2], cfg[3]));
   return 0;
 }
 
