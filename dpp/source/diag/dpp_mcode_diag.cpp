@@ -26,12 +26,6 @@ namespace {
 constexpr const char *P = "dpp/source/diag/dpp_mcode_diag";
 #define DPP_MODULE_PATH P
 
-u32 fail(int line, const char *fn, const char *callee, u32 dev_id, u32 rc) {
-  return dpp_comm::call_fail(P, line, fn, callee, dev_id, rc);
-}
-#define CALL(dev, callee, expr) \
-  if (u32 rc_ = (expr)) return fail(__LINE__, __func__, (callee), (dev), rc_)
-
 // ------------------------------------------------------------ capture memories
 
 constexpr u32 kIdxCtrl = 1, kIdxStatus2 = 3, kIdxAddr = 4, kIdxData = 5;
@@ -44,11 +38,19 @@ u32 pktrx_wr(u32 dev, u32 index, u32 word) { return dpp_pktrx_ind_wrt(dev, index
 u32 pbu_rd(u32 dev, u32 index, u32 *word) { return dpp_pbu_stat_ind_rd(dev, index, kPbuCapMem, 1, word); }
 u32 pbu_wr(u32 dev, u32 index, u32 word) { return dpp_pbu_stat_ind_wrt(dev, index, kPbuCapMem, 1, &word); }
 
+// Filter landmarks.
+constexpr u32 kPktrxSop = 2078;
+constexpr u32 kPktrxSport = 2061, kPbuDport = 3392;
+constexpr u32 kMacBits = 48;
+
 struct CapMem {
   u32 (*rd)(u32 dev, u32 index, u32 *word);
   u32 (*wr)(u32 dev, u32 index, u32 word);
   u32 words;       // of a slice; filter bits are 0 .. 32 · words - 1
   u32 enable_base; // capture index of group 0's enable word
+  u32 data_top;    // filter bit of the top bit of the packet's first byte
+  bool sop;        // a MAC filter also asks for the start-of-packet slice
+  const char *bit_setter;                                 // the single-bit command
   const char *mode_rd, *mode_wr, *enable_rd, *enable_wr;  // filter steps
   const char *addr_step, *data_step;                      // slice read steps
   const char *ctrl_step, *zero_line, *range_name;         // print all
@@ -58,6 +60,9 @@ const CapMem kPktrx{pktrx_rd,
                     pktrx_wr,
                     65,
                     200,
+                    2060,
+                    true,
+                    "mcode_pktrx_pkt_capture_filter_set_bit",
                     "dpp_pktrx_cap_filter_mode_rd",
                     "dpp_pktrx_cap_filter_mode_wr",
                     "dpp_pktrx_cap_filter_enable_rd",
@@ -71,6 +76,9 @@ const CapMem kPbu{pbu_rd,
                   pbu_wr,
                   128,
                   389,
+                  2047,
+                  false,
+                  "mcode_pbu_pkt_capture_filter_set_bit",
                   "dpp_pbu_cap_filter_mode_rd",
                   "dpp_pbu_cap_filter_mode_wr",
                   "dpp_pbu_cap_filter_enable_rd",
@@ -81,12 +89,6 @@ const CapMem kPbu{pbu_rd,
                   "dpp pbu capture pkt num is zero! \n",
                   "dpp_pbu_pkt_capture_print"};
 
-// Filter landmarks.
-constexpr u32 kPktrxSop = 2078;
-constexpr u32 kPktrxSport = 2061, kPbuDport = 3392;
-constexpr u32 kPktrxData = 2060, kPbuData = 2047;  // top bit of the packet's first byte
-constexpr u32 kMacBits = 48;
-
 // Sets one filter bit's compare mode and enables it; filter bits are never
 // disabled here.
 u32 filter_bit(const char *fn, const CapMem &m, u32 dev_id, u32 bit, u32 mode) {
@@ -96,17 +98,13 @@ u32 filter_bit(const char *fn, const CapMem &m, u32 dev_id, u32 bit, u32 mode) {
   const u32 mode_idx = enable + ((bit % 32) < 16 ? 2 : 1);
   const u32 shift = 2 * (bit % 16);
   u32 w = 0;
-  if (u32 rc = m.rd(dev_id, mode_idx, &w)) return fail(__LINE__, fn, m.mode_rd, dev_id, rc);
+  DPP_CALL_F(fn, dev_id, m.mode_rd, m.rd(dev_id, mode_idx, &w));
   w = (w & ~(3u << shift)) | mode << shift;
-  if (u32 rc = m.wr(dev_id, mode_idx, w)) return fail(__LINE__, fn, m.mode_wr, dev_id, rc);
-  if (u32 rc = m.rd(dev_id, enable, &w)) return fail(__LINE__, fn, m.enable_rd, dev_id, rc);
+  DPP_CALL_F(fn, dev_id, m.mode_wr, m.wr(dev_id, mode_idx, w));
+  DPP_CALL_F(fn, dev_id, m.enable_rd, m.rd(dev_id, enable, &w));
   w |= 1u << (bit % 32);
-  if (u32 rc = m.wr(dev_id, enable, w)) return fail(__LINE__, fn, m.enable_wr, dev_id, rc);
+  DPP_CALL_F(fn, dev_id, m.enable_wr, m.wr(dev_id, enable, w));
   return 0;
-}
-
-const char *bit_setter(const CapMem &m) {
-  return &m == &kPktrx ? "mcode_pktrx_pkt_capture_filter_set_bit" : "mcode_pbu_pkt_capture_filter_set_bit";
 }
 
 // Bits first .. first + n - 1 compare value bits 0 .. n - 1, in increasing
@@ -114,7 +112,7 @@ const char *bit_setter(const CapMem &m) {
 u32 filter_value(const char *fn, const CapMem &m, u32 dev_id, u32 first, u32 n, u32 value) {
   for (u32 i = 0; i < n; ++i) {
     const u32 mode = ((value >> i) & 1u) != 0 ? kModeOne : kModeZero;
-    if (u32 rc = filter_bit(fn, m, dev_id, first + i, mode)) return fail(__LINE__, fn, bit_setter(m), dev_id, rc);
+    DPP_CALL_F(fn, dev_id, m.bit_setter, filter_bit(fn, m, dev_id, first + i, mode));
   }
   return 0;
 }
@@ -158,13 +156,17 @@ u32 hdr_offset(u32 hdr_mode) {
 
 enum class Mac : u8 { Dst, Src };
 
-u32 mac_by_mode(const char *fn, const CapMem &m, u32 dev_id, u32 mac_hi, u32 mac_lo, u32 hdr_mode, Mac which) {
-  const u32 o = hdr_offset(hdr_mode) + (which == Mac::Src ? 6 : 0);
+// The MAC at packet byte o. A failing start-of-packet step does not stop the
+// MAC bits; it is reported once they are set.
+u32 mac_at(const char *fn, const CapMem &m, u32 dev_id, u32 mac_hi, u32 mac_lo, u32 o) {
   u32 sop_rc = 0;
-  if (&m == &kPktrx) sop_rc = filter_bit(fn, m, dev_id, kPktrxSop, kModeOne);
-  const u32 data_top = &m == &kPktrx ? kPktrxData : kPbuData;
-  if (u32 rc = filter_mac(fn, m, dev_id, mac_hi, mac_lo, data_top - 8 * o)) return rc;
+  if (m.sop) sop_rc = filter_bit(fn, m, dev_id, kPktrxSop, kModeOne);
+  if (u32 rc = filter_mac(fn, m, dev_id, mac_hi, mac_lo, m.data_top - 8 * o)) return rc;
   return sop_rc;
+}
+
+u32 mac_by_mode(const char *fn, const CapMem &m, u32 dev_id, u32 mac_hi, u32 mac_lo, u32 hdr_mode, Mac which) {
+  return mac_at(fn, m, dev_id, mac_hi, mac_lo, hdr_offset(hdr_mode) + (which == Mac::Src ? 6 : 0));
 }
 
 // The MAC at a byte offset of the packet; an offset at which the address
@@ -172,12 +174,8 @@ u32 mac_by_mode(const char *fn, const CapMem &m, u32 dev_id, u32 mac_hi, u32 mac
 // written.
 u32 mac_at_offset(const char *fn, const CapMem &m, u32 dev_id, u32 mac_hi, u32 mac_lo, u32 offset) {
   const u32 o = offset & 0xFFu;
-  const u32 data_top = &m == &kPktrx ? kPktrxData : kPbuData;
-  DPP_CHK_RANGE_F(fn, dev_id, o, 0, (data_top + 1 - kMacBits) / 8);
-  u32 sop_rc = 0;
-  if (&m == &kPktrx) sop_rc = filter_bit(fn, m, dev_id, kPktrxSop, kModeOne);
-  if (u32 rc = filter_mac(fn, m, dev_id, mac_hi, mac_lo, data_top - 8 * o)) return rc;
-  return sop_rc;
+  DPP_CHK_RANGE_F(fn, dev_id, o, 0, (m.data_top + 1 - kMacBits) / 8);
+  return mac_at(fn, m, dev_id, mac_hi, mac_lo, o);
 }
 
 u32 port_filter(const char *fn, const CapMem &m, u32 dev_id, u32 port, u32 first) {
@@ -191,8 +189,8 @@ u32 read_slice(const char *fn, const CapMem &m, u32 dev_id, u32 slice, std::vect
   DPP_CHK_RANGE_F(fn, dev_id, slice, 0, kSlices - 1);
   w.assign(m.words, 0);
   for (u32 k = 0; k < m.words; ++k) {
-    if (u32 rc = m.wr(dev_id, kIdxAddr, slice << 16 | k << 4 | 1)) return fail(__LINE__, fn, m.addr_step, dev_id, rc);
-    if (u32 rc = m.rd(dev_id, kIdxData, &w[k])) return fail(__LINE__, fn, m.data_step, dev_id, rc);
+    DPP_CALL_F(fn, dev_id, m.addr_step, m.wr(dev_id, kIdxAddr, slice << 16 | k << 4 | 1));
+    DPP_CALL_F(fn, dev_id, m.data_step, m.rd(dev_id, kIdxData, &w[k]));
   }
   return 0;
 }
@@ -242,21 +240,21 @@ using SliceOne = u32 (*)(u32 dev_id, u32 slice);
 
 u32 print_range(const char *fn, u32 dev_id, u32 first, u32 last, SliceOne one, const char *one_name) {
   for (u32 s = first; s <= last; ++s)
-    if (u32 rc = one(dev_id, s)) return fail(__LINE__, fn, one_name, dev_id, rc);
+    DPP_CALL_F(fn, dev_id, one_name, one(dev_id, s));
   return 0;
 }
 
 u32 print_all(const char *fn, const CapMem &m, u32 dev_id, SliceOne one, const char *one_name) {
   u32 ctrl = 0, status2 = 0;
-  if (u32 rc = m.rd(dev_id, kIdxCtrl, &ctrl)) return fail(__LINE__, fn, m.ctrl_step, dev_id, rc);
-  if (u32 rc = m.rd(dev_id, kIdxStatus2, &status2)) return fail(__LINE__, fn, "status2_rgt_rd", dev_id, rc);
+  DPP_CALL_F(fn, dev_id, m.ctrl_step, m.rd(dev_id, kIdxCtrl, &ctrl));
+  DPP_CALL_F(fn, dev_id, "status2_rgt_rd", m.rd(dev_id, kIdxStatus2, &status2));
   // Both counts come from the card: no more slices than the memory holds.
   const u32 n = std::min({ctrl >> 16, status2 & 0xFFFFu, kSlices});
   if (n == 0) {
     PLIX_COMM_PRINT("%s", m.zero_line);
     return 0;
   }
-  if (u32 rc = print_range(fn, dev_id, 0, n - 1, one, one_name)) return fail(__LINE__, fn, m.range_name, dev_id, rc);
+  DPP_CALL_F(fn, dev_id, m.range_name, print_range(fn, dev_id, 0, n - 1, one, one_name));
   return 0;
 }
 
@@ -274,7 +272,7 @@ const MCODE_REASON_ROW_T *reason_of(std::span<const MCODE_REASON_ROW_T> table, u
 u32 table_walk(const char *fn, u32 dev_id, u32 rd_flag, std::span<const MCODE_REASON_ROW_T> table, const char *line) {
   for (const auto &row : table) {
     u32 out[4] = {0, 0, 0, 0};
-    CALL(dev_id, "dpp_stat_ppu_cnt_get", dpp_stat_ppu_cnt_get(dev_id, 0, row.index, rd_flag, out));
+    DPP_CALL(dev_id, "dpp_stat_ppu_cnt_get", dpp_stat_ppu_cnt_get(dev_id, 0, row.index, rd_flag, out));
     if (rd_flag == 0 && (out[0] != 0 || out[1] != 0)) PLIX_COMM_PRINT(line, row.index, out[0], out[1], row.text);
   }
   (void)fn;
@@ -332,10 +330,10 @@ u32 mcode_cap_pbu_filter_mf_offset_set(u32 dev_id, u32 value, u32 offset) {
 }
 
 u32 mcode_cap_start(u32 dev_id, u32 pkt_num) {
-  CALL(dev_id, "mcode_sop_set_bit", filter_bit(__func__, kPktrx, dev_id, kPktrxSop, kModeOne));
-  CALL(dev_id, "dpp_pktrx_pkt_capture_start", dpp_pktrx_pkt_capture_start(dev_id, pkt_num));
-  CALL(dev_id, "dpp_pbu_pkt_capture_start", dpp_pbu_pkt_capture_start(dev_id, pkt_num));
-  CALL(dev_id, "dpp_odma_pkt_capture_start", dpp_odma_pkt_capture_start(dev_id, pkt_num));
+  DPP_CALL(dev_id, "mcode_sop_set_bit", filter_bit(__func__, kPktrx, dev_id, kPktrxSop, kModeOne));
+  DPP_CALL(dev_id, "dpp_pktrx_pkt_capture_start", dpp_pktrx_pkt_capture_start(dev_id, pkt_num));
+  DPP_CALL(dev_id, "dpp_pbu_pkt_capture_start", dpp_pbu_pkt_capture_start(dev_id, pkt_num));
+  DPP_CALL(dev_id, "dpp_odma_pkt_capture_start", dpp_odma_pkt_capture_start(dev_id, pkt_num));
   return 0;
 }
 
@@ -406,19 +404,19 @@ u32 dpp_mcode_pbu_pkt_capture_print_all(u32 dev_id) {
   return print_all(__func__, kPbu, dev_id, dpp_mcode_pbu_pkt_capture_print_one, "dpp_mcode_pbu_pkt_capture_print_one");
 }
 u32 mcode_cap_pktrx_print(u32 dev_id) {
-  CALL(dev_id, "dpp_pktrx_pkt_capture_print_all", mcode_pktrx_pkt_capture_print_all(dev_id));
+  DPP_CALL(dev_id, "dpp_pktrx_pkt_capture_print_all", mcode_pktrx_pkt_capture_print_all(dev_id));
   return 0;
 }
 u32 mcode_cap_pbu_print(u32 dev_id, u32 decode) {
   if (decode == 0) {
-    CALL(dev_id, "dpp_pbu_pkt_capture_print_all", dpp_mcode_pbu_pkt_capture_print_all(dev_id));
+    DPP_CALL(dev_id, "dpp_pbu_pkt_capture_print_all", dpp_mcode_pbu_pkt_capture_print_all(dev_id));
   } else {
-    CALL(dev_id, "dpp_pbu_pkt_capture_print_all_mf_by_bit", dpp_pbu_pkt_capture_print_all_mf_by_bit(dev_id));
+    DPP_CALL(dev_id, "dpp_pbu_pkt_capture_print_all_mf_by_bit", dpp_pbu_pkt_capture_print_all_mf_by_bit(dev_id));
   }
   return 0;
 }
 u32 mcode_cap_odma_print(u32 dev_id) {
-  CALL(dev_id, "dpp_odma_pkt_capture_print_all", dpp_odma_pkt_capture_print_all(dev_id));
+  DPP_CALL(dev_id, "dpp_odma_pkt_capture_print_all", dpp_odma_pkt_capture_print_all(dev_id));
   return 0;
 }
 
@@ -426,7 +424,7 @@ u32 mcode_cap_odma_print(u32 dev_id) {
 u32 mcode_stat_ppu_cnt_prt(u32 dev_id, u32 index, u32 cnt_mode, u32 rd_flag) {
   DPP_CHK_RANGE(dev_id, rd_flag, 0, 1);
   u32 out[4] = {0, 0, 0, 0};
-  CALL(dev_id, "dpp_stat_ppu_cnt_get", dpp_stat_ppu_cnt_get(dev_id, cnt_mode, index, rd_flag, out));
+  DPP_CALL(dev_id, "dpp_stat_ppu_cnt_get", dpp_stat_ppu_cnt_get(dev_id, cnt_mode, index, rd_flag, out));
   if (cnt_mode == 1) {
     PLIX_COMM_PRINT("ppu stat index[0x%08x] value[0x%08x,0x%08x,0x%08x,0x%08x]. \n", index, out[0], out[1], out[2],
                     out[3]);
@@ -477,19 +475,19 @@ u32 mcode_diag_drop_stat_wr_tbl_cfg(u32 dev_id, u32 port, u32 pkt_field, u32 cfg
   if ((cfg_flag & 0xFFu) != 0) w0 |= 1u << 28;
   if (field >= 0) w0 |= 1u << 29;
   if (port16 >= 0) w0 |= 1u << 30;
-  CALL(dev_id, "diag_dpp_se_smmu0_wr128",
+  DPP_CALL(dev_id, "diag_dpp_se_smmu0_wr128",
        diag_dpp_se_smmu0_wr128(dev_id, kDropMatchBase, kDropMatchIndex, w0, pkt_field, 0, 0));
   // Read every version-2 drop counter once, quietly (read flag 1).
-  CALL(dev_id, "mcode_drop_stat", mcode_drop_stat(dev_id, 1, 2));
+  DPP_CALL(dev_id, "mcode_drop_stat", mcode_drop_stat(dev_id, 1, 2));
   return 0;
 }
 
 u32 mcode_diag_switch(u32 dev_id, u32 on) {
   DPP_CHK_RANGE(dev_id, on, 0, 1);
   u32 cfg[4] = {0, 0, 0, 0};
-  CALL(dev_id, "dpp_pktrx_mcode_glb_cfg_get", dpp_pktrx_mcode_glb_cfg_get(dev_id, cfg));
+  DPP_CALL(dev_id, "dpp_pktrx_mcode_glb_cfg_get", dpp_pktrx_mcode_glb_cfg_get(dev_id, cfg));
   cfg[0] = on == 1 ? (cfg[0] | 1u << 31) : (cfg[0] & ~(1u << 31));
-  CALL(dev_id, "diag_dpp_pktrx_mcode_glb_cfg_set", diag_dpp_pktrx_mcode_glb_cfg_set(dev_id, cfg[0], cfg[1], cfg[2], cfg[3]));
+  DPP_CALL(dev_id, "diag_dpp_pktrx_mcode_glb_cfg_set", diag_dpp_pktrx_mcode_glb_cfg_set(dev_id, cfg[0], cfg[1], cfg[2], cfg[3]));
   return 0;
 }
 

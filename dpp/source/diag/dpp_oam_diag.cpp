@@ -34,12 +34,6 @@ bool ma_type_of(u32 pkt_type, u32 *oam_type) {
   }
 }
 
-// A register row read as fields, banner on failure.
-u32 reg_row(const char *func, u32 dev_id, u32 reg, u32 row, u32 *fields) {
-  const u32 rc = dpp_reg_read(dev_id, reg, 0, row, fields);
-  return rc != 0 ? fail(__LINE__, func, "dpp_reg_read", dev_id, rc) : 0;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- staging
@@ -240,7 +234,7 @@ template <size_t N>
 u32 read_and_print(const char *func, u32 dev_id, const Getter (&list)[N]) {
   u32 v[N] = {};
   for (size_t i = 0; i < N; ++i)
-    if (u32 rc = list[i].get(dev_id, &v[i])) return fail(__LINE__, func, list[i].name, dev_id, rc);
+    DIAG_CALL_F(func, list[i].name, list[i].get(dev_id, &v[i]));
   for (size_t i = 0; i < N; ++i) PLIX_COMM_PRINT(list[i].fmt, v[i]);
   return 0;
 }
@@ -306,12 +300,9 @@ extern "C" u32 diag_dpp_oam_bfd_first_chk_time_prt(u32 dev_id) {
 namespace {
 u32 ccm_baseaddr_set(const char *func, u32 dev_id, u32 pkt_type, u32 oam_type, u32 chk_addr, u32 tx_addr,
                      u32 ma_addr) {
-  if (u32 rc = dpp_oam_chk_base_haddr_set(dev_id, pkt_type, chk_addr))
-    return fail(__LINE__, func, "dpp_oam_chk_base_haddr_set", dev_id, rc);
-  if (u32 rc = dpp_oam_tx_base_haddr_set(dev_id, pkt_type, tx_addr))
-    return fail(__LINE__, func, "dpp_oam_tx_base_haddr_set", dev_id, rc);
-  if (u32 rc = dpp_oam_ma_chk_base_haddr_set(dev_id, oam_type, ma_addr))
-    return fail(__LINE__, func, "dpp_oam_ma_chk_base_haddr_set", dev_id, rc);
+  DIAG_CALL_F(func, "dpp_oam_chk_base_haddr_set", dpp_oam_chk_base_haddr_set(dev_id, pkt_type, chk_addr));
+  DIAG_CALL_F(func, "dpp_oam_tx_base_haddr_set", dpp_oam_tx_base_haddr_set(dev_id, pkt_type, tx_addr));
+  DIAG_CALL_F(func, "dpp_oam_ma_chk_base_haddr_set", dpp_oam_ma_chk_base_haddr_set(dev_id, oam_type, ma_addr));
   return 0;
 }
 }  // namespace
@@ -353,9 +344,9 @@ template <typename Rec, typename Get, typename Set>
 u32 modify(const char *func, u32 dev_id, const char *get_name, Get get, const char *set_name, Set set,
            u32 Rec::*field, u32 value) {
   Rec rec{};
-  if (u32 rc = get(&rec)) return fail(__LINE__, func, get_name, dev_id, rc);
+  DIAG_CALL_F(func, get_name, get(&rec));
   rec.*field = value;
-  if (u32 rc = set(&rec)) return fail(__LINE__, func, set_name, dev_id, rc);
+  DIAG_CALL_F(func, set_name, set(&rec));
   return 0;
 }
 
@@ -465,8 +456,8 @@ namespace {
 // Switches a flow off with its setter, then clears its transmit counter.
 template <typename Off>
 u32 flow_del(const char *func, u32 dev_id, u32 index, const char *off_name, Off off) {
-  if (u32 rc = off()) return fail(__LINE__, func, off_name, dev_id, rc);
-  if (u32 rc = dpp_oam_tst_tx_stat_clr(dev_id, index)) return fail(__LINE__, func, "dpp_oam_tst_tx_stat_clr", dev_id, rc);
+  DIAG_CALL_F(func, off_name, off());
+  DIAG_CALL_F(func, "dpp_oam_tst_tx_stat_clr", dpp_oam_tst_tx_stat_clr(dev_id, index));
   return 0;
 }
 }  // namespace
@@ -691,10 +682,9 @@ struct TstCnt {
   u32 tx, rx, lost;
 };
 u32 tst_cnt_read(const char *func, u32 dev_id, u32 index, TstCnt *c) {
-  if (u32 rc = dpp_oam_tst_tx_stat_get(dev_id, index, &c->tx)) return fail(__LINE__, func, "dpp_oam_tst_tx_stat_get", dev_id, rc);
-  if (u32 rc = dpp_oam_tst_rx_stat_get(dev_id, index, &c->rx)) return fail(__LINE__, func, "dpp_oam_tst_rx_stat_get", dev_id, rc);
-  if (u32 rc = dpp_oam_tst_lost_stat_get(dev_id, index, &c->lost))
-    return fail(__LINE__, func, "dpp_oam_tst_lost_stat_get", dev_id, rc);
+  DIAG_CALL_F(func, "dpp_oam_tst_tx_stat_get", dpp_oam_tst_tx_stat_get(dev_id, index, &c->tx));
+  DIAG_CALL_F(func, "dpp_oam_tst_rx_stat_get", dpp_oam_tst_rx_stat_get(dev_id, index, &c->rx));
+  DIAG_CALL_F(func, "dpp_oam_tst_lost_stat_get", dpp_oam_tst_lost_stat_get(dev_id, index, &c->lost));
   return 0;
 }
 }  // namespace
@@ -794,9 +784,9 @@ extern "C" u32 diag_dpp_oam_debug_valid_num_prt(u32 dev_id) {
   u32 valid = 0;
   for (u32 i = 0; i < kTstFlows; ++i) {
     u32 count[1] = {}, ctrl[8] = {}, fmt[3] = {};
-    if (u32 rc = reg_row(__func__, dev_id, 1907, i, count)) return rc;
-    if (u32 rc = reg_row(__func__, dev_id, 1906, i, ctrl)) return rc;
-    if (u32 rc = reg_row(__func__, dev_id, 1908, i, fmt)) return rc;
+    DPP_REG_RD(dev_id, 1907, i, count);
+    DPP_REG_RD(dev_id, 1906, i, ctrl);
+    DPP_REG_RD(dev_id, 1908, i, fmt);
     bool on = false;
     for (u32 f = 0; f < 6; ++f) on = on || ctrl[f] == 1;
     if (!on) continue;
@@ -850,9 +840,9 @@ namespace {
 constexpr u32 kCatchCtrl = 2003;
 u32 pkt_show(const char *func, u32 dev_id, u32 clr_flag, void (*show)(u32)) {
   const u32 on[1] = {clr_flag}, off[1] = {0};
-  if (u32 rc = dpp_reg_write(dev_id, kCatchCtrl, 0, 0, on)) return fail(__LINE__, func, "dpp_reg_write", dev_id, rc);
+  DPP_REG_WR_F(func, dev_id, kCatchCtrl, 0, on);
   show(dev_id);
-  if (u32 rc = dpp_reg_write(dev_id, kCatchCtrl, 0, 0, off)) return fail(__LINE__, func, "dpp_reg_write", dev_id, rc);
+  DPP_REG_WR_F(func, dev_id, kCatchCtrl, 0, off);
   return 0;
 }
 }  // namespace

@@ -54,12 +54,12 @@ u32 for_range(const char *func, u32 dev_id, u64 start, u64 end, const char *call
 
 }  // namespace dpp_oam_diag
 
-// Inside a command (dev_id in scope): run a step, trace and return its failure.
-#define DIAG_CALL_F(func, callee, expr) \
-  if (u32 rc_ = (expr)) return ::dpp_oam_diag::fail(__LINE__, (func), (callee), dev_id, rc_)
+// The common statement shapes, bound to dev_id in scope.
+#define DPP_MODULE_PATH ::dpp_oam_diag::kPath
+// Run a step, trace and return its failure.
+#define DIAG_CALL_F(func, callee, expr) DPP_CALL_F(func, dev_id, callee, expr)
 #define DIAG_CALL(callee, expr) DIAG_CALL_F(__func__, callee, expr)
 // A value outside lo..hi: the range message and the check's status.
-#define DIAG_RANGE(v, lo, hi) \
-  if (u32 rc_ = dpp_comm::check_dev_index(::dpp_oam_diag::kPath, __LINE__, __func__, dev_id, (v), (lo), (hi))) return rc_
+#define DIAG_RANGE(v, lo, hi) DPP_CHK_RANGE(dev_id, v, lo, hi)
 
 #endif
