@@ -60,7 +60,6 @@ void text_lines(const char *const (&lines)[N]) {
 extern const char *const kPfcRdyLabels[7];       // PKTRX PFC ready words
 extern const char *const kPktrxFcCntLabels[8];   // PKTRX flow-control counters
 extern const char *const kIsuDbgCntLabels[20];   // ISU debug counters
-extern const char *const kOdmaOtherFcLabels[16];  // ODMA other flow-control counters
 
 }  // namespace nppu_diag
 
