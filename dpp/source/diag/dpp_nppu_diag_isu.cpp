@@ -87,8 +87,8 @@ u32 diag_dpp_isu_dwrr_cfg_prt(u32 dev_id) {
 }
 
 u32 diag_dpp_isu_crdt_set(u32 dev_id, u32 cycle_offset, u32 cycle_value) {
-  DPP_CALL(dev_id, "dpp_reg_write", dpp_reg_write(dev_id, 1744, 0, 0, &cycle_offset));
-  DPP_CALL(dev_id, "dpp_reg_write", dpp_reg_write(dev_id, 1745, 0, 0, &cycle_value));
+  DPP_REG_WR(dev_id, 1744, 0, &cycle_offset);
+  DPP_REG_WR(dev_id, 1745, 0, &cycle_value);
   return 0;
 }
 

@@ -429,7 +429,7 @@ u32 diag_dpp_pktrx_pfu_total_cnt_prt(u32 dev_id) {
   u32 aging_total = 0;
   DPP_CALL(dev_id, "dpp_pktrx_stat_pfu_cnt_get", dpp_pktrx_stat_pfu_cnt_get(dev_id, rec));
   DPP_CALL(dev_id, "dpp_pktrx_stat_ind_reg_mode_rd_check", dpp_pktrx_stat_ind_reg_mode_rd_check(dev_id, 767, 0));
-  DPP_CALL(dev_id, "dpp_reg_read", dpp_reg_read(dev_id, 455, 0, 0, &aging_total));
+  DPP_REG_RD(dev_id, 455, 0, &aging_total);
   PLIX_COMM_PRINT("\n******PKTRX_PFU_CNT_START ******\n");
   cnt_lines(labels, rec);
   PLIX_COMM_DBGCNT32_PRINT("pktrx_aging_total_cnt:", aging_total);
