@@ -39,6 +39,17 @@ inline u32 one_value(const char *path, const char *fn, u32 dev_id, const char *c
   return 0;
 }
 
+// One getter (dev_id, u32 *) filling an N-word record, printed with its N
+// labels; a failing read is traced naming the command fn and the getter.
+template <size_t N>
+u32 record_prt(const char *path, const char *fn, u32 dev_id, const char *call, u32 (*get)(u32, u32 *),
+               const char *const (&labels)[N]) {
+  u32 rec[N] = {};
+  if (u32 rc = get(dev_id, rec)) return dpp_comm::call_fail(path, __LINE__, fn, call, dev_id, rc);
+  cnt_lines(labels, rec);
+  return 0;
+}
+
 // Plain lines, each printed as it is.
 template <size_t N>
 void text_lines(const char *const (&lines)[N]) {
@@ -49,7 +60,6 @@ void text_lines(const char *const (&lines)[N]) {
 extern const char *const kPfcRdyLabels[7];       // PKTRX PFC ready words
 extern const char *const kPktrxFcCntLabels[8];   // PKTRX flow-control counters
 extern const char *const kIsuDbgCntLabels[20];   // ISU debug counters
-extern const char *const kOdmaOtherFcLabels[16];  // ODMA other flow-control counters
 
 }  // namespace nppu_diag
 

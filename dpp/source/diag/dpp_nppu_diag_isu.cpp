@@ -17,7 +17,7 @@ const char *const kIsuDbgCntLabels[20] = {
 
 namespace {
 
-using nppu_diag::cnt_lines;
+using nppu_diag::record_prt;
 
 constexpr u32 kCosNum = 8;
 constexpr u32 kOtherTypeMax = 8;
@@ -83,24 +83,18 @@ u32 diag_dpp_isu_dwrr_cfg_prt(u32 dev_id) {
   static const char *const labels[] = {"isu_weight_normal_uc:", "isu_weight_normal_mc:", "isu_weight_sa_mc:",
                                        "isu_weight_etm:",       "isu_weight_lp_mc:",     "isu_weight_oam:",
                                        "isu_lif_ctrl1:",        "isu_lif_ctrl2:"};
-  u32 rec[8] = {};
-  DPP_CALL(dev_id, "dpp_isu_dwrr_cfg_get", dpp_isu_dwrr_cfg_get(dev_id, rec));
-  cnt_lines(labels, rec);
-  return 0;
+  return record_prt(DPP_MODULE_PATH, __func__, dev_id, "dpp_isu_dwrr_cfg_get", dpp_isu_dwrr_cfg_get, labels);
 }
 
 u32 diag_dpp_isu_crdt_set(u32 dev_id, u32 cycle_offset, u32 cycle_value) {
-  DPP_CALL(dev_id, "dpp_reg_write", dpp_reg_write(dev_id, 1744, 0, 0, &cycle_offset));
-  DPP_CALL(dev_id, "dpp_reg_write", dpp_reg_write(dev_id, 1745, 0, 0, &cycle_value));
+  DPP_REG_WR(dev_id, 1744, 0, &cycle_offset);
+  DPP_REG_WR(dev_id, 1745, 0, &cycle_value);
   return 0;
 }
 
 u32 diag_dpp_isu_crdt_prt(u32 dev_id) {
   static const char *const labels[] = {"isu_crdt_cfg_cycle_offset:", "isu_crdt_cfg_cycle_value:"};
-  u32 rec[2] = {};
-  DPP_CALL(dev_id, "dpp_isu_crdt_get", dpp_isu_crdt_get(dev_id, rec));
-  cnt_lines(labels, rec);
-  return 0;
+  return record_prt(DPP_MODULE_PATH, __func__, dev_id, "dpp_isu_crdt_get", dpp_isu_crdt_get, labels);
 }
 
 u32 diag_dpp_isu_ppu_fifo_fc_prt(u32 dev_id) {
@@ -108,10 +102,8 @@ u32 diag_dpp_isu_ppu_fifo_fc_prt(u32 dev_id) {
 }
 
 u32 diag_dpp_isu_stat_cnt_prt(u32 dev_id) {
-  u32 rec[20] = {};
-  DPP_CALL(dev_id, "dpp_isu_dbg_cnt_get", dpp_isu_dbg_cnt_get(dev_id, rec));
-  cnt_lines(nppu_diag::kIsuDbgCntLabels, rec);
-  return 0;
+  return record_prt(DPP_MODULE_PATH, __func__, dev_id, "dpp_isu_dbg_cnt_get", dpp_isu_dbg_cnt_get,
+                    nppu_diag::kIsuDbgCntLabels);
 }
 
 u32 diag_dpp_isu_lif0_port_len_prt(u32 dev_id, u32 port_id) {

@@ -4,17 +4,15 @@
 
 #define DPP_MODULE_PATH "dpp/source/diag/dpp_nppu_diag_odma.cpp"
 
-namespace nppu_diag {
+namespace {
+
+using nppu_diag::cnt_lines;
+
 const char *const kOdmaOtherFcLabels[16] = {
     "oam2odma_fc_cnt :",          "odma2isu_tdmmc_fc_cnt :",    "odma2isu_tdmuc_fc_cnt :",  "odma2isu_err_fc_cnt :",
     "pktrx2odma_lpbk_fc_cnt :",   "odma2se_tdm_mc_rsp_fc_cnt :", "se2odma_tdm_mc_key_fc_cnt :", "se2odma_fc_cnt :",
     "odma2ppu_mccnt_wr_fc_cnt :", "odma2ppu_para_fc_cnt :",     "odma2etm_discard_fc_cnt :", "odma2etm_data_fc_cnt :",
     "etm2odma_itmd_fc_cnt :",     "odma2ftm_discard_fc_cnt :",  "odma2ftm_data_fc_cnt :",   "ftm2odma_itmd_fc_cnt :"};
-}  // namespace nppu_diag
-
-namespace {
-
-using nppu_diag::cnt_lines;
 
 const char *const g_odma_stat_cnt_str[50] = {
     "odma_pbu_rfd_rddat_vld_cnt :", "slcmng_oam_out_cnt :", "slcmng_queue_out_cnt :", "slcmng_lpbk_out_cnt :",
@@ -278,7 +276,7 @@ u32 diag_dpp_odma_lif0_pfc_cnt_prt(u32 dev_id, u32 port_id) {
 
 u32 diag_dpp_odma_no_lif_fc_cnt_prt(u32 dev_id) {
   return indexed_table(__func__, dev_id, "dpp_odma_stat_other_fc_get", dpp_odma_stat_other_fc_get,
-                       nppu_diag::kOdmaOtherFcLabels, 16);
+                       kOdmaOtherFcLabels, 16);
 }
 
 u32 diag_dpp_odma_tsn_queue_tx_cnt_prt(u32 dev_id, u32 port) {

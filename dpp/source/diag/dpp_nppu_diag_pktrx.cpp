@@ -13,6 +13,7 @@ constexpr u32 kPrintPortMax = 118;  // the all-port prints
 constexpr u32 kPhyWords = 39;
 
 using nppu_diag::cnt_lines;
+using nppu_diag::record_prt;
 
 // Labels of the physical-port record, by word; null for the words neither
 // printed nor set.
@@ -37,16 +38,6 @@ u32 phy_table_update(const char *fn, u32 dev_id, u32 port_no, std::initializer_l
   auto v = values.begin();
   for (u32 pos : positions) rec[pos] = *v++;
   DPP_CALL_F(fn, dev_id, "dpp_pktrx_phy_table_set", dpp_pktrx_phy_table_set(dev_id, port_no, rec));
-  return 0;
-}
-
-// Reads one record with its getter and prints it with its labels.
-template <size_t N>
-u32 record_prt(const char *fn, u32 dev_id, const char *call, u32 (*get)(u32, u32 *),
-               const char *const (&labels)[N]) {
-  u32 rec[N] = {};
-  DPP_CALL_F(fn, dev_id, call, get(dev_id, rec));
-  cnt_lines(labels, rec);
   return 0;
 }
 
@@ -192,7 +183,7 @@ u32 diag_dpp_pktrx_max_len_set(u32 dev_id, u32 max_len_en, u32 max_len_th) {
 
 u32 diag_dpp_pktrx_max_len_prt(u32 dev_id) {
   static const char *const labels[] = {"pktrx max len en :", "pktrx max len :(default: 16000 ; max : 12160)"};
-  return record_prt(__func__, dev_id, "dpp_pktrx_max_len_get", dpp_pktrx_max_len_get, labels);
+  return record_prt(DPP_MODULE_PATH, __func__, dev_id, "dpp_pktrx_max_len_get", dpp_pktrx_max_len_get, labels);
 }
 
 u32 diag_dpp_pktrx_min_len_set(u32 dev_id, u32 min_len_en, u32 min_len_th) {
@@ -201,7 +192,7 @@ u32 diag_dpp_pktrx_min_len_set(u32 dev_id, u32 min_len_en, u32 min_len_th) {
 
 u32 diag_dpp_pktrx_min_len_prt(u32 dev_id) {
   static const char *const labels[] = {"pktrx min len en :", "pktrx min len :(max : 127)"};
-  return record_prt(__func__, dev_id, "dpp_pktrx_min_len_get", dpp_pktrx_min_len_get, labels);
+  return record_prt(DPP_MODULE_PATH, __func__, dev_id, "dpp_pktrx_min_len_get", dpp_pktrx_min_len_get, labels);
 }
 
 u32 diag_dpp_pktrx_vlan_tpid_prt(u32 dev_id) {
@@ -218,7 +209,8 @@ u32 diag_dpp_pktrx_vlan_tpid_prt(u32 dev_id) {
 u32 diag_dpp_pktrx_hdlc_type_prt(u32 dev_id) {
   static const char *const labels[] = {"hdlc cfg0 type :", "hdlc cfg0 type :", "hdlc cfg0 type :",
                                        "hdlc cfg0 type :"};
-  return record_prt(__func__, dev_id, "dpp_pktrx_hdlc_type_get", dpp_pktrx_hdlc_type_get, labels);
+  return record_prt(DPP_MODULE_PATH, __func__, dev_id, "dpp_pktrx_hdlc_type_get", dpp_pktrx_hdlc_type_get,
+                    labels);
 }
 
 u32 diag_dpp_pktrx_udf_type_prt(u32 dev_id) {
@@ -244,7 +236,8 @@ u32 diag_dpp_pktrx_udf_type_prt(u32 dev_id) {
   }                                                                                     \
   u32 diag_dpp_pktrx_##stem##_prt(u32 dev_id) {                                         \
     static const char *const labels[] = {l0, l1};                                       \
-    return record_prt(__func__, dev_id, "dpp_pktrx_" #stem "_get", dpp_pktrx_##stem##_get, labels); \
+    return record_prt(DPP_MODULE_PATH, __func__, dev_id, "dpp_pktrx_" #stem "_get",     \
+                      dpp_pktrx_##stem##_get, labels);                                  \
   }
 NPPU_SCH_PAIR(sch_first_aging, "pktrx_sch_aging_en:", "pktrx_sch_aging_th:")
 NPPU_SCH_PAIR(sch_second_aging, "pktrx_sch_aging_en:", "pktrx_sch_aging_th:")
@@ -349,7 +342,8 @@ u32 diag_dpp_pktrx_fc_pfc_prt(u32 dev_id) {
 }
 
 u32 diag_dpp_pktrx_sch_pfc_rdy_prt(u32 dev_id) {
-  return record_prt(__func__, dev_id, "dpp_pktrx_pfc_rdy_get", dpp_pktrx_pfc_rdy_get, kPfcRdyLabels);
+  return record_prt(DPP_MODULE_PATH, __func__, dev_id, "dpp_pktrx_pfc_rdy_get", dpp_pktrx_pfc_rdy_get,
+                    kPfcRdyLabels);
 }
 
 u32 diag_dpp_pktrx_fc_cnt_prt(u32 dev_id) {
@@ -368,7 +362,8 @@ u32 diag_dpp_pktrx_mcode_glb_cfg_set(u32 dev_id, u32 data0, u32 data1, u32 data2
 }
 
 u32 dpp_pktrx_mcode_glb_cfg_prt(u32 dev_id) {
-  return record_prt(__func__, dev_id, "dpp_pktrx_mcode_glb_cfg_get", dpp_pktrx_mcode_glb_cfg_get, kMcodeCfgLabels);
+  return record_prt(DPP_MODULE_PATH, __func__, dev_id, "dpp_pktrx_mcode_glb_cfg_get", dpp_pktrx_mcode_glb_cfg_get,
+                    kMcodeCfgLabels);
 }
 
 u32 diag_dpp_pktrx_mcode_glb_cfg_get(u32 dev_id) {
@@ -434,7 +429,7 @@ u32 diag_dpp_pktrx_pfu_total_cnt_prt(u32 dev_id) {
   u32 aging_total = 0;
   DPP_CALL(dev_id, "dpp_pktrx_stat_pfu_cnt_get", dpp_pktrx_stat_pfu_cnt_get(dev_id, rec));
   DPP_CALL(dev_id, "dpp_pktrx_stat_ind_reg_mode_rd_check", dpp_pktrx_stat_ind_reg_mode_rd_check(dev_id, 767, 0));
-  DPP_CALL(dev_id, "dpp_reg_read", dpp_reg_read(dev_id, 455, 0, 0, &aging_total));
+  DPP_REG_RD(dev_id, 455, 0, &aging_total);
   PLIX_COMM_PRINT("\n******PKTRX_PFU_CNT_START ******\n");
   cnt_lines(labels, rec);
   PLIX_COMM_DBGCNT32_PRINT("pktrx_aging_total_cnt:", aging_total);
