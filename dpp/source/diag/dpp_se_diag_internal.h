@@ -71,8 +71,6 @@ inline void print_row16(const u32 *w) {
   for (u32 i = 0; i < 16; i += 4) PLIX_COMM_PRINT("0x%08x 0x%08x 0x%08x 0x%08x \n", w[i], w[i + 1], w[i + 2], w[i + 3]);
 }
 
-inline u32 swap32(u32 v) { return __builtin_bswap32(v); }
-
 // Big-endian byte string of words.
 inline void words_to_be(const u32 *w, u32 n, u8 *bytes) {
   for (u32 i = 0; i < n; ++i)
