@@ -728,9 +728,7 @@ constexpr u32 kRegCosMeterCfgH = 2065, kRegCosMeterCfgL = 2066;
 
 u32 cos_meter_half_set(u32 dev_id, u32 reg, u32 index, const u32 *fields, const char *func) {
   if (u32 rc = dpp_comm::check_dev_index(P, __LINE__, func, dev_id, index, 0, 7)) return rc;
-  if (u32 rc = dpp_reg_write(dev_id, reg, 0, index, fields))
-    return dpp_comm::call_fail(P, __LINE__, func, "dpp_reg_write", dev_id, rc);
-  return 0;
+  return dpp_comm::reg_wr(P, __LINE__, func, dev_id, reg, index, fields);
 }
 }  // namespace
 

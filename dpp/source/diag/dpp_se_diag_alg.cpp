@@ -7,10 +7,7 @@
 
 namespace {
 
-constexpr u32 kZcellBase = 0x1E0000, kZregBase = 0x1F0000;
 constexpr u32 kFunV4 = 4;
-
-u32 zreg_addr(u32 zblock, u32 r) { return kZregBase | (zblock & 0x1F) << 11 | (13 + r); }
 
 u32 be32(const u8 *b) {
   return static_cast<u32>(b[0]) << 24 | static_cast<u32>(b[1]) << 16 | static_cast<u32>(b[2]) << 8 | b[3];
@@ -77,9 +74,9 @@ u32 zgroup_walk(u32 zgroup, Fn fn) {
   for (u32 z = 8 * zgroup; z < 8 * zgroup + 8; ++z) {
     for (u32 c = 4 * z; c < 4 * z + 4; ++c)
       for (u32 r = 0; r < DPP_SE_ZCELL_ROWS; ++r)
-        if (u32 rc = fn(kZcellBase | (c & 0x7F) << 9 | r, z, c, r, false)) return rc;
+        if (u32 rc = fn(se_diag::kZcellBase | (c & 0x7F) << 9 | r, z, c, r, false)) return rc;
     for (u32 k = 0; k < 4; ++k)
-      if (u32 rc = fn(zreg_addr(z, k), z, 0, k, true)) return rc;
+      if (u32 rc = fn(se_diag::zreg_addr(z, k), z, 0, k, true)) return rc;
   }
   return 0;
 }
@@ -223,7 +220,7 @@ u32 diag_dpp_se_alg_write512(u32 dev_id, u32 addr, u32 data0, u32 data1) {
   w[15] = data1;
   u8 row[DPP_SE_ITEM_BYTES];
   se_diag::words_to_be(w, 16, row);
-  SE_CALL("dpp_se_alg_comm_ind_write", dpp_se_alg_comm_ind_write(dev_id, addr | kZcellBase, row));
+  SE_CALL("dpp_se_alg_comm_ind_write", dpp_se_alg_comm_ind_write(dev_id, addr | se_diag::kZcellBase, row));
   return 0;
 }
 
@@ -248,7 +245,7 @@ u32 diag_dpp_se_alg_write512_ex(u32 dev_id, u32 addr, u32 data8, u32 data9, u32 
   std::memcpy(w + 8, tail, sizeof tail);
   u8 row[DPP_SE_ITEM_BYTES];
   se_diag::words_to_be(w, 16, row);
-  SE_CALL("dpp_se_alg_comm_ind_write", dpp_se_alg_comm_ind_write(dev_id, addr | kZcellBase, row));
+  SE_CALL("dpp_se_alg_comm_ind_write", dpp_se_alg_comm_ind_write(dev_id, addr | se_diag::kZcellBase, row));
   se_diag::print_row16(w);
   return 0;
 }
@@ -258,11 +255,11 @@ u32 diag_dpp_se_alg_read_zblock(u32 dev_id, u32 zgroup, u32 zblock) {
   SE_CHK(zgroup, 0, 3);
   SE_CHK(zblock, 0, 7);
   const u32 z = 8 * zgroup + zblock;
-  const u32 first = kZcellBase + zgroup * 0x4000 + zblock * 0x800;
+  const u32 first = se_diag::kZcellBase + zgroup * 0x4000 + zblock * 0x800;
   for (u32 a = first; a < first + 0x800; ++a)
     if (u32 rc = diag_dpp_se_alg_read512(dev_id, a)) return rc;
   for (u32 r = 0; r < 4; ++r)
-    if (u32 rc = diag_dpp_se_alg_read512(dev_id, zreg_addr(z, r))) return rc;
+    if (u32 rc = diag_dpp_se_alg_read512(dev_id, se_diag::zreg_addr(z, r))) return rc;
   return 0;
 }
 

@@ -11,9 +11,6 @@ namespace {
 constexpr u32 kCrc32Poly[4] = {0x04C11DB7, 0xF4ACFB13, 0x20044009, 0x00210801};
 constexpr u16 kCrc16Poly[8] = {0x1021, 0x8005, 0x3D65, 0xAB47, 0x3453, 0x0357, 0x0589, 0xA02B};
 constexpr u32 kKeyMax = 48;
-constexpr u32 kZcellBase = 0x1E0000, kZregBase = 0x1F0000;
-
-u32 zreg_addr(u32 zblock, u32 r) { return kZregBase | (zblock & 0x1F) << 11 | (13 + r); }
 
 // The twelve key words: the command's six, then the six staged ones.
 void key_words(const u32 in[6], u32 w[12]) {
@@ -175,7 +172,7 @@ u32 diag_dpp_se_hash_zcam_item_prt(u32 dev_id, u32 hash_id, u32 table_id, u32 zc
   const u32 zblock = (zcell_idx >> 2) & 0x1F;
   const u16 crc16 = dpp_crc16_calc(area, ks + 1, kCrc16Poly[zblock % 8]);
   const u32 item = (static_cast<u32>(crc16) >> (zcell_idx & 3)) & 0x1FF;
-  const u32 addr = kZcellBase | ((zcell_idx << 9) & 0xFFFF) | item;
+  const u32 addr = se_diag::kZcellBase | ((zcell_idx << 9) & 0xFFFF) | item;
   PLIX_COMM_PRINT("zcell_idx = %d\n", static_cast<int>(zcell_idx));
   PLIX_COMM_PRINT("zblock_id = %d\n", static_cast<int>(zblock));
   PLIX_COMM_PRINT("crc16_value = 0x%x\n", crc16);
@@ -186,7 +183,7 @@ u32 diag_dpp_se_hash_zcam_item_prt(u32 dev_id, u32 hash_id, u32 table_id, u32 zc
   PLIX_COMM_PRINT("\n>>>>>>>zcell_addr[0x%08x] value:\n", addr);
   se_diag::print_row16(row);
   for (u32 r = 0; r < 4; ++r) {
-    if (u32 rc = read_row(__func__, dev_id, zreg_addr(zblock, r), row)) return rc;
+    if (u32 rc = read_row(__func__, dev_id, se_diag::zreg_addr(zblock, r), row)) return rc;
     PLIX_COMM_PRINT("\n>>>>>>>zreg[%d] value:\n", static_cast<int>(r));
     se_diag::print_row16(row);
   }

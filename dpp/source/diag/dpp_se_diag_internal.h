@@ -71,7 +71,9 @@ inline void print_row16(const u32 *w) {
   for (u32 i = 0; i < 16; i += 4) PLIX_COMM_PRINT("0x%08x 0x%08x 0x%08x 0x%08x \n", w[i], w[i + 1], w[i + 2], w[i + 3]);
 }
 
-inline u32 swap32(u32 v) { return __builtin_bswap32(v); }
+// ALG addresses: zcell rows, and the four zregs of a zblock.
+constexpr u32 kZcellBase = 0x1E0000, kZregBase = 0x1F0000;
+inline u32 zreg_addr(u32 zblock, u32 r) { return kZregBase | (zblock & 0x1F) << 11 | (13 + r); }
 
 // Big-endian byte string of words.
 inline void words_to_be(const u32 *w, u32 n, u8 *bytes) {

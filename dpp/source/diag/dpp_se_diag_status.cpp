@@ -47,13 +47,9 @@ u32 swit_prt(const char *func, u32 dev_id, u32 (*g0)(u32, u32 *), u32 (*g1)(u32,
   return 0;
 }
 
-}  // namespace
-
-extern "C" {
-
 // The empty-flag prints write their lines as device errors.
-static u32 empty_prt(const char *func, u32 dev_id, const char *callee, u32 (*get)(u32, u32 *), const char *head,
-                     const char *fmt) {
+u32 empty_prt(const char *func, u32 dev_id, const char *callee, u32 (*get)(u32, u32 *), const char *head,
+              const char *fmt) {
   if (u32 rc = se_diag::dev_check(__LINE__, func, dev_id)) return rc;
   u32 flag = 0;
   if (u32 rc = get(dev_id, &flag)) return se_diag::call_fail(__LINE__, func, callee, dev_id, rc);
@@ -61,6 +57,10 @@ static u32 empty_prt(const char *func, u32 dev_id, const char *callee, u32 (*get
   PLIX_COMM_TRACE_DEV_ERROR(dev_id, fmt, static_cast<int>(flag));
   return 0;
 }
+
+}  // namespace
+
+extern "C" {
 
 u32 diag_dpp_se_cfg_se_empty_prt(u32 dev_id) {
   return empty_prt(__func__, dev_id, "dpp_se_cfg_se_empty_get", dpp_se_cfg_se_empty_get, "DPP_SE_CFG_SE_EMPTY_FLAG:\n",
@@ -89,11 +89,8 @@ u32 diag_dpp_se_fifo_depth_val_init_prt(u32 dev_id) {
       {dpp_se_smmu1_cache_rsp_rr_fifo_cfg_get, "dpp_se_smmu1_cache_rsp_rr_fifo_cfg_get",
        "smmu1_cache_rsp_rr_fifo_cfg = 0x%X \n"},
   };
-  for (const auto &g : kOne) {
-    u32 v = 0;
-    if (u32 rc = g.get(dev_id, &v)) return se_diag::call_fail(__LINE__, __func__, g.name, dev_id, rc);
-    PLIX_COMM_PRINT(g.fmt, v);
-  }
+  for (const auto &g : kOne)
+    if (u32 rc = se_diag::value_prt(__func__, dev_id, g.name, g.get, g.fmt, false)) return rc;
   u32 v[4] = {};
   SE_CALL("dpp_se_smmu1_cache_req_fifo_cfg_get", dpp_se_smmu1_cache_req_fifo_cfg_get(dev_id, &v[0], &v[1]));
   PLIX_COMM_PRINT("srch_fifo_pfull_assert = 0x%x srch_fifo_pfull_negate = 0x%x \n", v[0], v[1]);
