@@ -63,28 +63,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     char *fs_put[] = {w_path, nullptr};
     char *raw_read[] = {w_r, w_addr, w_len, w_dump, nullptr};
     char *raw_write[] = {w_w, w_addr, w_len, w_word, w_word, w_word, w_word, nullptr};
-    try {
+    qyfuzz::run_to_end([&] {
         switch (mode % 4) {
         case 0: ctx.argc = 2; ctx.argv = flash_put; mts_do_fput(&ctx); break;
         case 1: ctx.argc = 1; ctx.argv = fs_put; mts_do_fput(&ctx); break;
         case 2: ctx.argc = 4; ctx.argv = raw_read; mts_fput_flh_arg_parse(&ctx); mts_flh_dump(&ctx); break;
         default: ctx.argc = 7; ctx.argv = raw_write; mts_fput_flh_arg_parse(&ctx); mts_flh_write(&ctx); break;
         }
-    } catch (const qyfuzz::ProcessEnded &) {
-    }
+    });
     while (in.left()) {
         uint8_t op = in.take<uint8_t>();
         std::vector<uint8_t> ev = in.chunk();
         uint16_t len = uint16_t(ev.size());
         const uint8_t *p = ev.empty() ? nullptr : ev.data();
-        try {
+        qyfuzz::run_to_end([&] {
             switch (op % 3) {
             case 0: mts_fput_recv_cb(p, len); break;
             case 1: mts_fput_flash_recv_cb(p, len); break;
             default: mts_fput_fs_recv_cb(p, len); break;
             }
-        } catch (const qyfuzz::ProcessEnded &) {
-        }
+        });
     }
     qyfuzz::set_ioctl(nullptr);
     return 0;

@@ -299,7 +299,7 @@ void sim_fw_byte_sum(const sim_request &req, sim_fw_answer &ans)
     sim_put_u32(ans.reply, 0, sum + uint32_t(s.bar_sum_delta));
 }
 
-static int run_real(const std::vector<std::string> &words, std::string *out)
+int sim_program_real(const std::vector<std::string> &words, std::string *out)
 {
     std::vector<const char *> argv;
     for (const auto &w : words)
@@ -308,10 +308,8 @@ static int run_real(const std::vector<std::string> &words, std::string *out)
     return qyp_system_ops()->run_program(argv.data(), out);
 }
 
-int sim_program_real(const std::vector<std::string> &argv, std::string *out) { return run_real(argv, out); }
-
 void sim_host_programs_real()
 {
     for (const char *p : {"cp", "tar", "rm"})
-        sim_program_set(p, run_real);
+        sim_program_set(p, sim_program_real);
 }

@@ -1,5 +1,4 @@
 // qytool against the simulated card: same code, simulated platform.
-#include "qy_platform.h"
 #include "qytool.h"
 #include "sim_bar.h"
 #include "sim_card.h"
@@ -79,13 +78,7 @@ int main(int argc, char **argv)
     // The firmware update's BL1 check finds a valid BL1 on the card, and the
     // part number's board type (its first 15 characters) matches the packages.
     sim_fwupd_install_bl1(sim_bl1_image(4000, 0x00020101));
-    sim_program_set("find", [](const std::vector<std::string> &argv, std::string *out) {
-        std::vector<const char *> words;
-        for (const auto &w : argv)
-            words.push_back(w.c_str());
-        words.push_back(nullptr);
-        return qyp_system_ops()->run_program(words.data(), out);
-    });
+    sim_program_set("find", sim_program_real);
     sim_info().pn = "QYPN01 QYV2200";
     sim_platform_install();
 

@@ -3,6 +3,7 @@
 #include "qy_platform.h"
 #include "qytool_bar_chan.h"
 #include "qytool_cmds.h"
+#include "qytool_fput.h"
 #include "qytool_fw_log.h"
 #include "qytool_fw_pkg.h"
 
@@ -140,22 +141,6 @@ void bl1_card_set(uint32_t state)
     std::lock_guard<std::mutex> g(bl1_state_mu);
     bl1_card_moves++;
     bl1_info.state.store(state);
-}
-
-void bl1_ProgressBar(uint32_t left, uint32_t total, uint64_t start_ns)
-{
-    int p = total ? int(100.0 * double(total - left) / double(total)) : 100;
-    int w = int(50 * p / 100.0);
-    char bar[51];
-    memset(bar, ' ', 50);
-    memset(bar, '=', size_t(w));
-    bar[50] = '\0';
-    uint64_t secs = (qyp_now_ns() - start_ns) / 1000000000ull;
-    printf("\r[%s] %d%% | Elapsed Time: %02d:%02d\r", bar, p, int(secs / 60), int(secs % 60));
-    if (p == 100)
-        printf("\n");
-    if (fflush(stdout) != 0)
-        printf("mts_err: [%s][%d] error fflush failed\n", __func__, __LINE__);
 }
 
 // One request of the table; the answer's first word must be `good`.
@@ -321,11 +306,11 @@ int bl1_sync_send_bin(const char *file)
             BL1_ERR("send failed ret%d!\n", ret);
             return ret != 0 ? ret : -1;
         }
-        bl1_ProgressBar(left, size, start);
+        printProgressBar(left, size, start);
         left -= n;
         qyp_sleep_us(2000);
     }
-    bl1_ProgressBar(0, size, start);
+    printProgressBar(0, size, start);
     return 0;
 }
 
@@ -512,7 +497,7 @@ void bl1_crc_chk(const uint8_t *bytes, uint32_t len, uint32_t *sum)
         *sum += bytes[i];
 }
 
-uint8_t bl1_chunk_flag(uint32_t index, uint32_t left) { return index == 0 ? 1 : left <= 1999 ? 4 : 2; }
+uint8_t bl1_chunk_flag(uint32_t index, uint32_t left) { return fput_chunk_flag(index, left); }
 
 int bl1_fip_chk(const uint8_t *image, size_t len, uint32_t *sum, std::vector<uint8_t> *region)
 {

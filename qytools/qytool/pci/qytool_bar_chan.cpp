@@ -18,8 +18,6 @@ bar_msgid_ring g_msgid_ring;
 std::atomic<bar_chan_recv_fn> msg_recv_func_tbl[BAR_EVENT_ID_NUM];
 std::atomic<uint32_t> g_bar_rx_poll_tick{BAR_RX_POLL_DEFAULT_US};
 
-thread_local uint16_t bar_chan_last_reply_len;
-
 namespace {
 
 // Sub-channel of a (row, column) pair: channel x 2 + sub-channel, 2 KiB each.
@@ -151,7 +149,7 @@ void bar_chan_tight_timer(void)
     }
 }
 
-int bar_chan_sync_msg_reps_get(uint64_t subchan, uint16_t msg_id, const bar_chan_recv_para *recv)
+int bar_chan_sync_msg_reps_get(uint64_t subchan, uint16_t msg_id, bar_chan_recv_para *recv)
 {
     bar_chan_msg_header hdr;
     bar_chan_msg_header_get(subchan, &hdr);
@@ -169,7 +167,7 @@ int bar_chan_sync_msg_reps_get(uint64_t subchan, uint16_t msg_id, const bar_chan
         return BAR_CHAN_TOO_LONG;
     }
     bar_chan_msg_payload_get(subchan, recv->recv_buffer, hdr.len);
-    bar_chan_last_reply_len = hdr.len;
+    recv->reply_len = hdr.len;
     return 0;
 }
 

@@ -77,6 +77,7 @@ struct bar_chan_send_para {
 struct bar_chan_recv_para {
     void *recv_buffer;
     uint16_t reps_buf_len;
+    uint16_t reply_len = 0;   // what a successful synchronous send received
 };
 
 // A receive callback: the card's payload, an answer buffer of 2036 bytes and
@@ -121,8 +122,6 @@ uint8_t bar_msg_row_index_trans(uint16_t end);
 uint8_t bar_msg_col_index_trans(uint16_t end);
 uint64_t subchan_addr_cal(uint64_t window, uint8_t row, uint8_t col);
 
-// Length of the reply the calling thread's last successful synchronous send received.
-extern thread_local uint16_t bar_chan_last_reply_len;
 int jvqy_bar_chan_sync_msg_send(const bar_chan_send_para *send, bar_chan_recv_para *recv);
 int bc_rx_poll(uint8_t src, uint8_t dst, uint64_t window);
 int jvqy_bar_irq_recv(uint8_t src, uint8_t dst, uint64_t window);

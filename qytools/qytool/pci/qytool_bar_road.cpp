@@ -62,7 +62,7 @@ int qytool_barch_send_sync_at(uint32_t window_offset, uint32_t module, const voi
     int ret = jvqy_bar_chan_sync_msg_send(&send, &recv);
     // The caller learns how much of its buffer the reply filled.
     if (ret == 0 && reply_size)
-        *reply_size = bar_chan_last_reply_len;
+        *reply_size = recv.reply_len;
     return ret == 0 ? 0 : -ret;
 }
 

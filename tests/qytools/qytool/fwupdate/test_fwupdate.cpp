@@ -2,7 +2,6 @@
 // card, whose firmware keeps a flash model, in a process of its own per run.
 #include "fw_fixtures.h"
 #include "qy_cmd_test.h"
-#include "qy_platform.h"
 #include "sim_bar.h"
 #include "sim_card.h"
 #include "sim_flash.h"
@@ -16,14 +15,6 @@ namespace {
 enum class road { driver, pci };
 const char *dev_of(road r) { return r == road::driver ? "eth0" : "0000:81:00.0"; }
 
-int run_real(const std::vector<std::string> &words, std::string *out)
-{
-    std::vector<const char *> argv;
-    for (const auto &w : words)
-        argv.push_back(w.c_str());
-    argv.push_back(nullptr);
-    return qyp_system_ops()->run_program(argv.data(), out);
-}
 int setpci_ok(const std::vector<std::string> &, std::string *) { return 0; }
 
 // A Rumo card running from part 1, a valid BL1, and the programs the road needs.
@@ -37,7 +28,7 @@ void card(road r, const std::vector<uint8_t> &bl1 = fx_fip(1500))
         f.data = bl1;
         sim_info().log_items["bl1"].files = {f};
         for (const char *p : {"find", "cp", "rm"})
-            sim_program_set(p, run_real);
+            sim_program_set(p, sim_program_real);
     } else {
         sim_program_set("setpci", setpci_ok);
         sim_bar_card_script s;
