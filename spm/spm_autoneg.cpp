@@ -131,10 +131,8 @@ int phyport_reset_default(uint32_t phyport)
         return -1;
     }
     uint32_t mac = 0;
-    if (phyport_to_macid(phyport, &mac) != 0) {
-        SPM_ERR("phyport_to_macid error, phyport %u, ret %u\n", phyport, uint32_t(-1));
+    if (!spm_mac_of(__func__, __LINE__, phyport, &mac))
         return -1;
-    }
     uint32_t saved = 0;
     if (mac_cfg_step1(phyport, &saved) != 0) {
         SPM_ERR("mac_cfg_step1 error, phyport %u, ret %u\n", phyport, uint32_t(-1));
@@ -174,10 +172,8 @@ int is_phyport_enable(uint32_t phyport)
 {
     std::lock_guard<spm_lock> g(spm_port(phyport).cfg_lock);
     uint32_t mac = 0;
-    if (phyport_to_macid(phyport, &mac) != 0) {
-        SPM_ERR("phyport_to_macid error, phyport %u, ret %u\n", phyport, uint32_t(-1));
+    if (!spm_mac_of(__func__, __LINE__, phyport, &mac))
         return 0;
-    }
     uint32_t en = 0;
     uint32_t r = CmdkMacEnableGet(0, mac, &en);
     if (r != 0) {
@@ -191,10 +187,8 @@ int phyport_disable(uint32_t phyport)
 {
     std::lock_guard<spm_lock> g(spm_port(phyport).cfg_lock);
     uint32_t mac = 0;
-    if (phyport_to_macid(phyport, &mac) != 0) {
-        SPM_ERR("phyport_to_macid error, phyport %u, ret %u\n", phyport, uint32_t(-1));
+    if (!spm_mac_of(__func__, __LINE__, phyport, &mac))
         return -1;
-    }
     uint32_t r = CmdkMacEnableSet(0, mac, 0);
     if (r != 0) {
         SPM_ERR("CmdkMacEnableSet error, mac_id %u, ret %u\n", mac, r);
