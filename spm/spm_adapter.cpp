@@ -166,6 +166,15 @@ int phyport_to_macid(uint32_t phyport, uint32_t *mac_id)
     return laneid_to_macid(phyport, mode, mac_id);
 }
 
+bool spm_mac_of(const char *fn, int line, uint32_t phyport, uint32_t *mac_id)
+{
+    if (phyport_to_macid(phyport, mac_id) != 0) {
+        printf("spm: [ERROR] [%s][%d] phyport_to_macid error, phyport %u, ret %u\n", fn, line, phyport, uint32_t(-1));
+        return false;
+    }
+    return true;
+}
+
 int fc_cfg_spm_to_cmdk_format(uint8_t spm_pause, T_CMDK_MAC_FLOW_CTL *mac_flow_ctl)
 {
     if (mac_flow_ctl == nullptr) {
@@ -303,10 +312,8 @@ int bracket_port(const char *fn, int line, uint32_t phyport, uint32_t *mac_id, u
         printf("spm: [ERROR] [%s][%d] phyport %u error\n", fn, line, phyport);
         return -1;
     }
-    if (phyport_to_macid(phyport, mac_id) != 0) {
-        printf("spm: [ERROR] [%s][%d] phyport_to_macid error, phyport %u, ret %u\n", fn, line, phyport, uint32_t(-1));
+    if (!spm_mac_of(fn, line, phyport, mac_id))
         return -1;
-    }
     if (phyport_to_lane_num(phyport, n) != 0) {
         printf("spm: [ERROR] [%s][%d] phyport_to_lane_num error, phyport %u, ret %u\n", fn, line, phyport,
                uint32_t(-1));

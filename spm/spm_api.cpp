@@ -7,7 +7,7 @@
 
 namespace {
 
-// Check P (and V when `valid` is asked for) with the caller's name and line.
+// The port checks of the API, each under the caller's name and line.
 bool port_ok(const char *fn, int line, uint32_t phyport)
 {
     if (phyport >= SPM_LANE_NUM) {
@@ -35,15 +35,6 @@ bool null_ok(const char *fn, int line, const void *p, const char *text)
     return true;
 }
 
-bool mac_of(const char *fn, int line, uint32_t phyport, uint32_t *mac)
-{
-    if (phyport_to_macid(phyport, mac) != 0) {
-        printf("spm: [ERROR] [%s][%d] phyport_to_macid error, phyport %u, ret %u\n", fn, line, phyport, uint32_t(-1));
-        return false;
-    }
-    return true;
-}
-
 // A failed MAC driver call's line; true when the call passed.
 bool mac_call(const char *fn, int line, const char *call, uint32_t mac, uint32_t ret)
 {
@@ -62,7 +53,7 @@ bool mac_call(const char *fn, int line, const char *call, uint32_t mac, uint32_t
     if (!null_ok(__func__, __LINE__, ptr, text))                                                  \
     return -1
 #define SPM_CHECK_M(port, mac)                                                                    \
-    if (!mac_of(__func__, __LINE__, port, &mac))                                                  \
+    if (!spm_mac_of(__func__, __LINE__, port, &mac))                                              \
     return -1
 #define SPM_MAC_CALL(call, mac, expr) mac_call(__func__, __LINE__, call, mac, (expr))
 
@@ -116,13 +107,13 @@ int state_get(const char *fn, int line, uint32_t phyport, T *out, const char *nu
     return 0;
 }
 
-void print_fec_lines(const char *fn, int line, const uint8_t *fec)
+} // namespace
+
+void spm_print_fec_lines(const char *fn, int line, const uint8_t *fec)
 {
     for (uint32_t i = 0; i < SPM_SPEED_BIT_NUM; ++i)
         printf("spm: [INFO]  [%s][%d] speed 0x%3lx, fec 0x%x\n", fn, line, 1ul << i, fec[i]);
 }
-
-} // namespace
 
 int spm_port_init(uint32_t phyport)
 {
@@ -185,7 +176,7 @@ int spm_port_cfg_set(uint32_t phyport, const spm_port_cfg *p_port_cfg)
     SPM_INFO("phyport %u, phytype 0x%llx, speed 0x%x, duplex 0x%x, cfg 0x%x\n", phyport,
              static_cast<unsigned long long>(p_port_cfg->phytype), p_port_cfg->req_speed, p_port_cfg->req_duplex,
              p_port_cfg->cfg);
-    print_fec_lines(__func__, __LINE__, p_port_cfg->req_fec);
+    spm_print_fec_lines(__func__, __LINE__, p_port_cfg->req_fec);
     SPM_CHECK_V(phyport);
     spm_pannel_info &p = spm_port(phyport);
     std::lock_guard<spm_lock> g(p.state_lock);
@@ -376,7 +367,7 @@ namespace {
 int ptp_get(const char *fn, int line, uint32_t phyport, T_CMDK_MAC_PTP1588_CTL *ptp)
 {
     uint32_t mac = 0;
-    if (!mac_of(fn, line, phyport, &mac))
+    if (!spm_mac_of(fn, line, phyport, &mac))
         return -1;
     std::lock_guard<spm_lock> g(spm_port(phyport).cfg_lock);
     return mac_call(fn, line, "CmdkMacPtp1588Get", mac, CmdkMacPtp1588Get(0, mac, ptp)) ? 0 : -1;

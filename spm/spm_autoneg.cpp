@@ -131,10 +131,8 @@ int phyport_reset_default(uint32_t phyport)
         return -1;
     }
     uint32_t mac = 0;
-    if (phyport_to_macid(phyport, &mac) != 0) {
-        SPM_ERR("phyport_to_macid error, phyport %u, ret %u\n", phyport, uint32_t(-1));
+    if (!spm_mac_of(__func__, __LINE__, phyport, &mac))
         return -1;
-    }
     uint32_t saved = 0;
     if (mac_cfg_step1(phyport, &saved) != 0) {
         SPM_ERR("mac_cfg_step1 error, phyport %u, ret %u\n", phyport, uint32_t(-1));
@@ -174,10 +172,8 @@ int is_phyport_enable(uint32_t phyport)
 {
     std::lock_guard<spm_lock> g(spm_port(phyport).cfg_lock);
     uint32_t mac = 0;
-    if (phyport_to_macid(phyport, &mac) != 0) {
-        SPM_ERR("phyport_to_macid error, phyport %u, ret %u\n", phyport, uint32_t(-1));
+    if (!spm_mac_of(__func__, __LINE__, phyport, &mac))
         return 0;
-    }
     uint32_t en = 0;
     uint32_t r = CmdkMacEnableGet(0, mac, &en);
     if (r != 0) {
@@ -191,10 +187,8 @@ int phyport_disable(uint32_t phyport)
 {
     std::lock_guard<spm_lock> g(spm_port(phyport).cfg_lock);
     uint32_t mac = 0;
-    if (phyport_to_macid(phyport, &mac) != 0) {
-        SPM_ERR("phyport_to_macid error, phyport %u, ret %u\n", phyport, uint32_t(-1));
+    if (!spm_mac_of(__func__, __LINE__, phyport, &mac))
         return -1;
-    }
     uint32_t r = CmdkMacEnableSet(0, mac, 0);
     if (r != 0) {
         SPM_ERR("CmdkMacEnableSet error, mac_id %u, ret %u\n", mac, r);
@@ -235,25 +229,34 @@ void phyport_linkdown_detect(uint32_t phyport)
 
 namespace {
 
+// A break-off clears the hold-off, so that the next cycle searches at once,
+// and traces its reason under the caller's name and line.
+bool break_off(const char *fn, int line, spm_pannel_info &p, uint32_t phyport, const char *why)
+{
+    p.autoneg_holdoff.store(0);
+    if (g_dbg_print.load() != 0)
+        printf("spm: [INFO]  [%s][%d] phyport %u: %s\n", fn, line, phyport, why);
+    return true;
+}
+
+bool cfg_changed(const char *fn, int line, spm_pannel_info &p, uint32_t phyport)
+{
+    return p.cfg_flag.load() == 0 && break_off(fn, line, p, phyport, "cfg chg, break autoneg");
+}
+
+bool optic_lost(const char *fn, int line, spm_pannel_info &p, uint32_t phyport)
+{
+    if (!is_opt_plugin(phyport))
+        return break_off(fn, line, p, phyport, "opt not plugin");
+    if (is_opt_rxlos(phyport))
+        return break_off(fn, line, p, phyport, "opt rx los");
+    return false;
+}
+
 // The search's break-off checks; true when the search must stop.
 bool search_broken(spm_pannel_info &p, uint32_t phyport)
 {
-    if (p.cfg_flag.load() == 0) {
-        p.autoneg_holdoff.store(0);
-        SPM_TRACE("phyport %u: cfg chg, break autoneg\n", phyport);
-        return true;
-    }
-    if (!is_opt_plugin(phyport)) {
-        p.autoneg_holdoff.store(0);
-        SPM_TRACE("phyport %u: opt not plugin\n", phyport);
-        return true;
-    }
-    if (is_opt_rxlos(phyport)) {
-        p.autoneg_holdoff.store(0);
-        SPM_TRACE("phyport %u: opt rx los\n", phyport);
-        return true;
-    }
-    return false;
+    return cfg_changed(__func__, __LINE__, p, phyport) || optic_lost(__func__, __LINE__, p, phyport);
 }
 
 // Reports the link down under the port's state lock.
@@ -292,11 +295,8 @@ cand_result try_candidate(spm_pannel_info &p, uint32_t phyport, uint32_t row, ui
         if (!is_phyport_pcs_linkup(phyport))
             phyport_rx_adapt_when_linkdown(phyport);
         PubTaskMsDelay(get_linkup_wait_time(s));
-        if (p.cfg_flag.load() == 0) {
-            p.autoneg_holdoff.store(0);
-            SPM_TRACE("phyport %u: cfg chg, break autoneg\n", phyport);
+        if (cfg_changed(__func__, __LINE__, p, phyport))
             return cand_result::stop;
-        }
         if (is_phyport_pcs_linkup(phyport)) {
             SPM_TRACE("phyport %u: local link up cur_cfg_bit %u, speed 0x%x, fec 0x%x\n", phyport, row, s, f);
             return cand_result::stop;
@@ -310,11 +310,8 @@ bool search_verdict(spm_pannel_info &p, uint32_t phyport)
 {
     SPM_TRACE("phyport %u: autoneg step end\n", phyport);
     std::lock_guard<spm_lock> g(p.state_lock);
-    if (p.cfg_flag.load() == 0) {
-        p.autoneg_holdoff.store(0);
-        SPM_TRACE("phyport %u: cfg chg, break autoneg\n", phyport);
+    if (cfg_changed(__func__, __LINE__, p, phyport))
         return true;
-    }
     if (is_phyport_linkup(phyport)) {
         SPM_TRACE("phyport %u: autoneg done, link up\n", phyport);
         g_autoneg_linkdown_detect_status[phyport].store(0);
@@ -414,16 +411,8 @@ void phyport_autoneg(uint32_t phyport)
         return;
     }
     p.autoneg_holdoff.store(kHoldoff);
-    if (!is_opt_plugin(phyport)) {
-        p.autoneg_holdoff.store(0);
-        SPM_TRACE("phyport %u: opt not plugin\n", phyport);
+    if (optic_lost(__func__, __LINE__, p, phyport))
         return;
-    }
-    if (is_opt_rxlos(phyport)) {
-        p.autoneg_holdoff.store(0);
-        SPM_TRACE("phyport %u: opt rx los\n", phyport);
-        return;
-    }
     ++g_autoneg_local_link_cnt[phyport];
     if (is_phyport_pcs_linkup(phyport) && p.cfg_flag.load() != 0) {
         SPM_TRACE("phyport %u: local link up, remote link down  g_autoneg_local_link_cnt[phyport]:%u\n", phyport,

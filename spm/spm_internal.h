@@ -67,6 +67,8 @@ int laneid_to_lane_num(uint32_t lane, uint32_t port_mode, uint32_t *count);
 int laneid_to_macid(uint32_t lane, uint32_t port_mode, uint32_t *mac_id);
 int phyport_to_lane_num(uint32_t phyport, uint32_t *count);
 int phyport_to_macid(uint32_t phyport, uint32_t *mac_id);
+// phyport_to_macid with the refusal's error line under the caller's name and line.
+bool spm_mac_of(const char *fn, int line, uint32_t phyport, uint32_t *mac_id);
 int fc_cfg_spm_to_cmdk_format(uint8_t spm_pause, T_CMDK_MAC_FLOW_CTL *mac_flow_ctl);
 int fc_cfg_cmdk_to_spm_format(const T_CMDK_MAC_FLOW_CTL *mac_flow_ctl, uint8_t *spm_pause);
 int fec_cfg_cmdk_to_spm_format(uint32_t mac_fec, uint8_t *spm_fec);
@@ -82,6 +84,8 @@ void cmdk_port_sds_rx_adapt(uint32_t lane);
 void spm_port_sds_rx_adapt(uint32_t phyport);
 // Prints "<text>: %d.%06d s" of the microseconds since start_ns.
 void spm_print_exec_time(const char *fn, int line, uint32_t phyport, uint64_t start_ns);
+// One "speed 0x.., fec 0x.." line per speed bit, under the caller's name and line.
+void spm_print_fec_lines(const char *fn, int line, const uint8_t *fec);
 
 // ---- panel table: capabilities, defaults, optics hooks ----
 uint32_t get_speed_cap(uint32_t n, uint32_t speed);

@@ -72,10 +72,8 @@ int get_cur_cfg(uint32_t phyport, uint32_t *speed, uint8_t *fec, uint32_t *port_
     uint32_t mac = 0, mac_speed = 0, mac_fec = 0, mode = 5;
     {
         std::lock_guard<spm_lock> g(p.cfg_lock);
-        if (phyport_to_macid(phyport, &mac) != 0) {
-            SPM_ERR("phyport_to_macid error, phyport %u, ret %u\n", phyport, uint32_t(-1));
+        if (!spm_mac_of(__func__, __LINE__, phyport, &mac))
             return -1;
-        }
         uint32_t r = CmdkMacSpeedFecGet(0, mac, &mac_speed, &mac_fec);
         if (r != 0) {
             SPM_ERR("CmdkMacSpeedFecGet error, mac_id %u, ret %u\n", mac, r);

@@ -5,8 +5,6 @@
 
 #include <cstring>
 
-#define TINY_INFO(fmt, ...) printf("spm: [INFO]  [%s][%d] " fmt, __func__, __LINE__, ##__VA_ARGS__)
-
 namespace {
 
 const char *const kStatNames[SPM_MAC_STATS_NUM] = {
@@ -22,21 +20,15 @@ const char *const kStatNames[SPM_MAC_STATS_NUM] = {
     "tx_drop    ",    "tx_total_bytes", "tx_good_bytes",
 };
 
-void speed_fec_lines(const char *fn, int line, const uint8_t *fec)
-{
-    for (uint32_t i = 0; i < SPM_SPEED_BIT_NUM; ++i)
-        printf("spm: [INFO]  [%s][%d] speed 0x%3lx, fec 0x%x\n", fn, line, 1ul << i, fec[i]);
-}
-
 } // namespace
 
 int spm_port_cap_get_tiny(uint32_t phyport)
 {
     spm_port_cap cap{};
     int r = spm_port_cap_get(phyport, &cap);
-    TINY_INFO("phytype 0x%llx, speed 0x%3x, duplex 0x%x, pause 0x%x\n", static_cast<unsigned long long>(cap.phytype),
+    SPM_INFO("phytype 0x%llx, speed 0x%3x, duplex 0x%x, pause 0x%x\n", static_cast<unsigned long long>(cap.phytype),
               cap.speed, cap.duplex, cap.pause);
-    speed_fec_lines(__func__, __LINE__, cap.fec);
+    spm_print_fec_lines(__func__, __LINE__, cap.fec);
     return r;
 }
 
@@ -44,9 +36,9 @@ int spm_port_cfg_get_tiny(uint32_t phyport)
 {
     spm_port_cfg cfg{};
     int r = spm_port_cfg_get(phyport, &cfg);
-    TINY_INFO("phytype 0x%llx, speed 0x%x, duplex 0x%x, cfg 0x%x\n", static_cast<unsigned long long>(cfg.phytype),
+    SPM_INFO("phytype 0x%llx, speed 0x%x, duplex 0x%x, cfg 0x%x\n", static_cast<unsigned long long>(cfg.phytype),
               cfg.req_speed, cfg.req_duplex, cfg.cfg);
-    speed_fec_lines(__func__, __LINE__, cfg.req_fec);
+    spm_print_fec_lines(__func__, __LINE__, cfg.req_fec);
     return r;
 }
 
@@ -54,7 +46,7 @@ int spm_port_link_get_tiny(uint32_t phyport)
 {
     spm_link_info li{};
     int r = spm_port_link_get(phyport, &li);
-    TINY_INFO("phytype 0x%llx, speed 0x%x, fec 0x%x, duplex 0x%x, link_info 0x%x, an_info 0x%x\n",
+    SPM_INFO("phytype 0x%llx, speed 0x%x, fec 0x%x, duplex 0x%x, link_info 0x%x, an_info 0x%x\n",
               static_cast<unsigned long long>(li.phytype), li.speed, li.fec, li.duplex, li.link_info, li.an_info);
     return r;
 }
@@ -63,7 +55,7 @@ int spm_port_tstamp_enable_get_tiny(uint32_t phyport)
 {
     uint32_t rx = 0, tx = 0;
     int r = spm_port_tstamp_enable_get(phyport, &rx, &tx);
-    TINY_INFO("rx_en %x, tx_en %x\n", rx, tx);
+    SPM_INFO("rx_en %x, tx_en %x\n", rx, tx);
     return r;
 }
 
@@ -71,7 +63,7 @@ int spm_port_tstamp_mode_get_tiny(uint32_t phyport)
 {
     uint32_t rx = 0, tx = 0;
     int r = spm_port_tstamp_mode_get(phyport, &rx, &tx);
-    TINY_INFO("rx_mode %x, tx_en %x\n", rx, tx);
+    SPM_INFO("rx_mode %x, tx_en %x\n", rx, tx);
     return r;
 }
 
@@ -79,7 +71,7 @@ int spm_port_delay_time_get_tiny(uint32_t phyport)
 {
     uint64_t mn = 0, mx = 0;
     int r = spm_port_delay_time_get(phyport, &mn, &mx);
-    TINY_INFO("min_delay 0x%llx, max_delay 0x%llx\n", static_cast<unsigned long long>(mn),
+    SPM_INFO("min_delay 0x%llx, max_delay 0x%llx\n", static_cast<unsigned long long>(mn),
               static_cast<unsigned long long>(mx));
     return r;
 }
@@ -89,7 +81,7 @@ int spm_port_flow_ctrl_get_tiny(uint32_t phyport)
     spm_fc_parm fc{};
     int r = spm_port_flow_ctrl_get(phyport, &fc);
     const uint16_t *t = fc.pause_time;
-    TINY_INFO("phyport %u, fc_mode 0x%x, send_xon 0x%x, fwd_pause_frame 0x%x, avoid_dead_lock 0x%x, pause_time "
+    SPM_INFO("phyport %u, fc_mode 0x%x, send_xon 0x%x, fwd_pause_frame 0x%x, avoid_dead_lock 0x%x, pause_time "
               "%u|%u|%u|%u|%u|%u|%u|%u\n",
               phyport, fc.fc_mode, fc.send_xon, fc.fwd_pause_frame, fc.avoid_dead_lock, t[0], t[1], t[2], t[3], t[4],
               t[5], t[6], t[7]);
@@ -101,7 +93,7 @@ int spm_port_mac_stats_get_tiny(uint32_t phyport)
     uint64_t stats[SPM_MAC_STATS_NUM] = {};
     int r = spm_port_mac_stats_get(phyport, stats);
     for (uint32_t i = 0; i < SPM_MAC_STATS_NUM; ++i)
-        TINY_INFO("%s\t\t\t\t: %llu\n", kStatNames[i], static_cast<unsigned long long>(stats[i]));
+        SPM_INFO("%s\t\t\t\t: %llu\n", kStatNames[i], static_cast<unsigned long long>(stats[i]));
     return r;
 }
 
@@ -110,7 +102,7 @@ int spm_port_speed_set_tiny(uint32_t phyport, uint32_t speed, uint32_t cfg)
     spm_port_cfg c{};
     int r = spm_port_cfg_get(phyport, &c);
     if (r != 0) {
-        TINY_INFO("spm_port_cfg_get err\n");
+        SPM_INFO("spm_port_cfg_get err\n");
         return r;
     }
     c.req_speed = speed;
@@ -123,13 +115,13 @@ int spm_port_fec_set_tiny(uint32_t phyport, uint32_t fec)
     spm_port_cfg c{};
     int r = spm_port_cfg_get(phyport, &c);
     if (r != 0) {
-        TINY_INFO("spm_port_cfg_get err\n");
+        SPM_INFO("spm_port_cfg_get err\n");
         return r;
     }
     spm_port_cap cap{};
     r = spm_port_cap_get(phyport, &cap);
     if (r != 0) {
-        TINY_INFO("spm_port_cap_get err\n");
+        SPM_INFO("spm_port_cap_get err\n");
         return r;
     }
     for (uint32_t i = 0; i < SPM_SPEED_BIT_NUM; ++i)

@@ -53,6 +53,14 @@ struct PpuDev {
   u32 cls_clk_en = 0x3F;
   std::vector<PpuStuckBit> stuck;  // applied to every store of the memory they name
 
+  // Forces the stuck bits of one entry of n words; `table` tells instruction
+  // memories apart and means nothing for the other memories.
+  void force_stuck(PpuStuckBit::Memory memory, u32 table, u32 index, u32 *words, size_t n) const {
+    for (const PpuStuckBit &b : stuck)
+      if (b.memory == memory && (memory != PpuStuckBit::Instr || b.table == table) && b.index == index && b.word < n)
+        words[b.word] = force_bit(words[b.word], b.bit, b.value);
+  }
+
   Row &row(u32 m, u32 r) {
     if (!mem[m]) mem[m] = std::make_unique<std::array<Row, DPP_PPU_INSTR_ROWS>>();
     return (*mem[m])[r];
@@ -183,9 +191,7 @@ u32 dpp_ppu_instr_ind_reg_write(u32 dev_id, u32 mem_id, u32 row, const u32 *word
   if (u32 rc = range(mem_id, DPP_PPU_INSTR_MEM_NUM - 1, row, DPP_PPU_INSTR_ROWS - 1)) return rc;
   Row &r = d.row(mem_id, row);
   std::copy(words, words + DPP_PPU_INSTR_ROW_WORDS, r.begin());
-  for (const PpuStuckBit &b : d.stuck)
-    if (b.memory == PpuStuckBit::Instr && b.table == mem_id && b.index == row && b.word < r.size())
-      r[b.word] = force_bit(r[b.word], b.bit, b.value);
+  d.force_stuck(PpuStuckBit::Instr, mem_id, row, r.data(), r.size());
   d.rows_written[mem_id].insert(row);
   return 0;
 }
@@ -239,15 +245,12 @@ u32 dpp_ppu_dup_tbl_read(u32 dev_id, u32 index, u32 *item_vld, u32 *flow_vld, u3
   if (u32 rc = range(index, 63)) return rc;
   auto it = d.dup.find(index);
   DupEntry e = it == d.dup.end() ? DupEntry{0, 0, 0, 0} : it->second;
-  for (const PpuStuckBit &b : d.stuck) {
-    if (b.memory != PpuStuckBit::Dup || b.index != index || b.word > 3) continue;
-    u32 *f[] = {&e.item_vld, &e.flow_vld, &e.start_pc, &e.flow_num};
-    *f[b.word] = force_bit(*f[b.word], b.bit, b.value);
-  }
-  *item_vld = e.item_vld;
-  *flow_vld = e.flow_vld;
-  *start_pc = e.start_pc;
-  *flow_num = e.flow_num;
+  u32 f[] = {e.item_vld, e.flow_vld, e.start_pc, e.flow_num};
+  d.force_stuck(PpuStuckBit::Dup, 0, index, f, 4);
+  *item_vld = f[0];
+  *flow_vld = f[1];
+  *start_pc = f[2];
+  *flow_num = f[3];
   return 0;
 }
 
@@ -382,9 +385,7 @@ u32 dpp_pktrx_tcam_table_set(u32 dev_id, u32 index, const u32 *record) {
   PPU_ENTER("dpp_pktrx_tcam_table_set", dev_id, index);
   if (u32 rc = store(d.tcam, index, record, DPP_PKTRX_TCAM_FIELDS)) return rc;
   std::vector<u32> &r = d.tcam[index];
-  for (const PpuStuckBit &b : d.stuck)
-    if (b.memory == PpuStuckBit::Tcam && b.index == index && b.word < r.size())
-      r[b.word] = force_bit(r[b.word], b.bit, b.value);
+  d.force_stuck(PpuStuckBit::Tcam, 0, index, r.data(), r.size());
   return 0;
 }
 
