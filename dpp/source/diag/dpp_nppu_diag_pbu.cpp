@@ -120,10 +120,8 @@ u32 diag_dpp_pbu_public_th_set(u32 dev_id, u32 idma_public_th, u32 lif_public_th
                   {"dpp_pbu_mc_total_th_set", dpp_pbu_mc_total_th_set}};
   const u32 th[5] = {idma_public_th, lif_public_th, idma_total_th, lif_total_th, mc_total_th};
   for (u32 i = 0; i < 5; ++i) {
-    if (u32 rc = setters[i].set(dev_id, th[i])) {
-      PLIX_COMM_TRACE_ERROR(PLIX_COMM_CALL_FAIL_FMT, DPP_MODULE_PATH, __LINE__, rc, __func__, setters[i].call);
-      return rc;
-    }
+    if (u32 rc = setters[i].set(dev_id, th[i]))
+      return dpp_comm::call_fail_nodev(DPP_MODULE_PATH, __LINE__, __func__, setters[i].call, rc);
   }
   return 0;
 }

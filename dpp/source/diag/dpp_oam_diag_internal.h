@@ -18,8 +18,7 @@ inline u32 fail(int line, const char *func, const char *callee, u32 dev_id, u32 
 
 // The same banner for the commands that trace without a device.
 inline u32 fail_nodev(int line, const char *func, const char *callee, u32 rc) {
-  PLIX_COMM_TRACE_ERROR(PLIX_COMM_CALL_FAIL_FMT, kPath, line, rc, func, callee);
-  return rc;
+  return dpp_comm::call_fail_nodev(kPath, line, func, callee, rc);
 }
 
 inline void range_msg(u64 start, u64 end) {

@@ -1035,10 +1035,8 @@ u32 diag_dpp_ppu_me_excp_prt_all(u32 dev_id) {
   return clusters_in_use(dev_id, [&](u32 c) -> u32 {
     for (u32 me = 0; me < DPP_PPU_ME_NUM; ++me) {
       u32 excp = 0;
-      if (u32 rc = dpp_ppu_me_drr_excp_get(dev_id, c, me, &excp)) {
-        PLIX_COMM_TRACE_ERROR(PLIX_COMM_CALL_FAIL_FMT, P, __LINE__, rc, func, "dpp_ppu_me_drr_excp_get");
-        return rc;
-      }
+      if (u32 rc = dpp_ppu_me_drr_excp_get(dev_id, c, me, &excp))
+        return dpp_comm::call_fail_nodev(P, __LINE__, func, "dpp_ppu_me_drr_excp_get", rc);
       if (excp == 0) continue;
       PLIX_COMM_PRINT("|    %d    |  %2d  | 0x%08x |\n", static_cast<int>(c), static_cast<int>(me), excp);
       PLIX_COMM_PRINT("%s", kExcpRule);

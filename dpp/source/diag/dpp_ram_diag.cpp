@@ -37,8 +37,7 @@ u32 check_dev_mode(const char *fn, u32 dev_id, u32 mode) {
 
 // Banner without the device tag (the packet-processing set traces this way).
 u32 call_fail_nodev(const char *fn, const char *callee, u32 rc) {
-  PLIX_COMM_TRACE_ERROR(PLIX_COMM_CALL_FAIL_FMT, DPP_MODULE_PATH, __LINE__, rc, fn, callee);
-  return rc;
+  return dpp_comm::call_fail_nodev(DPP_MODULE_PATH, __LINE__, fn, callee, rc);
 }
 #define PP_CALL(fn, callee, expr) \
   if (u32 rc_ = (expr)) return call_fail_nodev((fn), (callee), rc_)

@@ -122,10 +122,7 @@ u32 diag_dpp_se_lpm_search(u32 dev_id, u32 v4v6_flag, u32 vpn_id, u32 ip0, u32 i
                     static_cast<int>(vpn_id), ip0, ip1, ip2, ip3, label, "EQUAL");
     return rc;
   }
-  if (rc != 0) {
-    PLIX_COMM_TRACE_ERROR(PLIX_COMM_CALL_FAIL_FMT, DPP_MODULE_PATH, __LINE__, rc, __func__, "dpp_route_search");
-    return rc;
-  }
+  if (rc != 0) return dpp_comm::call_fail_nodev(DPP_MODULE_PATH, __LINE__, __func__, "dpp_route_search", rc);
   PLIX_COMM_PRINT("LPM search vpnid[%d] ip[0x%08x 0x%08x 0x%08x 0x%08x] in %s is success, srh_mode is %s.\n",
                   static_cast<int>(vpn_id), ip0, ip1, ip2, ip3, label, "EQUAL");
   u32 shift = 0, ddr_en = 0, addr_sel = 0;

@@ -39,8 +39,7 @@ u32 fail(int line, const char *fn, const char *callee, u32 dev_id, u32 rc) {
 }
 // The counter prints and a few others trace without the device.
 u32 fail_nodev(int line, const char *fn, const char *callee, u32 rc) {
-  PLIX_COMM_TRACE_ERROR(PLIX_COMM_CALL_FAIL_FMT, P, line, rc, fn, callee);
-  return rc;
+  return dpp_comm::call_fail_nodev(P, line, fn, callee, rc);
 }
 
 #define DPP_MODULE_PATH P

@@ -25,6 +25,11 @@ inline u32 call_fail(const char *path, int line, const char *func, const char *c
   PLIX_COMM_TRACE_DEV_ERROR(dev_id, PLIX_COMM_CALL_FAIL_FMT, path, line, rc, func, callee);
   return rc;
 }
+// The same banner for the commands that trace without a device.
+inline u32 call_fail_nodev(const char *path, int line, const char *func, const char *callee, u32 rc) {
+  PLIX_COMM_TRACE_ERROR(PLIX_COMM_CALL_FAIL_FMT, path, line, rc, func, callee);
+  return rc;
+}
 
 // Runs body (returning a status) with the device's operation mutex of a type
 // held, and always releases it. The body's failure wins over a failing unlock.
