@@ -15,16 +15,17 @@ extern "C" {
 #define WKL_LPM_ERR_NO_MEMORY 0x30003u
 #define WKL_LPM_ERR_INVALID 0x30004u
 
+// What a walk reads comes first, so that it sits in one cache line.
 typedef struct wkl_lpm_node {
-  void *route_info;  // the route manager's, null until set
-  u8 is_real;        // 1: a configured route
-  u16 key_len;       // bits
-  void *item_info;   // the node's own RAM item
-  struct wkl_lpm_node *p_owner;
-  struct wkl_lpm_node *parent;
+  u16 key_len;                 // bits
+  u8 is_real;                  // 1: a configured route
+  u8 key[WKL_LPM_KEY_MAX];     // bits beyond key_len are 0
   struct wkl_lpm_node *left;   // next bit 0
   struct wkl_lpm_node *right;  // next bit 1
-  u8 key[WKL_LPM_KEY_MAX];     // bits beyond key_len are 0
+  struct wkl_lpm_node *parent;
+  void *route_info;  // the route manager's, null until set
+  void *item_info;   // the node's own RAM item
+  struct wkl_lpm_node *p_owner;
 } WKL_LPM_NODE;
 
 typedef struct wkl_lpm_entry {

@@ -38,6 +38,7 @@ struct DevState {
   std::mutex fault_mu;
   std::array<MutexFault, 3> faults{};
   std::array<MutexFault, 2> flag_faults{};  // by InitFlagOp
+  std::atomic<u32> faults_armed{0};          // set once any fault was armed
   DPP_DEV_MGR_T mgr{NPSDK_DEFAULT_DEV_NUM, 1};
   DevState() {
     for (auto &t : dev_type) t = NPSDK_DEFAULT_DEV_TYPE;
@@ -49,8 +50,10 @@ DevState &dev_state() {
   return s;
 }
 
-// A pending fault that this call completes, else 0.
+// A pending fault that this call completes, else 0. Every locked operation
+// passes here, so nothing is locked while no fault is armed.
 u32 take_fault(MutexFault &f) {
+  if (dev_state().faults_armed.load(std::memory_order_acquire) == 0) return 0;
   std::lock_guard lk(dev_state().fault_mu);
   if (f.remaining == 0) return 0;
   return --f.remaining == 0 ? f.code : 0;
@@ -79,6 +82,7 @@ void reset_dev() {
     std::lock_guard lk(s.fault_mu);
     s.faults = {};
     s.flag_faults = {};
+    s.faults_armed.store(0, std::memory_order_release);
     s.mgr = DPP_DEV_MGR_T{NPSDK_DEFAULT_DEV_NUM, 1};
   }
   for (auto &row : mutexes())
@@ -167,12 +171,14 @@ void fail_mutex(MutexOp op, u32 code, u64 k) {
   DevState &s = dev_state();
   std::lock_guard lk(s.fault_mu);
   s.faults[static_cast<size_t>(op)] = MutexFault{k, code};
+  s.faults_armed.store(1, std::memory_order_release);
 }
 
 void fail_init_flag(InitFlagOp op, u32 code, u64 k) {
   DevState &s = dev_state();
   std::lock_guard lk(s.fault_mu);
   s.flag_faults[static_cast<size_t>(op)] = MutexFault{k, code};
+  s.faults_armed.store(1, std::memory_order_release);
 }
 
 u32 init_flag(u32 dev) { return dev_state().init_flag[dev_slot(dev)]; }

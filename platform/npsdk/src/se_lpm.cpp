@@ -1,4 +1,5 @@
 // Search-engine models and LPM hardware programming of the core stand-in.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <map>
@@ -149,6 +150,26 @@ u32 record_bits(const Layout &l) {
   return (l.ram ? 16 : 0) + (w - l.ml + 1) + l.hbits + l.ddr_idx;
 }
 
+// A row being encoded: 64-bit words, the first holding the row's top bits.
+struct RowBits {
+  u64 w[DPP_SE_ITEM_BYTES / 8] = {};
+  // ORs the low n bits of v (n <= 32) in at stream offset pos (0 = the top bit).
+  void put(u32 pos, u64 v, u32 n) {
+    const u32 i = pos >> 6, off = pos & 63;
+    if (off + n <= 64) {
+      w[i] |= v << (64 - off - n);
+    } else {
+      const u32 spill = off + n - 64;
+      w[i] |= v >> spill;
+      w[i + 1] |= v << (64 - spill);
+    }
+  }
+  void store(u8 *data) const {
+    for (u32 i = 0; i < DPP_SE_ITEM_BYTES / 8; ++i)
+      for (u32 b = 0; b < 8; ++b) data[i * 8 + b] = static_cast<u8>(w[i] >> (56 - 8 * b));
+  }
+};
+
 // Walks the key area top-down, stepping over the header.
 struct Cursor {
   const Layout &l;
@@ -162,14 +183,30 @@ struct Cursor {
     skip();
     return b;
   }
+  // Bits left before the header (or the end) from the current bit.
+  u32 run() const { return next > l.rsv_hi ? next - l.rsv_hi : next + 1; }
   void advance(u32 bits) {
-    for (u32 i = 0; i < bits; ++i) take();
+    while (bits) {
+      const u32 r = run();
+      const u32 t = bits < r ? bits : r;
+      next -= t;
+      bits -= t;
+      skip();
+    }
+  }
+  // The low `bits` bits of value (bits <= 32), most significant first.
+  void put(RowBits &row, u32 value, u32 bits) {
+    while (bits) {
+      const u32 r = run();
+      const u32 t = bits < r ? bits : r;
+      row.put(l.width - 1 - next, t == 32 ? value : (value >> (bits - t)) & ((1u << t) - 1u), t);
+      next -= t;
+      bits -= t;
+      skip();
+    }
   }
 };
 
-void put_field(u8 *buf, Cursor &c, u32 value, u32 bits) {
-  for (u32 i = bits; i-- > 0;) put_bit(buf, c.l.width, c.take(), (value >> i) & 1u);
-}
 u32 get_field(const u8 *buf, Cursor &c, u32 bits) {
   u32 v = 0;
   for (u32 i = 0; i < bits; ++i) v = (v << 1) | get_bit(buf, c.l.width, c.take());
@@ -177,15 +214,20 @@ u32 get_field(const u8 *buf, Cursor &c, u32 bits) {
 }
 inline u32 addr_bit(const u32 *ip, u32 i) { return (ip[i >> 5] >> (31 - (i & 31))) & 1u; }
 
-void encode_key(u8 *buf, Cursor &c, const Layout &l, const DPP_ROUTE_HW_KEY_T &k) {
+void encode_key(RowBits &buf, Cursor &c, const Layout &l, const DPP_ROUTE_HW_KEY_T &k) {
   const u32 w = addr_bits(l);
-  if (l.ram) put_field(buf, c, k.vpn & 0xFFFF, 16);
+  if (l.ram) c.put(buf, k.vpn & 0xFFFF, 16);
   const u32 mask_len = k.mask_len > w ? w : k.mask_len;
-  for (u32 i = l.ml; i < mask_len; ++i) put_bit(buf, l.width, c.take(), addr_bit(k.ip, i));
-  put_bit(buf, l.width, c.take(), 1);
-  for (u32 i = mask_len; i < w; ++i) put_bit(buf, l.width, c.take(), 0);
-  put_field(buf, c, k.handle & ((1u << l.hbits) - 1), l.hbits);
-  if (l.ddr_idx) put_field(buf, c, k.ddr_index, l.ddr_idx);
+  for (u32 i = l.ml; i < mask_len;) {  // the prefix a word at a time
+    const u32 t = std::min(32 - (i & 31), mask_len - i);
+    const u32 word = k.ip[i >> 5] >> (32 - (i & 31) - t);
+    c.put(buf, t == 32 ? word : word & ((1u << t) - 1u), t);
+    i += t;
+  }
+  c.put(buf, 1, 1);
+  c.advance(w - mask_len);
+  c.put(buf, k.handle & ((1u << l.hbits) - 1), l.hbits);
+  if (l.ddr_idx) c.put(buf, k.ddr_index, l.ddr_idx);
 }
 
 void decode_key(const u8 *buf, const Layout &l, u32 k, DPP_ROUTE_HW_KEY_T *out) {
@@ -471,13 +513,14 @@ u32 dpp_route_item_write(DPP_LPM_CTRL_T *ctrl, DPP_ROUTE_ITEM_T *item) {
 
 u32 dpp_route_clr_ddrhw(DPP_LPM_CTRL_T *ctrl, u32 ddr_base, u32 items) {
   if (!ctrl || !ctrl->p_se_cfg) return PLIX_PAR_CHK_POINT_NULL;
-  const u8 zero[DPP_SE_ITEM_BYTES] = {};
   const u32 rows = ddr_rows_per_item(ctrl);
   const u32 first = dpp_route_get_ddr_abs_addr(ddr_base, ctrl);
-  for (u32 r = 0; r < items * rows; ++r) {
-    const u32 rc = dpp_se_smmu1_ddr_write(ctrl->p_se_cfg->dev_id64, first + r, zero);
-    if (rc != 0) return rc;
-  }
+  // A released block is cleared in one pass over the model; rows never
+  // written are zero already.
+  std::lock_guard lk(se().mu);
+  SparseDdr &ddr = dev_of(ctrl->p_se_cfg->dev_id64).ddr;
+  for (u32 r = 0; r < items * rows; ++r)
+    if (Row *row = ddr.find(first + r)) row->fill(0);
   return 0;
 }
 
@@ -555,7 +598,10 @@ u32 dpp_route_item_encode(u32 item_type, const DPP_ROUTE_HW_KEY_T *keys, u32 num
   if (num > l.cap || record_bits(l) * l.cap > l.width - (l.rsv_hi - l.rsv_lo + 1)) return PLIX_PAR_CHK_INVALID_INDEX_UPPER;
   for (u32 i = 0; i < num; ++i)
     if (keys[i].mask_len > addr_bits(l) || keys[i].mask_len < l.ml) return PLIX_PAR_CHK_INVALID_INDEX_UPPER;
-  std::memset(data, 0, DPP_SE_ITEM_BYTES);
+  RowBits row;
+  Cursor c(l);
+  for (u32 k = 0; k < num; ++k) encode_key(row, c, l, keys[k]);
+  row.store(data);
   if (l.ram) {
     put_bit(data, 512, 511, l.v6 ? 0 : 1);
     put_bit(data, 512, 510, (item_type == 13 || item_type == 14) ? 1 : 0);
@@ -566,8 +612,6 @@ u32 dpp_route_item_encode(u32 item_type, const DPP_ROUTE_HW_KEY_T *keys, u32 num
     for (u32 i = 0; i < 4; ++i) put_bit(data, w, code_top - i, (code >> (3 - i)) & 1u);
   }
   for (u32 k = 0; k < num; ++k) put_bit(data, valid_width(l), valid_top(l) - k, 1);
-  Cursor c(l);
-  for (u32 k = 0; k < num; ++k) encode_key(data, c, l, keys[k]);
   return 0;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstring>
+#include <vector>
 
 #include "dpp_module_comm.h"
 #include "dpp_route.h"
@@ -79,6 +80,31 @@ struct DefNode {
 // gets the real-route marker.
 bool ram_row_key(const u8 *data, u32 type, u32 k, DPP_ROUTE_HW_KEY_T *out);
 bool ddr_row_key(const DPP_LPM_CTRL_T *ctrl, const u8 *data, u32 type, u32 k, const u32 *lead, DPP_ROUTE_HW_KEY_T *out);
+
+// The pending nodes of a depth-first walk: a trie path is at most 145 nodes
+// deep, so a walk rarely leaves the inline part and costs no allocation.
+class NodeStack {
+ public:
+  void push(WKL_LPM_NODE *n) {
+    if (n_ < kInline) inline_[n_++] = n;
+    else more_.push_back(n);
+  }
+  bool empty() const { return n_ == 0 && more_.empty(); }
+  WKL_LPM_NODE *pop() {
+    if (!more_.empty()) {
+      WKL_LPM_NODE *n = more_.back();
+      more_.pop_back();
+      return n;
+    }
+    return inline_[--n_];
+  }
+
+ private:
+  static constexpr size_t kInline = 64;
+  WKL_LPM_NODE *inline_[kInline];
+  size_t n_ = 0;
+  std::vector<WKL_LPM_NODE *> more_;
+};
 
 // An item's key list in key_len order; data are RAM nodes or DDR references.
 u32 key_list_insert(PLIX_COMM_DLINK_HEAD *list, PLIX_COMM_DLINK_NODE *node, bool ram);

@@ -456,17 +456,17 @@ u32 inherit_set_handle(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *node, u32 handle) {
     }
     return 0;
   }
-  std::vector<WKL_LPM_NODE *> stack{node};
+  NodeStack stack;
+  stack.push(node);
   while (!stack.empty()) {
-    WKL_LPM_NODE *n = stack.back();
-    stack.pop_back();
+    WKL_LPM_NODE *n = stack.pop();
     if (n != node && n->is_real) continue;
     if (!n->is_real && n->item_info && n->route_info && info_of(n)->handle != handle) {
       const u32 rc = inherit_set_cur(ctrl, n, handle);
       DPP_ROUTE_ASSERT(rc == 0);
     }
-    if (n->right) stack.push_back(n->right);
-    if (n->left) stack.push_back(n->left);
+    if (n->right) stack.push(n->right);
+    if (n->left) stack.push(n->left);
   }
   return 0;
 }
@@ -586,19 +586,18 @@ u32 release_block(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner) {
 // walk with that code.
 template <typename Visit>
 u32 walk_below(WKL_LPM_NODE *node, Visit visit) {
-  std::vector<WKL_LPM_NODE *> stack;
-  if (node->right) stack.push_back(node->right);
-  if (node->left) stack.push_back(node->left);
+  NodeStack stack;
+  if (node->right) stack.push(node->right);
+  if (node->left) stack.push(node->left);
   while (!stack.empty()) {
-    WKL_LPM_NODE *n = stack.back();
-    stack.pop_back();
+    WKL_LPM_NODE *n = stack.pop();
     u32 rc = 0;
     if (!visit(n, &rc)) {
       if (rc != 0) return rc;
       continue;
     }
-    if (n->right) stack.push_back(n->right);
-    if (n->left) stack.push_back(n->left);
+    if (n->right) stack.push(n->right);
+    if (n->left) stack.push(n->left);
   }
   return 0;
 }
@@ -618,15 +617,26 @@ u32 chk_divtn(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, u32 *counts, WKL_LPM_NO
   ++g_dpp_try_squezz_cnt;
   const u32 cap = dpp_route_get_item_num(
       dpp_route_get_ddr_item_type(owner->key_len, ctrl->route_mode, ctrl->ddr_long_layout));
-  std::vector<WKL_LPM_NODE *> nodes;
-  if (cand->is_real && cand != owner) nodes.push_back(cand);
-  region_real(cand, &nodes);
-  for (WKL_LPM_NODE *x : nodes) {
+  // Counts each real node of cand's region (cand included) into the items
+  // its range covers; the first item over capacity ends the walk.
+  auto fits = [&](WKL_LPM_NODE *x) {
     u32 low = 0, high = 0;
     dpp_route_get_ddr_range(ctrl, x, owner, &low, &high);
     for (u32 i = low; i <= high; ++i)
-      if (++counts[i] > cap) return 0;
-  }
+      if (++counts[i] > cap) return false;
+    return true;
+  };
+  if (cand->is_real && cand != owner && !fits(cand)) return 0;
+  constexpr u32 kOver = 1;
+  const u32 over = walk_below(cand, [&](WKL_LPM_NODE *n, u32 *rc) {
+    if (n->item_info) return false;
+    if (n->is_real && !fits(n)) {
+      *rc = kOver;
+      return false;
+    }
+    return true;
+  });
+  if (over) return 0;
   ++g_dpp_squezz_cnt;
   return 1;
 }
