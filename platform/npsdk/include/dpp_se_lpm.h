@@ -71,7 +71,7 @@ typedef struct dpp_route_ram_node {
 typedef struct dpp_route_ddr_ref {
   PLIX_COMM_DLINK_NODE list_node;
   WKL_LPM_NODE *p_trie_node;
-  void *spare;
+  u32 key_len;  // the route's, beside the link: the sorted insert reads no trie node
   DPP_ROUTE_ITEM_T *item;
 } DPP_ROUTE_DDR_REF_T;
 

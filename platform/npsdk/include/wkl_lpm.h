@@ -15,7 +15,8 @@ extern "C" {
 #define WKL_LPM_ERR_NO_MEMORY 0x30003u
 #define WKL_LPM_ERR_INVALID 0x30004u
 
-// What a walk reads comes first, so that it sits in one cache line.
+// What walks read comes first: the trie hands nodes out on cache-line
+// boundaries, so all but p_owner sit in one line.
 typedef struct wkl_lpm_node {
   u16 key_len;                 // bits
   u8 is_real;                  // 1: a configured route
@@ -23,8 +24,8 @@ typedef struct wkl_lpm_node {
   struct wkl_lpm_node *left;   // next bit 0
   struct wkl_lpm_node *right;  // next bit 1
   struct wkl_lpm_node *parent;
-  void *route_info;  // the route manager's, null until set
   void *item_info;   // the node's own RAM item
+  void *route_info;  // the route manager's, null until set
   struct wkl_lpm_node *p_owner;
 } WKL_LPM_NODE;
 

@@ -147,9 +147,12 @@ extern "C" u32 plix_comm_mutex_unlock(PLIX_COMM_MUTEX_T *mutex) {
   std::unique_lock lk(mutex->mu);
   // Only the holder may release; anything else is a caller's fault, reported.
   if (!mutex->held || mutex->owner.load() != std::this_thread::get_id()) return PLIX_ERR_MUTEX_NOT_HELD;
-  lk.unlock();
-  const u32 rc = take_mutex_fault(MutexOp::Unlock);
-  lk.lock();
+  u32 rc = 0;
+  if (dev_state().faults_armed.load(std::memory_order_acquire) != 0) {
+    lk.unlock();
+    rc = take_mutex_fault(MutexOp::Unlock);
+    lk.lock();
+  }
   mutex->held = false;
   mutex->owner = std::thread::id{};
   mutex->freed.notify_one();

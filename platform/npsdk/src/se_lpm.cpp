@@ -1,6 +1,7 @@
 // Search-engine models and LPM hardware programming of the core stand-in.
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -49,9 +50,7 @@ class SparseDdr {
     auto it = pages_.find(id);
     if (it == pages_.end()) {
       if (!make) return nullptr;
-      auto fresh = std::make_unique<Page>();
-      for (Row &r : *fresh) r.fill(0);
-      it = pages_.emplace(id, std::move(fresh)).first;
+      it = pages_.emplace(id, std::make_unique<Page>()).first;  // value-initialised: zero rows
     }
     last_id_ = id;
     last_ = it->second.get();
@@ -165,8 +164,10 @@ struct RowBits {
     }
   }
   void store(u8 *data) const {
-    for (u32 i = 0; i < DPP_SE_ITEM_BYTES / 8; ++i)
-      for (u32 b = 0; b < 8; ++b) data[i * 8 + b] = static_cast<u8>(w[i] >> (56 - 8 * b));
+    for (u32 i = 0; i < DPP_SE_ITEM_BYTES / 8; ++i) {
+      const u64 be = std::endian::native == std::endian::little ? __builtin_bswap64(w[i]) : w[i];
+      std::memcpy(data + i * 8, &be, 8);
+    }
   }
 };
 

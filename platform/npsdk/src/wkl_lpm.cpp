@@ -32,7 +32,7 @@ using Node = WKL_LPM_NODE;
 constexpr u32 kJumpBits = 16;
 constexpr u32 kJumpFrom = 16;  // VPN bits ahead of the address
 constexpr u32 kJumpTo = kJumpFrom + kJumpBits;
-constexpr u32 kJumpMinNodes = 32768;  // the table costs at most 16 bytes a node
+constexpr u32 kJumpMinNodes = 8192;  // the table costs at most 64 bytes a node
 
 struct Jump {
   u32 nodes = 0;  // nodes below the VPN's 16 bits
@@ -41,7 +41,7 @@ struct Jump {
 
 struct Pool {
   std::vector<Node *> chunks;
-  std::vector<Node *> free_nodes;
+  Node *free_nodes = nullptr;  // linked through left; a free node's other fields mean nothing
   std::unordered_map<u32, Jump> jumps;  // by VPN
   u32 last_vpn = 0;
   Jump *last_jump = nullptr;
@@ -49,19 +49,27 @@ struct Pool {
   ~Pool() {
     for (Node *c : chunks) delete[] c;
   }
+  size_t fresh = kChunk;  // nodes of the newest chunk handed out so far
   Node *get() {
-    if (free_nodes.empty()) {
-      Node *c = new (std::nothrow) Node[kChunk];
-      if (!c) return nullptr;
-      chunks.push_back(c);
-      for (size_t i = kChunk; i-- > 0;) free_nodes.push_back(&c[i]);
+    Node *n = free_nodes;
+    if (n) {
+      free_nodes = n->left;
+    } else {
+      if (fresh == kChunk) {
+        Node *c = new (std::nothrow) Node[kChunk];
+        if (!c) return nullptr;
+        chunks.push_back(c);
+        fresh = 0;
+      }
+      n = &chunks.back()[fresh++];
     }
-    Node *n = free_nodes.back();
-    free_nodes.pop_back();
     std::memset(n, 0, sizeof *n);
     return n;
   }
-  void put(Node *n) { free_nodes.push_back(n); }
+  void put(Node *n) {
+    n->left = free_nodes;
+    free_nodes = n;
+  }
   Jump *jump_of(u32 vpn) {
     if (last_jump && last_vpn == vpn) return last_jump;
     auto it = jumps.find(vpn);

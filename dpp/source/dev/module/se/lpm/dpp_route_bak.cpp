@@ -100,6 +100,7 @@ u32 decode_block(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, const u32 *owner_ip,
         for (u32 j = low; j <= high; ++j) {
           DPP_ROUTE_DDR_REF_T &ref = ri->ddr_ref[j - low];
           ref.p_trie_node = tn;
+          ref.key_len = tn->key_len;
           ref.item = &rn->ddr_item[j];
           ref.list_node.data = &ref;
           key_list_insert(&ref.item->key_list, &ref.list_node, false);

@@ -70,9 +70,9 @@ u32 row_of(const DPP_LPM_CTRL_T *ctrl, const u8 *key, u32 mask_len, u32 zcell_id
 }
 
 s32 by_key_len(const void *a, const void *b, void *ram) {
-  const WKL_LPM_NODE *ta = ram ? ram_tn(a) : ddr_tn(a);
-  const WKL_LPM_NODE *tb = ram ? ram_tn(b) : ddr_tn(b);
-  return ta->key_len < tb->key_len ? -1 : ta->key_len > tb->key_len ? 1 : 0;
+  const u32 la = ram ? ram_tn(a)->key_len : static_cast<const DPP_ROUTE_DDR_REF_T *>(a)->key_len;
+  const u32 lb = ram ? ram_tn(b)->key_len : static_cast<const DPP_ROUTE_DDR_REF_T *>(b)->key_len;
+  return la < lb ? -1 : la > lb ? 1 : 0;
 }
 
 u32 key_list_insert(PLIX_COMM_DLINK_HEAD *list, PLIX_COMM_DLINK_NODE *node, bool ram) {
@@ -447,23 +447,22 @@ u32 inherit_set_cur(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *node, u32 handle) {
   return node->item_info ? write_hwlist(ctrl, static_cast<DPP_ROUTE_ITEM_T *>(node->item_info), 1, 0) : 0;
 }
 
-u32 inherit_set_handle(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *node, u32 handle) {
-  if (!ctrl->is_ddr) return 0;
-  if (!node->left && !node->right) {  // a leaf: only the node itself
-    if (!node->is_real && node->item_info && node->route_info && info_of(node)->handle != handle) {
-      const u32 rc = inherit_set_cur(ctrl, node, handle);
-      DPP_ROUTE_ASSERT(rc == 0);
-    }
-    return 0;
-  }
+// The non-real owners at or below node (not below another real route) take
+// the handle; handle() is asked only once an owner needs it, since finding an
+// inherited handle walks up the trie.
+template <typename Handle>
+u32 set_handle_below(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *node, Handle &&handle) {
   NodeStack stack;
   stack.push(node);
   while (!stack.empty()) {
     WKL_LPM_NODE *n = stack.pop();
     if (n != node && n->is_real) continue;
-    if (!n->is_real && n->item_info && n->route_info && info_of(n)->handle != handle) {
-      const u32 rc = inherit_set_cur(ctrl, n, handle);
-      DPP_ROUTE_ASSERT(rc == 0);
+    if (!n->is_real && n->item_info && n->route_info) {
+      const u32 h = handle();
+      if (info_of(n)->handle != h) {
+        const u32 rc = inherit_set_cur(ctrl, n, h);
+        DPP_ROUTE_ASSERT(rc == 0);
+      }
     }
     if (n->right) stack.push(n->right);
     if (n->left) stack.push(n->left);
@@ -471,10 +470,23 @@ u32 inherit_set_handle(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *node, u32 handle) {
   return 0;
 }
 
+u32 inherit_set_handle(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *node, u32 handle) {
+  if (!ctrl->is_ddr) return 0;
+  return set_handle_below(ctrl, node, [handle] { return handle; });
+}
+
 u32 rst_inherit(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *node) {
   if (!ctrl->is_ddr) return 0;
-  const u32 h = node->is_real && node->route_info ? info_of(node)->handle : inherit_gethandle(ctrl, node->parent);
-  return inherit_set_handle(ctrl, node, h);
+  if (node->is_real && node->route_info) return inherit_set_handle(ctrl, node, info_of(node)->handle);
+  bool found = false;
+  u32 h = 0;
+  return set_handle_below(ctrl, node, [&] {
+    if (!found) {
+      h = inherit_gethandle(ctrl, node->parent);
+      found = true;
+    }
+    return h;
+  });
 }
 
 u32 inherit_after_place(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *node) {
@@ -525,6 +537,7 @@ u32 insert_ddr(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, WKL_LPM_NODE *node, u3
   for (u32 i = low; i <= high; ++i) {
     DPP_ROUTE_DDR_REF_T &ref = ri->ddr_ref[i - low];
     ref.p_trie_node = node;
+    ref.key_len = node->key_len;
     ref.item = &rn->ddr_item[i];
     ref.list_node.data = &ref;
     const u32 rc = key_list_insert(&ref.item->key_list, &ref.list_node, false);
