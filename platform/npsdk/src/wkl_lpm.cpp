@@ -290,7 +290,25 @@ void prune(WKL_LPM_T *t, Node *node) {
   }
 }
 
+// A placed route's p_owner is the nearest node at or above it with an item.
+// So when a route next to node (its sibling or a child) is owned from at or
+// above node's parent, that owner is node's too: no walk up through the
+// levels a jump skipped.
+Node *owner_from_neighbour(const Node *node) {
+  const Node *parent = node->parent;
+  if (!parent || parent->item_info) return nullptr;
+  const Node *near[3] = {parent->left == node ? parent->right : parent->left, node->left, node->right};
+  for (const Node *x : near) {
+    if (!x || !x->is_real || !x->route_info || !x->p_owner) continue;
+    Node *o = x->p_owner;
+    if (o->item_info && o->key_len <= parent->key_len) return o;
+  }
+  return nullptr;
+}
+
 Node *nearest_owner(Node *node) {
+  if (node->item_info) return node;
+  if (Node *o = owner_from_neighbour(node)) return o;
   for (Node *n = node; n; n = n->parent)
     if (n->item_info) return n;
   return nullptr;
