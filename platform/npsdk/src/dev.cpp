@@ -8,11 +8,18 @@
 
 // A lock that the stand-in itself can take back from whoever holds it: a
 // module path that leaks it must not leave the next test waiting forever.
+// Taken and released with one atomic step when nobody waits; mu and freed
+// only park the threads that wait (waiters counts them).
 struct plix_comm_mutex {
-  std::mutex mu;  // guards the state below; never held across a caller
+  std::mutex mu;  // never held across a caller
   std::condition_variable freed;
   std::atomic<bool> held{false};
   std::atomic<std::thread::id> owner{};
+  std::atomic<u32> waiters{0};
+  bool try_take() {
+    bool expected = false;
+    return held.compare_exchange_strong(expected, true);
+  }
 };
 
 namespace npsdk::detail {
@@ -135,27 +142,29 @@ extern "C" DPP_DEV_PCIE_READ_FUN dpp_dev_get_pcie_read_fun(u32 dev_id) {
 extern "C" u32 plix_comm_mutex_lock(PLIX_COMM_MUTEX_T *mutex) {
   if (mutex == nullptr) return PLIX_PAR_CHK_POINT_NULL;
   if (u32 rc = take_mutex_fault(MutexOp::Lock)) return rc;
-  std::unique_lock lk(mutex->mu);
-  mutex->freed.wait(lk, [mutex] { return !mutex->held.load(); });
+  if (!mutex->try_take()) {
+    // Counted before the retry, so that a release either sees this waiter
+    // and wakes it, or came first and the retry takes the mutex.
+    std::unique_lock lk(mutex->mu);
+    mutex->waiters.fetch_add(1);
+    mutex->freed.wait(lk, [mutex] { return mutex->try_take(); });
+    mutex->waiters.fetch_sub(1);
+  }
   mutex->owner = std::this_thread::get_id();
-  mutex->held = true;
   return 0;
 }
 
 extern "C" u32 plix_comm_mutex_unlock(PLIX_COMM_MUTEX_T *mutex) {
   if (mutex == nullptr) return PLIX_PAR_CHK_POINT_NULL;
-  std::unique_lock lk(mutex->mu);
   // Only the holder may release; anything else is a caller's fault, reported.
   if (!mutex->held || mutex->owner.load() != std::this_thread::get_id()) return PLIX_ERR_MUTEX_NOT_HELD;
-  u32 rc = 0;
-  if (dev_state().faults_armed.load(std::memory_order_acquire) != 0) {
-    lk.unlock();
-    rc = take_mutex_fault(MutexOp::Unlock);
-    lk.lock();
-  }
-  mutex->held = false;
+  const u32 rc = take_mutex_fault(MutexOp::Unlock);
   mutex->owner = std::thread::id{};
-  mutex->freed.notify_one();
+  mutex->held = false;
+  if (mutex->waiters.load() != 0) {
+    std::lock_guard lk(mutex->mu);  // the waiter is inside wait() once this is free
+    mutex->freed.notify_one();
+  }
   return rc;
 }
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 #include <thread>
+#include <vector>
 
 #include "npsdk_settings.h"
 #include "dpp_stat_se_drv.h"
@@ -323,6 +324,29 @@ TEST_F(CoreTest, ResetReleasesMutexesLeftHeld) {
   ASSERT_EQ(plix_comm_mutex_lock(m), 0u);
   std::thread([m] { EXPECT_EQ(plix_comm_mutex_unlock(m), PLIX_ERR_MUTEX_NOT_HELD); }).join();
   EXPECT_EQ(plix_comm_mutex_unlock(m), 0u);
+}
+
+// Holders that block others: every waiter is woken and no two hold at once
+// (a plain counter, which ThreadSanitizer checks as well).
+TEST_F(CoreTest, ContendedMutexExcludesAndWakesEveryWaiter) {
+  PLIX_COMM_MUTEX_T *m = nullptr;
+  ASSERT_EQ(dpp_dev_opr_mutex_get(0, 2, &m), 0u);
+  constexpr int kThreads = 4, kRounds = 2000;
+  long counter = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([m, &counter] {
+      for (int i = 0; i < kRounds; ++i) {
+        ASSERT_EQ(plix_comm_mutex_lock(m), 0u);
+        const long seen = counter;
+        if (i % 64 == 0) std::this_thread::yield();  // let the others queue up
+        counter = seen + 1;
+        ASSERT_EQ(plix_comm_mutex_unlock(m), 0u);
+      }
+    });
+  for (std::thread &t : threads) t.join();
+  EXPECT_EQ(counter, long{kThreads} * kRounds);
+  EXPECT_FALSE(npsdk::mutex_held(0, 2));
 }
 
 static_assert(PLIX_ERR_POINT_NULL == 0x1201u && PLIX_ERR_VAL_ZERO == 0x1202u &&
