@@ -67,7 +67,11 @@ std::vector<Prefix> v6_set(size_t n, u64 seed) {
   return out;
 }
 
-size_t heap_used() { return mallinfo2().uordblks; }
+// Heap in use, mapped blocks included (large tables take whole mappings).
+size_t heap_used() {
+  const struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
 
 struct Rates {
   double ins = 0, del = 0, bytes = 0;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "big_block.h"
 #include "core_state.h"
 #include "dpp_se_lpm.h"
 #include "npsdk_core.h"
@@ -30,35 +31,38 @@ struct ZcellCfg {
 };
 
 // Sparse DDR: pages of rows made on first write; the last page used is kept
-// at hand (updates come in runs within one block).
+// at hand (updates come in runs within one block). Blocks are handed out
+// lowest first, so the pages used fill up.
 class SparseDdr {
  public:
-  static constexpr u32 kPageRows = 4096;
-  using Page = std::array<Row, kPageRows>;
+  static constexpr u32 kPageRows = npsdk::detail::kBigBlockBytes / sizeof(Row);
+  static constexpr u32 kPageShift = std::countr_zero(kPageRows);
   Row *find(u32 row) {
-    Page *p = page(row >> 12, false);
-    return p ? &(*p)[row & (kPageRows - 1)] : nullptr;
+    Row *p = page(row >> kPageShift, false);
+    return p ? &p[row & (kPageRows - 1)] : nullptr;
   }
   Row *make(u32 row) {
-    Page *p = page(row >> 12, true);
-    return p ? &(*p)[row & (kPageRows - 1)] : nullptr;
+    Row *p = page(row >> kPageShift, true);
+    return p ? &p[row & (kPageRows - 1)] : nullptr;
   }
 
  private:
-  Page *page(u32 id, bool make) {
+  Row *page(u32 id, bool make) {
     if (last_ && last_id_ == id) return last_;
     auto it = pages_.find(id);
     if (it == pages_.end()) {
       if (!make) return nullptr;
-      it = pages_.emplace(id, std::make_unique<Page>()).first;  // value-initialised: zero rows
+      npsdk::detail::BigBlock fresh = npsdk::detail::big_block_zeroed();
+      if (!fresh) return nullptr;
+      it = pages_.emplace(id, std::move(fresh)).first;
     }
     last_id_ = id;
-    last_ = it->second.get();
+    last_ = static_cast<Row *>(it->second.get());
     return last_;
   }
-  std::unordered_map<u32, std::unique_ptr<Page>> pages_;
+  std::unordered_map<u32, npsdk::detail::BigBlock> pages_;
   u32 last_id_ = 0;
-  Page *last_ = nullptr;
+  Row *last_ = nullptr;
 };
 
 struct DevSe {

@@ -10,6 +10,7 @@
 //    child and check_remove allows it; a VPN node stays while it has children.
 #include "wkl_lpm.h"
 
+#include "big_block.h"
 #include "core_state.h"
 
 #include <cstring>
@@ -39,32 +40,46 @@ struct Jump {
   std::unique_ptr<Node *[]> table;
 };
 
+// Nodes come from a small first chunk (a small trie stays small), then from
+// huge-page blocks.
 struct Pool {
-  std::vector<Node *> chunks;
+  std::unique_ptr<Node[]> first;
+  std::vector<npsdk::detail::BigBlock> blocks;
   Node *free_nodes = nullptr;  // linked through left; a free node's other fields mean nothing
   std::unordered_map<u32, Jump> jumps;  // by VPN
   u32 last_vpn = 0;
   Jump *last_jump = nullptr;
-  static constexpr size_t kChunk = 4096;
-  ~Pool() {
-    for (Node *c : chunks) delete[] c;
-  }
-  size_t fresh = kChunk;  // nodes of the newest chunk handed out so far
+  static constexpr size_t kFirstChunk = 4096;
+  static constexpr size_t kBlockNodes = npsdk::detail::kBigBlockBytes / sizeof(Node);
+  Node *chunk = nullptr;  // the newest chunk
+  size_t chunk_size = 0;
+  size_t fresh = 0;  // its nodes handed out so far
   Node *get() {
     Node *n = free_nodes;
     if (n) {
       free_nodes = n->left;
     } else {
-      if (fresh == kChunk) {
-        Node *c = new (std::nothrow) Node[kChunk];
-        if (!c) return nullptr;
-        chunks.push_back(c);
-        fresh = 0;
-      }
-      n = &chunks.back()[fresh++];
+      if (fresh == chunk_size && !grow()) return nullptr;
+      n = &chunk[fresh++];
     }
     std::memset(n, 0, sizeof *n);
     return n;
+  }
+  bool grow() {
+    if (!first) {
+      first.reset(new (std::nothrow) Node[kFirstChunk]);
+      if (!first) return false;
+      chunk = first.get();
+      chunk_size = kFirstChunk;
+    } else {
+      npsdk::detail::BigBlock b = npsdk::detail::big_block_zeroed();
+      if (!b) return false;
+      chunk = static_cast<Node *>(b.get());
+      chunk_size = kBlockNodes;
+      blocks.push_back(std::move(b));
+    }
+    fresh = 0;
+    return true;
   }
   void put(Node *n) {
     n->left = free_nodes;
