@@ -30,10 +30,11 @@ struct ZcellCfg {
   u32 fun_id = 0;
 };
 
-// Sparse DDR: pages of rows made on first write; the last page used is kept
-// at hand (updates come in runs within one block). Blocks are handed out
-// lowest first, so the pages used fill up.
-class SparseDdr {
+// Sparse rows (the ALG memory, the DDR): pages of rows made on first write,
+// zero until then; the last page used is kept at hand (updates come in runs
+// within one block). DDR blocks are handed out lowest first, so the pages
+// used fill up.
+class SparseRows {
  public:
   static constexpr u32 kPageRows = npsdk::detail::kBigBlockBytes / sizeof(Row);
   static constexpr u32 kPageShift = std::countr_zero(kPageRows);
@@ -67,8 +68,8 @@ class SparseDdr {
 
 struct DevSe {
   std::map<u32, u32> regs;
-  std::vector<Row> alg;  // 65536 rows once a zcell is in use
-  SparseDdr ddr;
+  SparseRows alg;  // 65536 rows
+  SparseRows ddr;
   std::array<ZcellCfg, DPP_SE_ZCELL_NUM> zcell{};
   std::array<u32, DPP_SE_ZBLK_NUM> zblk_fun{};
   std::map<u32, std::vector<DefSlot>> def_private;  // by function id
@@ -351,11 +352,6 @@ u32 dpp_se_alloc_zcell(DPP_SE_CFG_T *p_se_cfg, u32 zblk_idx, u32 zcell_idx, DPP_
   }
   if (zb.crc_poly == 0) zb.crc_poly = kPolys[zblk_idx];
   c->zcell_id = zblk_idx * DPP_SE_ZCELL_PER_ZBLK + zcell_idx;
-  {
-    std::lock_guard lk(se().mu);  // the zcell's rows exist once it can be used
-    DevSe &d = dev_of(p_se_cfg->dev_id64);
-    if (d.alg.empty()) d.alg.resize(DPP_SE_ZCELL_NUM * DPP_SE_ZCELL_ROWS);
-  }
   c->mask_len = 0;
   c->usage = 0;
   c->list_node.data = c;
@@ -390,9 +386,9 @@ u32 dpp_se_alg_ind_write(u64 dev_id, u32 hw_addr, u32 bits, const u8 *data) {
   if (!data) return PLIX_PAR_CHK_POINT_NULL;
   if ((hw_addr & ~0xFFFFu) != DPP_ROUTE_RAM_HW_BASE || bits != 512) return DPP_SE_ERR_ADDR;
   std::lock_guard lk(se().mu);
-  DevSe &d = dev_of(dev_id);
-  if (d.alg.empty()) d.alg.resize(DPP_SE_ZCELL_NUM * DPP_SE_ZCELL_ROWS);
-  std::memcpy(d.alg[hw_addr & 0xFFFF].data(), data, DPP_SE_ITEM_BYTES);
+  Row *r = dev_of(dev_id).alg.make(hw_addr & 0xFFFF);
+  if (!r) return DPP_SE_ERR_NO_MEMORY;
+  std::memcpy(r->data(), data, DPP_SE_ITEM_BYTES);
   return 0;
 }
 
@@ -400,16 +396,16 @@ u32 dpp_se_alg_ind_read(u64 dev_id, u32 hw_addr, u32 bits, u8 *data) {
   if (!data) return PLIX_PAR_CHK_POINT_NULL;
   if ((hw_addr & ~0xFFFFu) != DPP_ROUTE_RAM_HW_BASE || bits != 512) return DPP_SE_ERR_ADDR;
   std::lock_guard lk(se().mu);
-  DevSe &d = dev_of(dev_id);
-  if (d.alg.empty()) std::memset(data, 0, DPP_SE_ITEM_BYTES);
-  else std::memcpy(data, d.alg[hw_addr & 0xFFFF].data(), DPP_SE_ITEM_BYTES);
+  const Row *r = dev_of(dev_id).alg.find(hw_addr & 0xFFFF);
+  if (!r) std::memset(data, 0, DPP_SE_ITEM_BYTES);
+  else std::memcpy(data, r->data(), DPP_SE_ITEM_BYTES);
   return 0;
 }
 
 u32 dpp_se_smmu1_ddr_write(u64 dev_id, u32 row, const u8 *data) {
   if (!data) return PLIX_PAR_CHK_POINT_NULL;
   std::lock_guard lk(se().mu);
-  SparseDdr &ddr = dev_of(dev_id).ddr;
+  SparseRows &ddr = dev_of(dev_id).ddr;
   bool zero = true;
   for (u32 i = 0; i < DPP_SE_ITEM_BYTES && zero; ++i) zero = data[i] == 0;
   Row *r = zero ? ddr.find(row) : ddr.make(row);  // clearing a row never written costs nothing
@@ -523,7 +519,7 @@ u32 dpp_route_clr_ddrhw(DPP_LPM_CTRL_T *ctrl, u32 ddr_base, u32 items) {
   // A released block is cleared in one pass over the model; rows never
   // written are zero already.
   std::lock_guard lk(se().mu);
-  SparseDdr &ddr = dev_of(ctrl->p_se_cfg->dev_id64).ddr;
+  SparseRows &ddr = dev_of(ctrl->p_se_cfg->dev_id64).ddr;
   for (u32 r = 0; r < items * rows; ++r)
     if (Row *row = ddr.find(first + r)) row->fill(0);
   return 0;
