@@ -168,6 +168,7 @@ typedef struct dpp_lpm_ctrl {
   u32 ddr_rel_max;
   PLIX_COMM_AVL_CFG *zcell_mng;
   PLIX_COMM_DLINK_NODE *node_cache;  // queue nodes kept between operations
+  void *rec_store;                   // the route manager's record store (its own)
 } DPP_LPM_CTRL_T;
 
 typedef struct dpp_se_fun {

@@ -340,11 +340,11 @@ void release_leftovers(DPP_LPM_CTRL_T *ctrl) {
     if (!ri) continue;
     if (DPP_ROUTE_RAM_NODE_T *rn = ri->ram_node) {
       if (rn->ddr_used) dpp_route_free_ddr(ctrl, rn->ddr_base);
-      ic_comm_free_memory(rn->ddr_item);
-      ic_comm_free_memory(rn);
+      rec_free(ctrl, rn->ddr_item);
+      rec_free(ctrl, rn);
     }
-    ic_comm_free_memory(ri->ddr_ref);
-    ic_comm_free_memory(ri);
+    rec_free(ctrl, ri->ddr_ref);
+    rec_free(ctrl, ri);
     n->route_info = nullptr;
   }
   while (PLIX_COMM_DLINK_NODE *n = ctrl->zcell_used_list.first) {
@@ -659,6 +659,7 @@ u32 dpp_route_destroy(DPP_SE_CFG_T *p_se_cfg, u32 fun_id) {
   ic_comm_free_memory(ctrl->ddr_rel_tbl);
   ic_comm_free_memory(ctrl->zcell_mng);
   wkl_lpm_release(&ctrl->trie);
+  rec_store_release(ctrl);
   DPP_SE_FUN_T &f = p_se_cfg->fun[fun_id];
   f.type = 0;
   f.fun_id = 0;

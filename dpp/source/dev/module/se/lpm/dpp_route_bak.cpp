@@ -60,7 +60,7 @@ u32 decode_block(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, const u32 *owner_ip,
   const u32 type = dpp_route_get_ddr_item_type(owner->key_len, ctrl->route_mode, ctrl->ddr_long_layout);
   const u32 cap = dpp_route_get_item_num(type);
   const bool v4 = ctrl->route_mode == DPP_ROUTE_MODE_V4;
-  rn->ddr_item = alloc_zeroed<DPP_ROUTE_ITEM_T>(items);
+  rn->ddr_item = rec_new<DPP_ROUTE_ITEM_T>(ctrl, items);
   if (!rn->ddr_item) return CALL_FAIL(dev32(ctrl), "ic_comm_malloc_memory", PLIX_PAR_CHK_POINT_NULL);
   rn->ddr_used = 1;
   rn->ddr_base = index << n;
@@ -88,14 +88,14 @@ u32 decode_block(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, const u32 *owner_ip,
         WKL_LPM_NODE *tn = nullptr;
         if ((rc = wkl_lpm_node_get(&ctrl->trie, key, mask_len + 16, &tn)) != 0)
           return CALL_FAIL(dev32(ctrl), "wkl_lpm_node_get", rc);
-        if (!tn->route_info && !(tn->route_info = alloc_zeroed<DPP_ROUTE_INFO_T>()))
+        if (!tn->route_info && !(tn->route_info = rec_new<DPP_ROUTE_INFO_T>(ctrl)))
           return CALL_FAIL(dev32(ctrl), "ic_comm_malloc_memory", PLIX_PAR_CHK_POINT_NULL);
         DPP_ROUTE_INFO_T *ri = info_of(tn);
         if (ri->ddr_cnt) continue;  // replicated: linked into all its items at once
         ri->handle = handle;
         u32 low = 0, high = 0;
         dpp_route_get_ddr_range(ctrl, tn, owner, &low, &high);
-        ri->ddr_ref = alloc_zeroed<DPP_ROUTE_DDR_REF_T>(high - low + 1);
+        ri->ddr_ref = rec_new<DPP_ROUTE_DDR_REF_T>(ctrl, high - low + 1);
         if (!ri->ddr_ref) return CALL_FAIL(dev32(ctrl), "ic_comm_malloc_memory", PLIX_PAR_CHK_POINT_NULL);
         for (u32 j = low; j <= high; ++j) {
           DPP_ROUTE_DDR_REF_T &ref = ri->ddr_ref[j - low];
@@ -136,9 +136,9 @@ u32 dpp_route_ramitem_decode(DPP_LPM_CTRL_T *ctrl, DPP_SE_ZCELL_T *zcell, DPP_RO
       return CALL_FAIL(dev32(ctrl), "wkl_lpm_node_get", rc);
     if ((rc = wkl_lpm_node_get(&ctrl->trie, key, mask_len + 16, &tn)) != 0)
       return CALL_FAIL(dev32(ctrl), "wkl_lpm_node_get", rc);
-    if (!tn->route_info && !(tn->route_info = alloc_zeroed<DPP_ROUTE_INFO_T>()))
+    if (!tn->route_info && !(tn->route_info = rec_new<DPP_ROUTE_INFO_T>(ctrl)))
       return CALL_FAIL(dev32(ctrl), "ic_comm_malloc_memory", PLIX_PAR_CHK_POINT_NULL);
-    auto *rn = alloc_zeroed<DPP_ROUTE_RAM_NODE_T>();
+    auto *rn = rec_new<DPP_ROUTE_RAM_NODE_T>(ctrl);
     if (!rn) return CALL_FAIL(dev32(ctrl), "ic_comm_malloc_memory", PLIX_PAR_CHK_POINT_NULL);
     rn->p_trie_node = tn;
     rn->list_node.data = rn;

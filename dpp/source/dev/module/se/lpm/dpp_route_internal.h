@@ -47,6 +47,17 @@ u32 slot_check(DPP_SE_CFG_T *se, u32 fun_id, DPP_LPM_CTRL_T **ctrl);
 // The one 0x53003 message of search and the update-mode setter.
 u32 slot_check_srh(DPP_SE_CFG_T *se, u32 fun_id, DPP_LPM_CTRL_T **ctrl);
 
+// The instance's placement records (route info, RAM nodes, DDR references,
+// DDR item arrays), zeroed; they go back with rec_free and all at once with
+// rec_store_release when the instance goes.
+void *rec_alloc(DPP_LPM_CTRL_T *ctrl, size_t bytes);
+void rec_free(DPP_LPM_CTRL_T *ctrl, void *p);
+void rec_store_release(DPP_LPM_CTRL_T *ctrl);
+template <typename T>
+T *rec_new(DPP_LPM_CTRL_T *ctrl, size_t count = 1) {
+  return static_cast<T *>(rec_alloc(ctrl, sizeof(T) * count));
+}
+
 // Internal key of an interface key: VPN big-endian then the address.
 struct Key {
   u8 bytes[WKL_LPM_KEY_MAX];

@@ -286,18 +286,18 @@ u32 take_item(DPP_LPM_CTRL_T *ctrl, DPP_SE_ZCELL_T *zcell, DPP_ROUTE_ITEM_T *ite
 }
 
 u32 write_node(DPP_LPM_CTRL_T *ctrl, DPP_SE_ZCELL_T *zcell, DPP_ROUTE_ITEM_T *item, WKL_LPM_NODE *node) {
-  auto *rn = alloc_zeroed<DPP_ROUTE_RAM_NODE_T>();
+  auto *rn = rec_new<DPP_ROUTE_RAM_NODE_T>(ctrl);
   if (!rn) return dpp_comm::call_fail(__FILE__, __LINE__, __func__, "ic_comm_malloc_memory", dev32(ctrl), PLIX_PAR_CHK_POINT_NULL);
   rn->p_trie_node = node;
   rn->list_node.data = rn;
   if (!node->route_info) {
     if (node->is_real) {
-      ic_comm_free_memory(rn);
+      rec_free(ctrl, rn);
       DPP_ROUTE_ASSERT(!node->is_real);
     }
-    node->route_info = alloc_zeroed<DPP_ROUTE_INFO_T>();
+    node->route_info = rec_new<DPP_ROUTE_INFO_T>(ctrl);
     if (!node->route_info) {
-      ic_comm_free_memory(rn);
+      rec_free(ctrl, rn);
       return dpp_comm::call_fail(__FILE__, __LINE__, __func__, "ic_comm_malloc_memory", dev32(ctrl), PLIX_PAR_CHK_POINT_NULL);
     }
   }
@@ -308,7 +308,7 @@ u32 write_node(DPP_LPM_CTRL_T *ctrl, DPP_SE_ZCELL_T *zcell, DPP_ROUTE_ITEM_T *it
   u32 rc = key_list_insert(&item->key_list, &rn->list_node, true);
   if (rc != 0) {
     ri->ram_node = nullptr;
-    ic_comm_free_memory(rn);
+    rec_free(ctrl, rn);
     return dpp_comm::call_fail(__FILE__, __LINE__, __func__, "plix_comm_double_link_insert_sort", dev32(ctrl), rc);
   }
   return write_hwlist(ctrl, item, 1, 1);
@@ -317,7 +317,7 @@ u32 write_node(DPP_LPM_CTRL_T *ctrl, DPP_SE_ZCELL_T *zcell, DPP_ROUTE_ITEM_T *it
 void free_block_now(DPP_LPM_CTRL_T *ctrl, DPP_ROUTE_RAM_NODE_T *rn) {
   if (!rn->ddr_used) return;
   dpp_route_free_ddr(ctrl, rn->ddr_base);
-  ic_comm_free_memory(rn->ddr_item);
+  rec_free(ctrl, rn->ddr_item);
   rn->ddr_item = nullptr;
   rn->ddr_used = 0;
   rn->ddr_base = 0;
@@ -414,7 +414,7 @@ u32 free_ramitem(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *node) {
   DPP_ROUTE_ITEM_T *item = ri->item;
   free_block_now(ctrl, rn);  // an empty block nobody wrote yet
   const u32 rc = leave_item(ctrl, rn, item, ri->zcell);
-  ic_comm_free_memory(rn);
+  rec_free(ctrl, rn);
   ri->ram_node = nullptr;
   WKL_LPM_NODE *owner = node->p_owner ? node->p_owner : node;
   if (item->key_list.count == 0) {
@@ -506,7 +506,7 @@ u32 insert_ddr(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, WKL_LPM_NODE *node, u3
     u32 addr = 0;
     u32 rc = dpp_route_alloc_ddr(ctrl, &addr);
     if (rc != 0) return rc;
-    rn->ddr_item = alloc_zeroed<DPP_ROUTE_ITEM_T>(items);
+    rn->ddr_item = rec_new<DPP_ROUTE_ITEM_T>(ctrl, items);
     if (!rn->ddr_item) {
       dpp_route_free_ddr(ctrl, addr);
       return dpp_comm::call_fail(__FILE__, __LINE__, "dpp_route_ddr_init", "ic_comm_malloc_memory", dev32(ctrl),
@@ -532,7 +532,7 @@ u32 insert_ddr(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, WKL_LPM_NODE *node, u3
   DPP_ROUTE_ASSERT(ri && ri->ddr_cnt == 0);
   u32 low = 0, high = 0;
   dpp_route_get_ddr_range(ctrl, node, owner, &low, &high);
-  ri->ddr_ref = alloc_zeroed<DPP_ROUTE_DDR_REF_T>(high - low + 1);
+  ri->ddr_ref = rec_new<DPP_ROUTE_DDR_REF_T>(ctrl, high - low + 1);
   if (!ri->ddr_ref) return dpp_comm::call_fail(__FILE__, __LINE__, __func__, "ic_comm_malloc_memory", dev32(ctrl), PLIX_PAR_CHK_POINT_NULL);
   for (u32 i = low; i <= high; ++i) {
     DPP_ROUTE_DDR_REF_T &ref = ri->ddr_ref[i - low];
@@ -564,7 +564,7 @@ u32 move_tn(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, WKL_LPM_NODE *node, bool 
   u32 low = 0, high = 0;
   dpp_route_get_ddr_range(ctrl, node, owner, &low, &high);
   for (u32 i = 0; i < ri->ddr_cnt; ++i) key_list_remove(&ri->ddr_ref[i].item->key_list, &ri->ddr_ref[i].list_node);
-  ic_comm_free_memory(ri->ddr_ref);
+  rec_free(ctrl, ri->ddr_ref);
   ri->ddr_ref = nullptr;
   ri->ddr_cnt = 0;
   ri->ram_node = nullptr;
@@ -581,7 +581,7 @@ u32 release_block(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner) {
   DPP_ROUTE_RAM_NODE_T *rn = oi->ram_node;
   u32 rc = ddr_hw_pre(ctrl, owner, 0, 0, 1, rn->ddr_base, 1);
   if (rc != 0) return rc;
-  ic_comm_free_memory(rn->ddr_item);
+  rec_free(ctrl, rn->ddr_item);
   rn->ddr_item = nullptr;
   rn->ddr_used = 0;
   rn->ddr_base = 0;
@@ -589,7 +589,7 @@ u32 release_block(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner) {
   if (owner->is_real) return write_hwlist(ctrl, item, 1, 0);
   rc = free_ramitem(ctrl, owner);
   if (rc != 0) return rc;
-  ic_comm_free_memory(oi);
+  rec_free(ctrl, oi);
   owner->route_info = nullptr;
   return write_hwlist(ctrl, item, 1, 0);
 }
@@ -670,7 +670,7 @@ u32 construct(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *o, WKL_LPM_NODE *d) {
       const u32 back = insert_ddr(ctrl, o, d, &full, false);
       DPP_ROUTE_ASSERT(back == 0);
     } else if (d->route_info && !info_of(d)->ram_node) {
-      ic_comm_free_memory(d->route_info);
+      rec_free(ctrl, d->route_info);
       d->route_info = nullptr;
     }
     return rc;
@@ -691,7 +691,7 @@ u32 construct(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *o, WKL_LPM_NODE *d) {
         urc = insert_ddr(ctrl, o, d, &back_full, false);
         DPP_ROUTE_ASSERT(urc == 0);
       } else {
-        ic_comm_free_memory(d->route_info);
+        rec_free(ctrl, d->route_info);
         d->route_info = nullptr;
       }
       return rc;
@@ -766,15 +766,15 @@ u32 unown(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *x, DPP_ROUTE_RAM_NODE_T *xrn, DPP_
   u32 rc = 0;
   if (xrn->ddr_used) {
     if ((rc = ddr_hw_pre(ctrl, x, 0, 0, 1, xrn->ddr_base, 1)) != 0) return rc;
-    ic_comm_free_memory(xrn->ddr_item);
+    rec_free(ctrl, xrn->ddr_item);
     xrn->ddr_item = nullptr;
     xrn->ddr_used = 0;
   }
   if ((rc = leave_item(ctrl, xrn, xitem, xz)) != 0) return rc;
   x->item_info = nullptr;
-  ic_comm_free_memory(xrn);
+  rec_free(ctrl, xrn);
   if (!x->is_real) {
-    ic_comm_free_memory(x->route_info);
+    rec_free(ctrl, x->route_info);
     x->route_info = nullptr;
   }
   return write_hwlist(ctrl, xitem, 1, 0);
@@ -965,7 +965,7 @@ u32 dpp_route_swap_cpy(WKL_LPM_T *trie, WKL_LPM_NODE *target, WKL_LPM_NODE *sour
 u32 dpp_route_save_rst(WKL_LPM_T *trie, void **slot, u32 handle) {
   DPP_LPM_CTRL_T *ctrl = ctrl_of(trie);
   if (!*slot) {
-    *slot = alloc_zeroed<DPP_ROUTE_INFO_T>();
+    *slot = rec_new<DPP_ROUTE_INFO_T>(ctrl);
     if (!*slot) return dpp_comm::call_fail(__FILE__, __LINE__, __func__, "ic_comm_malloc_memory", dev32(ctrl), PLIX_PAR_CHK_POINT_NULL);
   }
   static_cast<DPP_ROUTE_INFO_T *>(*slot)->handle = ctrl->is_ddr ? handle | kMarker : handle;
@@ -985,13 +985,13 @@ u32 dpp_route_free_item(WKL_LPM_T *trie, WKL_LPM_NODE *node) {
       if ((rc = free_ramitem(ctrl, node)) != 0) return rc;
       if ((rc = write_hwlist(ctrl, item, 1, 1)) != 0) return rc;
     }
-    ic_comm_free_memory(ri);
+    rec_free(ctrl, ri);
     node->route_info = nullptr;
     return rst_inherit(ctrl, node);
   }
   WKL_LPM_NODE *owner = node->p_owner;
   if ((rc = move_tn(ctrl, owner, node, true)) != 0) return rc;
-  ic_comm_free_memory(ri);
+  rec_free(ctrl, ri);
   node->route_info = nullptr;
   DPP_ROUTE_RAM_NODE_T *orn = info_of(owner)->ram_node;
   if (orn->ddr_route_cnt == 0 && (rc = release_block(ctrl, owner)) != 0) return rc;
