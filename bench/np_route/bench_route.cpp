@@ -5,6 +5,7 @@
 // ratios.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -67,11 +68,22 @@ std::vector<Prefix> v6_set(size_t n, u64 seed) {
   return out;
 }
 
-// Heap in use, mapped blocks included (large tables take whole mappings).
-size_t heap_used() {
-  const struct mallinfo2 m = mallinfo2();
-  return m.uordblks + m.hblkhd;
+// Resident memory of the process: the tables take whole huge-page blocks
+// besides the heap, and a mapping's untouched slack costs nothing. Freed heap
+// memory goes back first, so that what an earlier run left does not count.
+size_t resident_bytes() {
+  malloc_trim(0);
+  std::FILE *f = std::fopen("/proc/self/statm", "r");
+  if (!f) return 0;
+  unsigned long size = 0, resident = 0;
+  const int got = std::fscanf(f, "%lu %lu", &size, &resident);
+  std::fclose(f);
+  return got == 2 ? resident * static_cast<size_t>(sysconf(_SC_PAGESIZE)) : 0;
 }
+
+// Memory the route manager holds: the hardware models live in this process
+// too, but they are the card's memory.
+size_t route_manager_bytes() { return resident_bytes() - npsdk::lpm_model_bytes(0); }
 
 struct Rates {
   double ins = 0, del = 0, bytes = 0;
@@ -113,7 +125,7 @@ Rates run_dpp(bool v6, const std::vector<Prefix> &set) {
   const u32 own = 31;
   const u32 fun = v6 ? 5 : 4;
   dpp_route_init(se.get(), fun, 0, v6 ? 2 : 1, 2, 1, &own);
-  const size_t before = heap_used();
+  const size_t before = route_manager_bytes();
   Rates r;
   auto t0 = CpuClock::now();
   for (size_t i = 0; i < set.size(); ++i) {
@@ -134,7 +146,7 @@ Rates run_dpp(bool v6, const std::vector<Prefix> &set) {
   }
   auto t1 = CpuClock::now();
   r.ins = mps(r.held, t1 - t0);
-  r.bytes = static_cast<double>(heap_used() - before) / static_cast<double>(r.held ? r.held : 1);
+  r.bytes = static_cast<double>(route_manager_bytes() - before) / static_cast<double>(r.held ? r.held : 1);
   t0 = CpuClock::now();
   for (size_t i = 0; i < r.held; ++i) {
     const Prefix &p = set[i];
@@ -162,7 +174,7 @@ Rates run_fib(const std::vector<Prefix> &set) {
   conf.max_routes = static_cast<int>(set.size() * 2);
   conf.dir24_8.nh_sz = RTE_FIB_DIR24_8_4B;
   conf.dir24_8.num_tbl8 = 1 << 12;
-  const size_t before = heap_used();
+  const size_t before = resident_bytes();
   rte_fib *fib = rte_fib_create("bench_fib", SOCKET_ID_ANY, &conf);
   Rates r;
   if (!fib) return r;
@@ -171,7 +183,7 @@ Rates run_fib(const std::vector<Prefix> &set) {
     if (rte_fib_add(fib, set[i].ip[0], static_cast<uint8_t>(set[i].len), i + 1) == 0) ++r.held;
   auto t1 = CpuClock::now();
   r.ins = mps(r.held, t1 - t0);
-  r.bytes = static_cast<double>(heap_used() - before) / static_cast<double>(r.held ? r.held : 1);
+  r.bytes = static_cast<double>(resident_bytes() - before) / static_cast<double>(r.held ? r.held : 1);
   t0 = CpuClock::now();
   for (const Prefix &p : set) rte_fib_delete(fib, p.ip[0], static_cast<uint8_t>(p.len));
   t1 = CpuClock::now();

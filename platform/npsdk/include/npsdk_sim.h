@@ -160,6 +160,9 @@ std::vector<u32> smmu1_peek(u32 dev, u32 row);
 u32 smmu0_odma_baddr(u32 dev, u32 table);
 // What dpp_se_cmmu_smmu1_cfg_get answers (zeros until set).
 void set_smmu1_cfg(u32 dev, const DPP_SE_CMMU_SMMU1_CFG_T &cfg);
+// Host memory the LPM hardware models (ALG rows, SMMU1 DDR) of a device hold:
+// the card's memory, not the route manager's.
+size_t lpm_model_bytes(u32 dev);
 
 // ---- common library ----
 struct Line {

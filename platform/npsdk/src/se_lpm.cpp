@@ -61,6 +61,11 @@ class SparseRows {
     last_ = static_cast<Row *>(it->second.get());
     return last_;
   }
+
+ public:
+  size_t bytes() const { return pages_.size() * npsdk::detail::kBigBlockBytes; }
+
+ private:
   std::unordered_map<u32, npsdk::detail::BigBlock> pages_;
   u32 last_id_ = 0;
   Row *last_ = nullptr;
@@ -293,6 +298,14 @@ void reset_se_lpm() {
   reset_trie_store();
 }
 }  // namespace npsdk::detail
+
+namespace npsdk {
+size_t lpm_model_bytes(u32 dev) {
+  std::lock_guard lk(se().mu);
+  const DevSe &d = dev_of(dev);
+  return d.alg.bytes() + d.ddr.bytes();
+}
+}  // namespace npsdk
 
 extern "C" {
 
