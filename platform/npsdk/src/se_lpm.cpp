@@ -162,7 +162,8 @@ u32 record_bits(const Layout &l) {
 // A row being encoded: 64-bit words, the first holding the row's top bits.
 struct RowBits {
   u64 w[DPP_SE_ITEM_BYTES / 8] = {};
-  // ORs the low n bits of v (n <= 32) in at stream offset pos (0 = the top bit).
+  // ORs the n bits of v (n <= 64, v below 2^n) in at stream offset pos (0 =
+  // the top bit).
   void put(u32 pos, u64 v, u32 n) {
     const u32 i = pos >> 6, off = pos & 63;
     if (off + n <= 64) {
@@ -205,12 +206,12 @@ struct Cursor {
       skip();
     }
   }
-  // The low `bits` bits of value (bits <= 32), most significant first.
-  void put(RowBits &row, u32 value, u32 bits) {
+  // The low `bits` bits of value (bits <= 64), most significant first.
+  void put(RowBits &row, u64 value, u32 bits) {
     while (bits) {
       const u32 r = run();
       const u32 t = bits < r ? bits : r;
-      row.put(l.width - 1 - next, t == 32 ? value : (value >> (bits - t)) & ((1u << t) - 1u), t);
+      row.put(l.width - 1 - next, t == 64 ? value : (value >> (bits - t)) & ((u64{1} << t) - 1u), t);
       next -= t;
       bits -= t;
       skip();
@@ -229,10 +230,11 @@ void encode_key(RowBits &buf, Cursor &c, const Layout &l, const DPP_ROUTE_HW_KEY
   const u32 w = addr_bits(l);
   if (l.ram) c.put(buf, k.vpn & 0xFFFF, 16);
   const u32 mask_len = k.mask_len > w ? w : k.mask_len;
-  for (u32 i = l.ml; i < mask_len;) {  // the prefix a word at a time
-    const u32 t = std::min(32 - (i & 31), mask_len - i);
-    const u32 word = k.ip[i >> 5] >> (32 - (i & 31) - t);
-    c.put(buf, t == 32 ? word : word & ((1u << t) - 1u), t);
+  const u64 addr[2] = {u64{k.ip[0]} << 32 | k.ip[1], u64{k.ip[2]} << 32 | k.ip[3]};
+  for (u32 i = l.ml; i < mask_len;) {  // the prefix 64 bits at a time
+    const u32 t = std::min(64 - (i & 63), mask_len - i);
+    const u64 word = addr[i >> 6] >> (64 - (i & 63) - t);
+    c.put(buf, t == 64 ? word : word & ((u64{1} << t) - 1u), t);
     i += t;
   }
   c.put(buf, 1, 1);
@@ -284,9 +286,10 @@ void fill_key(const WKL_LPM_NODE *tn, u32 v6, DPP_ROUTE_HW_KEY_T *k) {
   *k = DPP_ROUTE_HW_KEY_T{};
   k->vpn = static_cast<u32>(tn->key[0]) << 8 | tn->key[1];
   k->mask_len = tn->key_len >= 16 ? tn->key_len - 16u : 0u;
+  const u8 *a = tn->key + 2;
   const u32 words = v6 ? 4 : 1;
-  for (u32 w = 0; w < words; ++w)
-    for (u32 b = 0; b < 4; ++b) k->ip[w] = k->ip[w] << 8 | tn->key[2 + w * 4 + b];
+  for (u32 w = 0; w < words; ++w, a += 4)
+    k->ip[w] = u32{a[0]} << 24 | u32{a[1]} << 16 | u32{a[2]} << 8 | a[3];
 }
 
 }  // namespace
