@@ -71,8 +71,12 @@ typedef struct dpp_route_ram_node {
 typedef struct dpp_route_ddr_ref {
   PLIX_COMM_DLINK_NODE list_node;
   WKL_LPM_NODE *p_trie_node;
-  u32 key_len;  // the route's, beside the link: the sorted insert reads no trie node
+  // Copies of the route's, beside the link: the sorted insert and the item
+  // writer read no trie node or route info (the handle follows every change).
+  u32 key_len;
+  u32 handle;
   DPP_ROUTE_ITEM_T *item;
+  u32 addr;  // the first 32 address bits
 } DPP_ROUTE_DDR_REF_T;
 
 typedef struct dpp_route_info {

@@ -486,21 +486,28 @@ u32 dpp_route_item_write(DPP_LPM_CTRL_T *ctrl, DPP_ROUTE_ITEM_T *item) {
   bool has_long = false;
   const bool ram = is_ram_type(item->item_type);
   for (PLIX_COMM_DLINK_NODE *n = item->key_list.first; n && num < 2 * DPP_ROUTE_DDR_ITEMS_MAX; n = n->next) {
-    const WKL_LPM_NODE *tn = nullptr;
-    const DPP_ROUTE_RAM_NODE_T *rn = nullptr;
-    if (ram) {
-      rn = static_cast<const DPP_ROUTE_RAM_NODE_T *>(n->data);
-      tn = rn->p_trie_node;
-    } else {
-      tn = static_cast<const DPP_ROUTE_DDR_REF_T *>(n->data)->p_trie_node;
+    if (!ram) {  // the reference carries what a DDR key needs, but an IPv6 address
+      const auto *ref = static_cast<const DPP_ROUTE_DDR_REF_T *>(n->data);
+      if (!ref->p_trie_node) continue;
+      DPP_ROUTE_HW_KEY_T &k = keys[num++];
+      if (v6) {
+        fill_key(ref->p_trie_node, v6, &k);
+      } else {
+        k = DPP_ROUTE_HW_KEY_T{};
+        k.mask_len = ref->key_len >= 16 ? ref->key_len - 16u : 0u;
+        k.ip[0] = ref->addr;
+      }
+      k.handle = ref->handle & 0x3FFFFF;
+      continue;
     }
+    const auto *rn = static_cast<const DPP_ROUTE_RAM_NODE_T *>(n->data);
+    const WKL_LPM_NODE *tn = rn->p_trie_node;
     if (!tn) continue;
     DPP_ROUTE_HW_KEY_T &k = keys[num++];
     fill_key(tn, v6, &k);
     const auto *info = static_cast<const DPP_ROUTE_INFO_T *>(tn->route_info);
     k.handle = info ? info->handle : 0;
-    if (!ram) k.handle &= 0x3FFFFF;
-    if (ram && rn->ddr_used && rn->ddr_route_cnt) k.ddr_index = rn->ddr_base >> n_of(ctrl);
+    if (rn->ddr_used && rn->ddr_route_cnt) k.ddr_index = rn->ddr_base >> n_of(ctrl);
     if (tn->key_len > 80) has_long = true;
   }
   u8 data[DPP_SE_ITEM_BYTES] = {};

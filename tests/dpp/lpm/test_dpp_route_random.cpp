@@ -69,8 +69,22 @@ TEST_P(RouteRandomTest, SearchesAgreeWithReference) {
   std::vector<std::tuple<u32, RefLpm::Addr, u32>> live;
   const u32 cons_before = g_dpp_cons_cnt;
   u32 most_blocks = 0;
+  const u32 fun = c.v6 ? 5 : 4;
   for (int op = 0; op < 1500; ++op) {
-    most_blocks = std::max(most_blocks, ctrl(c.v6 ? 5 : 4)->ddr_blk_cnt);
+    most_blocks = std::max(most_blocks, ctrl(fun)->ddr_blk_cnt);
+    if (!live.empty() && rnd(12) == 0) {  // a live route takes a new handle: every copy of it must follow
+      const auto [v, a, len] = live[rnd(static_cast<u32>(live.size()))];
+      const u32 h = rnd(0x40000);
+      u32 out = 0;
+      ASSERT_EQ(dpp_route_update_mode_set(se.get(), fun, 1), 0u);
+      ASSERT_EQ(insert(v, a, len, h, &out), DPP_ROUTE_RC_EXIST);
+      ASSERT_EQ(dpp_route_update_mode_set(se.get(), fun, 0), 0u);
+      ASSERT_EQ(out, h);
+      ref.erase(v, a, len);
+      ref.insert(v, a, len, h);
+      check(v, a);
+      if (HasFatalFailure()) return;
+    }
     const u32 vpn = rnd(3);
     if (live.empty() || rnd(10) < 7) {
       const u32 len = rand_len();
@@ -121,7 +135,7 @@ TEST_P(RouteRandomTest, SearchesAgreeWithReference) {
     u32 out = 0;
     ASSERT_EQ(erase(v, a, len, &out), 0u);
   }
-  DPP_LPM_CTRL_T *cb = ctrl(c.v6 ? 5 : 4);
+  DPP_LPM_CTRL_T *cb = ctrl(fun);
   EXPECT_EQ(cb->zcell_used_list.count, 0u);
   EXPECT_EQ(cb->ram_item_cnt, 0u);
   EXPECT_EQ(cb->ddr_blk_cnt, 0u);

@@ -99,10 +99,7 @@ u32 decode_block(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, const u32 *owner_ip,
         if (!ri->ddr_ref) return CALL_FAIL(dev32(ctrl), "ic_comm_malloc_memory", PLIX_PAR_CHK_POINT_NULL);
         for (u32 j = low; j <= high; ++j) {
           DPP_ROUTE_DDR_REF_T &ref = ri->ddr_ref[j - low];
-          ref.p_trie_node = tn;
-          ref.key_len = tn->key_len;
-          ref.item = &rn->ddr_item[j];
-          ref.list_node.data = &ref;
+          ddr_ref_set(&ref, tn, &rn->ddr_item[j]);
           key_list_insert(&ref.item->key_list, &ref.list_node, false);
           ++ri->ddr_cnt;
         }

@@ -117,6 +117,10 @@ class NodeStack {
   std::vector<WKL_LPM_NODE *> more_;
 };
 
+// A DDR reference of route node's into item (its copies of the route's key
+// length, handle and leading address bits included).
+void ddr_ref_set(DPP_ROUTE_DDR_REF_T *ref, WKL_LPM_NODE *node, DPP_ROUTE_ITEM_T *item);
+
 // An item's key list in key_len order; data are RAM nodes or DDR references.
 u32 key_list_insert(PLIX_COMM_DLINK_HEAD *list, PLIX_COMM_DLINK_NODE *node, bool ram);
 

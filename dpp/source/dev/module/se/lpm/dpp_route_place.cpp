@@ -75,6 +75,16 @@ s32 by_key_len(const void *a, const void *b, void *ram) {
   return la < lb ? -1 : la > lb ? 1 : 0;
 }
 
+void ddr_ref_set(DPP_ROUTE_DDR_REF_T *ref, WKL_LPM_NODE *node, DPP_ROUTE_ITEM_T *item) {
+  ref->p_trie_node = node;
+  ref->key_len = node->key_len;
+  ref->handle = info_of(node)->handle;
+  ref->addr = static_cast<u32>(node->key[2]) << 24 | static_cast<u32>(node->key[3]) << 16 |
+              static_cast<u32>(node->key[4]) << 8 | node->key[5];
+  ref->item = item;
+  ref->list_node.data = ref;
+}
+
 u32 key_list_insert(PLIX_COMM_DLINK_HEAD *list, PLIX_COMM_DLINK_NODE *node, bool ram) {
   static char ram_tag;
   return plix_comm_double_link_insert_sort(node, list, by_key_len, ram ? &ram_tag : nullptr);
@@ -536,10 +546,7 @@ u32 insert_ddr(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, WKL_LPM_NODE *node, u3
   if (!ri->ddr_ref) return dpp_comm::call_fail(__FILE__, __LINE__, __func__, "ic_comm_malloc_memory", dev32(ctrl), PLIX_PAR_CHK_POINT_NULL);
   for (u32 i = low; i <= high; ++i) {
     DPP_ROUTE_DDR_REF_T &ref = ri->ddr_ref[i - low];
-    ref.p_trie_node = node;
-    ref.key_len = node->key_len;
-    ref.item = &rn->ddr_item[i];
-    ref.list_node.data = &ref;
+    ddr_ref_set(&ref, node, &rn->ddr_item[i]);
     const u32 rc = key_list_insert(&ref.item->key_list, &ref.list_node, false);
     DPP_ROUTE_ASSERT(rc == 0);
     ++ri->ddr_cnt;
@@ -938,6 +945,7 @@ u32 dpp_route_update_item(WKL_LPM_T *trie, WKL_LPM_NODE *node, u32 *handle) {
     return DPP_ROUTE_RC_EXIST;
   }
   ri->handle = ctrl->is_ddr ? (*handle | kMarker) : *handle;
+  for (u32 i = 0; i < ri->ddr_cnt; ++i) ri->ddr_ref[i].handle = ri->handle;
   u32 rc = 0;
   if (ri->ddr_cnt == 0) {
     rc = write_hwlist(ctrl, ri->item, 1, 1);
