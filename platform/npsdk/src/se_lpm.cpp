@@ -368,6 +368,10 @@ u32 dpp_se_alloc_zcell(DPP_SE_CFG_T *p_se_cfg, u32 zblk_idx, u32 zcell_idx, DPP_
   }
   if (zb.crc_poly == 0) zb.crc_poly = kPolys[zblk_idx];
   c->zcell_id = zblk_idx * DPP_SE_ZCELL_PER_ZBLK + zcell_idx;
+  {
+    std::lock_guard lk(se().mu);  // the zcell's rows exist once it can be used
+    if (!dev_of(p_se_cfg->dev_id64).alg.make(c->zcell_id * DPP_SE_ZCELL_ROWS)) return DPP_SE_ERR_NO_MEMORY;
+  }
   c->mask_len = 0;
   c->usage = 0;
   c->list_node.data = c;
