@@ -46,6 +46,7 @@ class SparseRows {
     Row *p = page(row >> kPageShift, true);
     return p ? &p[row & (kPageRows - 1)] : nullptr;
   }
+  size_t bytes() const { return pages_.size() * npsdk::detail::kBigBlockBytes; }
 
  private:
   Row *page(u32 id, bool make) {
@@ -61,11 +62,6 @@ class SparseRows {
     last_ = static_cast<Row *>(it->second.get());
     return last_;
   }
-
- public:
-  size_t bytes() const { return pages_.size() * npsdk::detail::kBigBlockBytes; }
-
- private:
   std::unordered_map<u32, npsdk::detail::BigBlock> pages_;
   u32 last_id_ = 0;
   Row *last_ = nullptr;
