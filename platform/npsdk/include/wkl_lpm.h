@@ -15,8 +15,8 @@ extern "C" {
 #define WKL_LPM_ERR_NO_MEMORY 0x30003u
 #define WKL_LPM_ERR_INVALID 0x30004u
 
-// What walks read comes first: the trie hands nodes out on cache-line
-// boundaries, so all but p_owner sit in one line.
+// What a walk reads (key length, key, children, parent, item) comes first, so
+// that it reads the front of each node.
 typedef struct wkl_lpm_node {
   u16 key_len;                 // bits
   u8 is_real;                  // 1: a configured route
