@@ -1,8 +1,10 @@
 // Route manager: keys, placement limits, default routes, backup and recovery,
 // item layout and the diagnostic prints.
+#include <algorithm>
 #include <cstring>
 #include <random>
 
+#include "dpp_route_internal.h"
 #include "route_fixture.h"
 
 namespace {
@@ -318,6 +320,32 @@ TEST_F(RouteTest, DivisionFoldsAnOwnerBelowItThatFits) {
   }
   u32 h = 0;
   EXPECT_EQ(srh4(1, kNet10 | 0x60000, &h), DPP_ROUTE_RC_NOT_FOUND);
+}
+
+// Records a delete or a division gives back are handed out again: the same
+// routes inserted and deleted again take no fresh memory after the first round.
+TEST_F(RouteTest, RecordsComeBackAfterChurn) {
+  PoolSetup p;
+  p.flags = kFlagV4Ddr;
+  p.shift = 2;
+  bring_up(p);
+  DPP_LPM_CTRL_T *c = ctrl(4);
+  std::mt19937 rng(11);
+  std::vector<std::pair<u32, u32>> set;
+  for (u32 i = 0; i < 600; ++i) {
+    const u32 len = 16 + rng() % 9;
+    set.emplace_back(kNet10 | (rng() & 0x00FFFFFFu & (0xFFFFFFFFu << (32 - len))), len);
+  }
+  std::sort(set.begin(), set.end());
+  set.erase(std::unique(set.begin(), set.end()), set.end());
+  size_t first = 0;
+  for (u32 round = 0; round < 3; ++round) {
+    for (const auto &[ip, len] : set) ASSERT_EQ(ins4(1, ip, len, 1 + len), 0u);
+    for (const auto &[ip, len] : set) ASSERT_EQ(del4(1, ip, len), 0u);
+    if (round == 0) first = dpp_route::rec_store_bytes(c);
+  }
+  if (first == 0) GTEST_SKIP() << "records come from the heap in this build";
+  EXPECT_EQ(dpp_route::rec_store_bytes(c), first);
 }
 
 // ---- default routes ----

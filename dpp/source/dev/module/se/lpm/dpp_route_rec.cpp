@@ -55,6 +55,8 @@ struct RecStore {
   size_t left = 0;
   FreeRec *free[kClasses + 1] = {};
 
+  size_t carved = 0;  // bytes handed out fresh from the blocks
+
   void *carve(size_t bytes) {
     if (left < bytes) {
       void *b = std::aligned_alloc(kBlockBytes, kBlockBytes);
@@ -68,6 +70,7 @@ struct RecStore {
     }
     void *p = next;
     next += bytes;
+    carved += bytes;
     left -= bytes;
     return p;
   }
@@ -95,14 +98,15 @@ void *rec_alloc(DPP_LPM_CTRL_T *ctrl, size_t bytes) {
   } else {
     RecStore *s = store_of(ctrl);
     if (!s) return nullptr;
+    void *at = nullptr;
     if (FreeRec *f = s->free[cls]) {
       s->free[cls] = f->next;
-      head = reinterpret_cast<RecHead *>(f);
+      at = f;
     } else {
-      head = static_cast<RecHead *>(s->carve(sizeof(RecHead) + cls * kGrain));
-      if (!head) return nullptr;
+      at = s->carve(sizeof(RecHead) + cls * kGrain);
+      if (!at) return nullptr;
     }
-    head->cls = cls;
+    head = new (at) RecHead{cls};
   }
   void *p = head + 1;
   std::memset(p, 0, bytes);
@@ -120,10 +124,15 @@ void rec_free(DPP_LPM_CTRL_T *ctrl, void *p) {
     ic_comm_free_memory(head);
     return;
   }
+  // The link takes the place of the class word: read the class first.
+  const size_t cls = head->cls;
   auto *s = static_cast<RecStore *>(ctrl->rec_store);
-  auto *f = reinterpret_cast<FreeRec *>(head);
-  f->next = s->free[head->cls];
-  s->free[head->cls] = f;
+  s->free[cls] = new (head) FreeRec{s->free[cls]};
+}
+
+size_t rec_store_bytes(const DPP_LPM_CTRL_T *ctrl) {
+  const auto *s = static_cast<const RecStore *>(ctrl->rec_store);
+  return s ? s->carved : 0;
 }
 
 void rec_store_release(DPP_LPM_CTRL_T *ctrl) {
