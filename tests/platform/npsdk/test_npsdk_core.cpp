@@ -436,6 +436,52 @@ TEST_F(CoreTest, AvlTreeOrdersByItsCompareAndRefusesDuplicates) {
   EXPECT_EQ(plix_comm_avl_delete(&tree, &absent, nullptr), PLIX_ERR_AVL_KEY_NOT_EXIST);
 }
 
+// Equal keys stay in the order they came (the route manager's item lists
+// rely on it for the order keys are written in); a node that is in no list,
+// or in another, is refused and nothing changes.
+TEST_F(CoreTest, DoublyLinkedListEqualKeysKeepTheirOrderAndDelRefusesStrangers) {
+  struct Rec {
+    u32 key, seq;
+  };
+  const Rec recs[] = {{24, 0}, {16, 1}, {24, 2}, {8, 3}, {16, 4}, {24, 5}, {8, 6}, {32, 7}};
+  PLIX_COMM_DLINK_NODE nodes[std::size(recs)];
+  PLIX_COMM_DLINK_HEAD head;
+  ASSERT_EQ(plix_comm_double_link_init(0, &head), 0u);
+  auto by_key = [](const void *a, const void *b, void *) -> s32 {
+    const u32 x = static_cast<const Rec *>(a)->key, y = static_cast<const Rec *>(b)->key;
+    return x < y ? -1 : x > y ? 1 : 0;
+  };
+  for (size_t i = 0; i < std::size(recs); ++i) {
+    nodes[i] = PLIX_COMM_DLINK_NODE{const_cast<Rec *>(&recs[i]), nullptr, nullptr};
+    ASSERT_EQ(plix_comm_double_link_insert_sort(&nodes[i], &head, by_key, nullptr), 0u);
+  }
+  auto seqs = [&] {
+    std::vector<u32> out;
+    for (auto *n = head.first; n; n = n->next) out.push_back(static_cast<const Rec *>(n->data)->seq);
+    std::vector<u32> back;
+    for (auto *n = head.last; n; n = n->prev) back.insert(back.begin(), static_cast<const Rec *>(n->data)->seq);
+    EXPECT_EQ(out, back);
+    return out;
+  };
+  EXPECT_EQ(seqs(), (std::vector<u32>{3, 6, 1, 4, 0, 2, 5, 7}));
+
+  PLIX_COMM_DLINK_NODE loose{nullptr, nullptr, nullptr};
+  PLIX_COMM_DLINK_HEAD other;
+  ASSERT_EQ(plix_comm_double_link_init(0, &other), 0u);
+  PLIX_COMM_DLINK_NODE alone{nullptr, nullptr, nullptr};
+  ASSERT_EQ(plix_comm_double_link_insert_last(&alone, &other), 0u);
+  EXPECT_EQ(plix_comm_double_link_del(&loose, &head), PLIX_ERR_DLINK_NOT_FOUND);
+  EXPECT_EQ(plix_comm_double_link_del(&alone, &head), PLIX_ERR_DLINK_NOT_FOUND);
+  EXPECT_EQ(plix_comm_double_link_del(&nodes[3], &other), PLIX_ERR_DLINK_NOT_FOUND);  // first of head
+  EXPECT_EQ(head.count, std::size(recs));
+  EXPECT_EQ(other.count, 1u);
+
+  for (size_t i : {3u, 7u, 2u}) ASSERT_EQ(plix_comm_double_link_del(&nodes[i], &head), 0u);  // first, last, middle
+  EXPECT_EQ(seqs(), (std::vector<u32>{6, 1, 4, 0, 5}));
+  EXPECT_EQ(plix_comm_double_link_del(&nodes[2], &head), PLIX_ERR_DLINK_NOT_FOUND);  // already out
+  EXPECT_EQ(head.count, 5u);
+}
+
 TEST_F(CoreTest, DoublyLinkedListMaximumOrderAndRelease) {
   PLIX_COMM_DLINK_HEAD head;
   ASSERT_EQ(plix_comm_double_link_init(3, &head), 0u);
