@@ -5,7 +5,9 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -77,8 +79,24 @@ struct DevSe {
   std::vector<DefSlot> def_shared;
 };
 
+// The models' lock. Every row an update writes takes it; a mutex's release is
+// a locked instruction, which waits for the row's store to reach the cache
+// (a miss, as a rule), while a release store lets the CPU go on to encode the
+// next row. Holders never block inside, so waiters spin, yielding.
+class ModelLock {
+ public:
+  void lock() {
+    while (taken_.exchange(true, std::memory_order_acquire))
+      while (taken_.load(std::memory_order_relaxed)) std::this_thread::yield();
+  }
+  void unlock() { taken_.store(false, std::memory_order_release); }
+
+ private:
+  std::atomic<bool> taken_{false};
+};
+
 struct SeState {
-  std::mutex mu;
+  ModelLock mu;
   std::array<DevSe, NPSDK_DEV_SLOTS> dev;
 };
 

@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "npsdk_settings.h"
+#include "dpp_se_lpm.h"
 #include "dpp_stat_se_drv.h"
 #include "npsdk_sim.h"
 
@@ -347,6 +349,30 @@ TEST_F(CoreTest, ContendedMutexExcludesAndWakesEveryWaiter) {
   for (std::thread &t : threads) t.join();
   EXPECT_EQ(counter, long{kThreads} * kRounds);
   EXPECT_FALSE(npsdk::mutex_held(0, 2));
+}
+
+// Writers of different rows share the SE models' page maps and lock: every
+// row reads back as its thread wrote it (ThreadSanitizer checks the lock).
+TEST_F(CoreTest, SeModelsTakeConcurrentWriters) {
+  constexpr u32 kThreads = 4, kRows = 600;
+  std::vector<std::thread> threads;
+  for (u32 t = 0; t < kThreads; ++t)
+    threads.emplace_back([t] {
+      for (u32 i = 0; i < kRows; ++i) {
+        const u32 row = (i * kThreads + t) * 97;  // a few pages, made while others write
+        u8 data[DPP_SE_ITEM_BYTES] = {}, back[DPP_SE_ITEM_BYTES] = {};
+        data[0] = static_cast<u8>(t + 1);
+        std::memcpy(&data[1], &i, sizeof i);
+        ASSERT_EQ(dpp_se_smmu1_ddr_write(0, row, data), 0u);
+        const u32 alg = DPP_ROUTE_RAM_HW_BASE | ((i * kThreads + t) & 0xFFFF);
+        ASSERT_EQ(dpp_se_alg_ind_write(0, alg, 512, data), 0u);
+        ASSERT_EQ(dpp_se_smmu1_ddr_read(0, row, back), 0u);
+        ASSERT_EQ(std::memcmp(data, back, sizeof data), 0) << t << " " << i;
+        ASSERT_EQ(dpp_se_alg_ind_read(0, alg, 512, back), 0u);
+        ASSERT_EQ(std::memcmp(data, back, sizeof data), 0) << t << " " << i;
+      }
+    });
+  for (std::thread &t : threads) t.join();
 }
 
 static_assert(PLIX_ERR_POINT_NULL == 0x1201u && PLIX_ERR_VAL_ZERO == 0x1202u &&
