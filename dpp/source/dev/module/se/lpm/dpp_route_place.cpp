@@ -870,10 +870,13 @@ u32 check_item(DPP_LPM_CTRL_T *ctrl, DPP_ROUTE_ITEM_T *item, WKL_LPM_NODE *node)
     return invariant(__FILE__, __LINE__, "route_mode");
   }
   if (item->item_type < 7) return 1;
-  const bool is_short = dpp_route_chk_v6_long(item) == 0 && node->key_len <= 80;
-  if (!ctrl->is_ddr) return cnt < (is_short ? 5u : 3u) ? 2 : 1;
-  DPP_ROUTE_ASSERT(item->item_type == 14 || item->item_type == 8);
-  return cnt < (is_short ? 4u : 2u) ? 2 : 1;
+  DPP_ROUTE_ASSERT(!ctrl->is_ddr || item->item_type == 14 || item->item_type == 8);
+  const u32 short_cap = ctrl->is_ddr ? 4u : 5u, long_cap = ctrl->is_ddr ? 2u : 3u;
+  // Whether the item holds a long key costs a visit to its longest route:
+  // asked only when the count leaves the answer open.
+  if (cnt < long_cap) return 2;
+  if (cnt >= short_cap || node->key_len > 80) return 1;
+  return dpp_route_chk_v6_long(item) == 0 ? 2 : 1;
 }
 
 u32 insert_zcell_impl(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, WKL_LPM_NODE *node) {
