@@ -1,11 +1,11 @@
 // Search-engine models and LPM hardware programming of the core stand-in.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstring>
 #include <map>
 #include <memory>
-#include <atomic>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
