@@ -32,13 +32,6 @@ DPP_LPM_CTRL_T *instance(DPP_SE_CFG_T *se, u32 fun_id) {
   return f.is_used && f.fun_ptr && f.type == DPP_SE_FUN_TYPE_LPM ? static_cast<DPP_LPM_CTRL_T *>(f.fun_ptr) : nullptr;
 }
 
-template <typename T>
-T *alloc_zeroed(size_t count = 1) {
-  auto *p = static_cast<T *>(ic_comm_malloc_memory(sizeof(T) * count));
-  if (p) std::memset(static_cast<void *>(p), 0, sizeof(T) * count);
-  return p;
-}
-
 void key_bytes_of(const DPP_LPM_CTRL_T *ctrl, u32 vpn, const u32 *ip, u8 *out) {
   std::memset(out, 0, WKL_LPM_KEY_MAX);
   out[0] = static_cast<u8>(vpn >> 8);

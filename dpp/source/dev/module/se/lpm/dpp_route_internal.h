@@ -60,6 +60,14 @@ template <typename T>
 T *rec_new(DPP_LPM_CTRL_T *ctrl, size_t count = 1) {
   return static_cast<T *>(rec_alloc(ctrl, sizeof(T) * count));
 }
+// A zeroed array from the heap, for what the store does not hold (the DDR
+// tables, the backup record, default-route nodes).
+template <typename T>
+T *alloc_zeroed(size_t count = 1) {
+  auto *p = static_cast<T *>(ic_comm_malloc_memory(sizeof(T) * count));
+  if (p) std::memset(static_cast<void *>(p), 0, sizeof(T) * count);
+  return p;
+}
 
 // Internal key of an interface key: VPN big-endian then the address.
 struct Key {

@@ -38,13 +38,6 @@ const char *const g_route_type_str[20] = {"",
                                           "ITEM_V6_LR_MIXED_DDR_ML96",
                                           ""};
 
-template <typename T>
-T *alloc_zeroed(size_t count = 1) {
-  auto *p = static_cast<T *>(ic_comm_malloc_memory(sizeof(T) * count));
-  if (p) std::memset(static_cast<void *>(p), 0, sizeof(T) * count);
-  return p;
-}
-
 WKL_LPM_NODE *ram_tn(const void *data) { return static_cast<const DPP_ROUTE_RAM_NODE_T *>(data)->p_trie_node; }
 WKL_LPM_NODE *ddr_tn(const void *data) { return static_cast<const DPP_ROUTE_DDR_REF_T *>(data)->p_trie_node; }
 

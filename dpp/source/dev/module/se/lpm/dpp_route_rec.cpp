@@ -84,11 +84,7 @@ RecStore *store_of(DPP_LPM_CTRL_T *ctrl) {
 }  // namespace
 
 void *rec_alloc(DPP_LPM_CTRL_T *ctrl, size_t bytes) {
-  if (!kOwnStore) {
-    void *p = ic_comm_malloc_memory(bytes);
-    if (p) std::memset(p, 0, bytes);
-    return p;
-  }
+  if (!kOwnStore) return alloc_zeroed<u8>(bytes);
   const size_t cls = bytes == 0 ? 1 : (bytes + kGrain - 1) / kGrain;
   RecHead *head = nullptr;
   if (cls > kClasses) {
