@@ -1,6 +1,8 @@
 // RAM diagnostics over the register, memory and PPU models: healthy memories
 // pass, a stuck bit is found and reported with its code.
 #include <algorithm>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -423,6 +425,231 @@ TEST_F(RamDiagTest, DdrCheckWritesThroughTheSeDiagnosticsAndReadsBack) {
   npsdk::fail_driver(7, 0x5B);
   EXPECT_EQ(diag_dpp_se_ddr_check(0, 1, 2, 0, 0), 0x5Bu);
   EXPECT_NE(traces().find("diag_dpp_se_ddr_check Call "), std::string::npos);
+}
+
+// ---------------------------------------------------------------- a broken entry in every checked memory
+
+template <typename... Args>
+std::string fmt(const char *f, Args... args) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, f, args...);
+  return buf;
+}
+
+// One check over one memory: the entries it walks in order, where a fault of
+// entry e sits (the model memory and its entry), the stuck bit that the
+// check's pattern exposes there, and what the check says about it.
+struct FaultCase {
+  const char *name;
+  std::function<u32()> run;
+  u32 entries;
+  std::function<void(u32 e)> stick;  // one stuck bit in entry e
+  u32 mem;                           // 0: the memory takes no lost write
+  std::function<u32(u32 e)> cell;    // entry e as the model memory names it
+  u32 code;
+  std::function<std::string(u32 e)> head;    // the failure's first lines
+  std::function<std::string(u32 e)> detail;  // what follows for the stuck bit
+  std::string tail;                          // after the last failure (checks that go on)
+  std::string pass;
+  unsigned level;                    // 0 printed, 1 error trace
+  std::function<void()> outside;     // a stuck bit the check never compares; null: it compares all
+};
+
+constexpr u32 kDdrBase = 1;
+
+std::string eight(const char *prefix, u32 w, u32 at = 8, u32 other = 0) {
+  std::string out = prefix;
+  for (u32 i = 0; i < 8; ++i) out += fmt(i == 0 ? " 0x%08x" : ",0x%08x", i == at ? other : w);
+  return out + ".\n";
+}
+
+const std::vector<FaultCase> &fault_cases() {
+  static const std::string zeros8 =
+      " 0x00000000 0x00000000 0x00000000 0x00000000 0x00000000 0x00000000 0x00000000 0x00000000";
+  static const std::vector<FaultCase> cases = {
+      // The ALG rows take a bit ORed into what is read (alg_stuck), no lost write.
+      {"zcell",
+       [] { return diag_dpp_se_zcell_check(0, 1, 0); },
+       128 * 512,
+       [](u32 e) { npsdk::alg_stuck(0, zcell_addr(e / 512, e % 512), 4, 0x10); },
+       0,
+       nullptr,
+       0x91001,
+       [](u32 e) { return fmt("\n zcam check ERR zcell id[%d] se ram dep[%d]!!\n", e / 512, e % 512); },
+       [](u32) {
+         return "\n zcam check expect data:" + zeros8 + zeros8 + "\n" +
+                "\n zcam check error data: 0x00000000 0x00000000 0x00000000 0x00000000 0x00000010 0x00000000 "
+                "0x00000000 0x00000000" + zeros8 + "\n";
+       },
+       "",
+       "\n zcell check OK !!\n",
+       0,
+       nullptr},
+      {"zreg",
+       [] { return diag_dpp_se_zreg_check(0, 1, 0); },
+       32 * 4,
+       [](u32 e) { npsdk::alg_stuck(0, zreg_addr(e / 4, e % 4), 0, 0x10); },
+       0,
+       nullptr,
+       0x91002,
+       [](u32 e) {
+         return fmt("\n zreg check ERR zblock id[%d] zreg id[%d]!!\naddr= 0x%X\n", e / 4, e % 4, zreg_addr(e / 4, e % 4));
+       },
+       [](u32) { return std::string(); },
+       "",
+       "\n zreg check OK !!\n",
+       0,
+       nullptr},
+      {"etcam",
+       [] { return diag_dpp_se_etcam_check(0, 1, 0x5A5A5A5A); },
+       DPP_ETCAM_BLOCKS * DPP_ETCAM_ROWS,
+       // Mask word 5 is ~0x5A5A5A5A: its bit 0 is 1.
+       [](u32 e) { npsdk::mem_stuck_bit(0, npsdk::MemEtcam, e, 25, 0, 0); },
+       npsdk::MemEtcam,
+       [](u32 e) { return e; },
+       0x91003,
+       [](u32 e) { return fmt("\n etcam check ERR block id[%d] dep[%d]!!\n", e / 512, e % 512); },
+       [](u32) { return std::string(); },
+       "",
+       "\n etcam check OK !!\n",
+       0,
+       nullptr},
+      {"eram",
+       [] { return diag_dpp_se_eram_check(0, 1, 0x12345678); },
+       0x80000,
+       [](u32 e) { npsdk::mem_stuck_bit(0, npsdk::MemEram, e, 2, 3, 0); },
+       npsdk::MemEram,
+       [](u32 e) { return e; },
+       0x91000,
+       [](u32 e) { return fmt("eram check error! base_addr=0x%08x \n", e); },
+       [](u32) { return std::string("data: 0x12345678,0x12345678,0x12345670,0x12345678.\n"); },
+       "",
+       "\n eram check OK !!\n",
+       0,
+       nullptr},
+      // The check writes 256-bit entry e and reads the 512-bit row e >> 1, in
+      // whose half e & 1 (device type 2) the entry lies.
+      {"ddr",
+       [] { return diag_dpp_se_ddr_check(0, kDdrBase, kDdrBase + 1, 1, 0x0F0F0F0F); },
+       2048,
+       [](u32 e) { npsdk::mem_stuck_bit(0, npsdk::MemDdr, npsdk::ddr_cell(kDdrBase, e >> 1), (e & 1) * 8 + 3, 0, 0); },
+       npsdk::MemDdr,
+       [](u32 e) { return npsdk::ddr_cell(kDdrBase, e >> 1); },
+       0x92205,
+       [](u32 e) { return fmt("DDR check fail.  baddr[0x%08x]  index[0x%08x]: \n", kDdrBase, e); },
+       [](u32) {
+         return eight("wr_data:", 0x0F0F0F0F) + eight("rd_data:", 0x0F0F0F0F, 3, 0x0F0F0F0E);
+       },
+       "DDR check fail !! \n",
+       "DDR check OK !! \n",
+       1,
+       // Rows 1024..2047 hold no entry of the 2048 the check writes: a check
+       // reading row e would compare them.
+       [] { npsdk::mem_stuck_bit(0, npsdk::MemDdr, npsdk::ddr_cell(kDdrBase, 1024), 3, 0, 0); }},
+      // Random words: all 32 bits of the low word stuck at 0 differ from any
+      // draw but 0.
+      {"sdt",
+       [] { return diag_dpp_ppu_sdt_tbl_ram_check(0, 256); },
+       DPP_PPU_CLUSTER_NUM * DPP_SDT_NUM,
+       [](u32 e) {
+         for (u32 bit = 0; bit < 32; ++bit) npsdk::mem_stuck_bit(0, npsdk::MemSdt, e, 1, bit, 0);
+       },
+       npsdk::MemSdt,
+       [](u32 e) { return e; },
+       0x750B4,
+       [](u32 e) { return fmt("ppu_sdt_tbl_ram_check, fail_addr=0x%08x\n", e % DPP_SDT_NUM); },
+       [](u32) { return std::string(); },
+       "",
+       "",
+       0,
+       nullptr},
+      {"flowpc",
+       [] { return dpp_pktrx_phyport_table1_ram_check(0, 1, 0xFFFFFFFF); },
+       119,
+       [](u32 e) { npsdk::mem_stuck_bit(0, npsdk::MemFlowpc, e, 1, 3, 0); },
+       npsdk::MemFlowpc,
+       [](u32 e) { return e; },
+       0x7301D,
+       // Written {0, 0x7FFF, 1, 0xFF}, read back with PC 0x7FF7, both packed.
+       [](u32 e) { return fmt("phytable1 ram check failed!  \nindex:%d data_wr:%d", e, 16777215); },
+       [](u32) { return std::string(" data_rd:16773119\n"); },
+       "",
+       "",
+       0,
+       [] { npsdk::mem_stuck_bit(0, npsdk::MemFlowpc, 119, 1, 3, 0); }},
+  };
+  return cases;
+}
+
+// What the case's check said at its level since the last call.
+std::string said(const FaultCase &c) {
+  std::string out = captured_at(c.level);
+  npsdk::capture_end();
+  npsdk::capture_begin();
+  return out;
+}
+
+class RamFaultTest : public RamDiagTest {
+ protected:
+  void fresh() {
+    npsdk::reset();
+    npsdk::capture_begin();
+    npsdk::driver_log(false);
+  }
+};
+
+TEST_F(RamFaultTest, EveryCheckedMemoryPassesCleanAndFindsAStuckBitAnywhere) {
+  for (const FaultCase &c : fault_cases()) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    EXPECT_EQ(c.run(), 0u);
+    EXPECT_EQ(said(c), c.pass);
+    for (u32 e : {0u, c.entries / 2 + 1, c.entries - 1}) {
+      SCOPED_TRACE(e);
+      fresh();
+      c.stick(e);
+      EXPECT_EQ(c.run(), c.code);
+      EXPECT_EQ(said(c), c.head(e) + c.detail(e) + c.tail);
+    }
+    if (c.outside) {
+      fresh();
+      c.outside();
+      EXPECT_EQ(c.run(), 0u);
+      EXPECT_EQ(said(c), c.pass);
+    }
+  }
+}
+
+TEST_F(RamFaultTest, ALostWriteIsFoundLikeAStuckBit) {
+  for (const FaultCase &c : fault_cases()) {
+    if (c.mem == 0) continue;
+    SCOPED_TRACE(c.name);
+    const u32 e = c.entries / 2 + 1;
+    fresh();
+    npsdk::mem_lost_write(0, c.mem, c.cell(e));
+    EXPECT_EQ(c.run(), c.code);
+    // A lost DDR row loses both entries of it: the check reports e - 1 too.
+    const std::string out = said(c);
+    EXPECT_NE(out.find(c.head(e)), std::string::npos) << out;
+  }
+}
+
+TEST_F(RamFaultTest, DdrCheckReportsEveryBadEntryAndGoesOn) {
+  fresh();
+  const u32 last = npsdk::ddr_cell(kDdrBase, 1023);
+  // Two bad words in entry 0, one in entry 2047 (the second half of row 1023).
+  npsdk::mem_stuck_bit(0, npsdk::MemDdr, npsdk::ddr_cell(kDdrBase, 0), 1, 4, 1);
+  npsdk::mem_stuck_bit(0, npsdk::MemDdr, npsdk::ddr_cell(kDdrBase, 0), 6, 31, 1);
+  npsdk::mem_stuck_bit(0, npsdk::MemDdr, last, 15, 0, 1);
+  EXPECT_EQ(diag_dpp_se_ddr_check(0, kDdrBase, kDdrBase + 1, 1, 0), 0x92205u);
+  EXPECT_EQ(captured_at(1),
+            "DDR check fail.  baddr[0x00000001]  index[0x00000000]: \n"
+            "wr_data: 0x00000000,0x00000000,0x00000000,0x00000000,0x00000000,0x00000000,0x00000000,0x00000000.\n"
+            "rd_data: 0x00000000,0x00000010,0x00000000,0x00000000,0x00000000,0x00000000,0x80000000,0x00000000.\n"
+            "DDR check fail.  baddr[0x00000001]  index[0x000007ff]: \n"
+            "wr_data: 0x00000000,0x00000000,0x00000000,0x00000000,0x00000000,0x00000000,0x00000000,0x00000000.\n"
+            "rd_data: 0x00000000,0x00000000,0x00000000,0x00000000,0x00000000,0x00000000,0x00000000,0x00000001.\n"
+            "DDR check fail !! \n");
 }
 
 TEST_F(RamDiagTest, SearchEngineRunPrintsItsTimeLines) {
