@@ -91,15 +91,17 @@ void mem_lost_write(u32 dev, u32 mem, u32 index);
 //   MemPpuInstr + m: instruction memory m, row; words {low, high} x 4.
 //   MemPpuDup: entry; fields in the order of dpp_ppu_dup_tbl_read.
 //   MemPktrxTcam: entry; the fields of the TCAM key and mask record.
+//   MemPktrxRam + r: PKTRX RAM r (dpp_pktrx_ind_wrt / _rd), row; its words.
 enum ModelMem : u32 {
   MemEram = 0x8000,
-  MemDdr,
-  MemEtcam,
-  MemSdt,
-  MemFlowpc,
-  MemPpuDup,
-  MemPktrxTcam,
-  MemPpuInstr,  // + memory 0..2
+  MemDdr = 0x8001,
+  MemEtcam = 0x8002,
+  MemSdt = 0x8003,
+  MemFlowpc = 0x8004,
+  MemPpuDup = 0x8005,
+  MemPktrxTcam = 0x8006,
+  MemPpuInstr = 0x8008,  // + memory 0..2
+  MemPktrxRam = 0x8010,  // + RAM 0..15
 };
 std::vector<u32> mem_peek(u32 dev, u32 mem, u32 index);
 

@@ -180,9 +180,11 @@ u32 dpp_ppu_instr_ind_reg_write(u32 dev_id, u32 mem_id, u32 row, const u32 *word
   PPU_ENTER("dpp_ppu_instr_ind_reg_write", dev_id, mem_id, row);
   if (words == nullptr) return PLIX_PAR_CHK_POINT_NULL;
   if (u32 rc = range(mem_id, DPP_PPU_INSTR_MEM_NUM - 1, row, DPP_PPU_INSTR_ROWS - 1)) return rc;
+  const FaultCell cell = mem_cell(dev_id, MemPpuInstr + mem_id, row);
+  if (write_lost(cell)) return 0;
   Row &r = d.row(mem_id, row);
   std::copy(words, words + DPP_PPU_INSTR_ROW_WORDS, r.begin());
-  force_stuck(mem_cell(dev_id, MemPpuInstr + mem_id, row), r.data(), r.size());
+  force_stuck(cell, r.data(), r.size());
   d.rows_written[mem_id].insert(row);
   return 0;
 }
@@ -225,7 +227,11 @@ u32 dpp_ppu_instr_mem_get(u32 dev_id, u32 mem_id) {
 u32 dpp_ppu_dup_tbl_write(u32 dev_id, u32 index, u32 item_vld, u32 flow_vld, u32 start_pc, u32 flow_num) {
   PPU_ENTER("dpp_ppu_dup_tbl_write", dev_id, index, item_vld, flow_vld, start_pc, flow_num);
   if (u32 rc = range(index, 63)) return rc;
-  d.dup[index] = DupEntry{item_vld, flow_vld, start_pc, flow_num};
+  const FaultCell cell = mem_cell(dev_id, MemPpuDup, index);
+  if (write_lost(cell)) return 0;
+  u32 f[] = {item_vld, flow_vld, start_pc, flow_num};
+  force_stuck(cell, f, 4);
+  d.dup[index] = DupEntry{f[0], f[1], f[2], f[3]};
   return 0;
 }
 
@@ -235,13 +241,11 @@ u32 dpp_ppu_dup_tbl_read(u32 dev_id, u32 index, u32 *item_vld, u32 *flow_vld, u3
     return PLIX_PAR_CHK_POINT_NULL;
   if (u32 rc = range(index, 63)) return rc;
   auto it = d.dup.find(index);
-  DupEntry e = it == d.dup.end() ? DupEntry{0, 0, 0, 0} : it->second;
-  u32 f[] = {e.item_vld, e.flow_vld, e.start_pc, e.flow_num};
-  force_stuck(mem_cell(dev_id, MemPpuDup, index), f, 4);
-  *item_vld = f[0];
-  *flow_vld = f[1];
-  *start_pc = f[2];
-  *flow_num = f[3];
+  const DupEntry e = it == d.dup.end() ? DupEntry{0, 0, 0, 0} : it->second;
+  *item_vld = e.item_vld;
+  *flow_vld = e.flow_vld;
+  *start_pc = e.start_pc;
+  *flow_num = e.flow_num;
   return 0;
 }
 
@@ -378,9 +382,11 @@ u32 dpp_pktrx_flowpc_table_set(u32 dev_id, u32 port, const u32 *record) {
 
 u32 dpp_pktrx_tcam_table_set(u32 dev_id, u32 index, const u32 *record) {
   PPU_ENTER("dpp_pktrx_tcam_table_set", dev_id, index);
+  const FaultCell cell = mem_cell(dev_id, MemPktrxTcam, index);
+  if (record != nullptr && write_lost(cell)) return 0;
   if (u32 rc = store(d.tcam, index, record, DPP_PKTRX_TCAM_FIELDS)) return rc;
   std::vector<u32> &r = d.tcam[index];
-  force_stuck(mem_cell(dev_id, MemPktrxTcam, index), r.data(), r.size());
+  force_stuck(cell, r.data(), r.size());
   return 0;
 }
 

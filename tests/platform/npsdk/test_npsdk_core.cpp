@@ -96,9 +96,10 @@ TEST_F(CoreTest, JournalRecordsAccessesInOrderWithHeldMutexes) {
 
 TEST_F(CoreTest, WindowsUseRegistersOfTheTableAndMemoriesOfTheirOwn) {
   // The model memories that take the same faults count as taken.
-  std::set<u32> mems = {npsdk::MemEram,  npsdk::MemDdr,       npsdk::MemEtcam,        npsdk::MemSdt,
-                        npsdk::MemFlowpc, npsdk::MemPpuDup, npsdk::MemPktrxTcam, npsdk::MemPpuInstr,
-                        npsdk::MemPpuInstr + 1, npsdk::MemPpuInstr + 2};
+  std::set<u32> mems = {npsdk::MemEram,   npsdk::MemDdr,    npsdk::MemEtcam,     npsdk::MemSdt,
+                        npsdk::MemFlowpc, npsdk::MemPpuDup, npsdk::MemPktrxTcam};
+  for (u32 m = 0; m < 3; ++m) mems.insert(npsdk::MemPpuInstr + m);
+  for (u32 r = 0; r < 16; ++r) mems.insert(npsdk::MemPktrxRam + r);
   for (const npsdk::IndWindow &w : npsdk::ind_windows()) {
     const DPP_REG_INFO_T *cmd = dpp_reg_info_get(w.cmd_reg);
     ASSERT_NE(cmd, nullptr) << w.cmd_reg;
