@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -447,7 +448,7 @@ struct FaultCase {
   std::function<u32()> run;
   u32 entries;
   Stick stick;
-  Stick lose = {};  // entry e loses its writes; null where a lost write may go unseen
+  Stick lose = {};  // entry e loses its writes; null: no lost write the check always sees
   u32 code = 0;
   Text head = {};    // the failure's lines up to the data, or up to random data
   Text detail = {};  // the rest of the failure's lines; null: random data follows
@@ -577,6 +578,7 @@ const std::vector<FaultCase> &fault_cases() {
        .run = [] { return diag_dpp_pktrx_phyport_table1_ram_check(0); },
        .entries = 119,
        .stick = mem_bit(npsdk::MemPktrxRam + 1, 0, 31, 1),
+       .lose = lost(npsdk::MemPktrxRam + 1),
        .code = 0x7301E,
        .head = at("phytable1 ram check failed!  \nindex:%d data_wr:")},
       {.name = "pktrx_udf",
@@ -653,6 +655,7 @@ const std::vector<FaultCase> &fault_cases() {
        .run = [] { return diag_dpp_ppu_dup_tbl_ram_check(0, 64); },
        .entries = 64,
        .stick = mem_bit(npsdk::MemPpuDup, 3, 31, 1),
+       .lose = lost(npsdk::MemPpuDup),
        .code = 0x750B5,
        .head = at("ppu_dup_tbl_ram_check, fail_addr=0x%08x\n"),
        .detail = text("")},
@@ -838,13 +841,15 @@ std::string said(const FaultCase &c) {
   return out;
 }
 
-class RamFaultTest : public RamDiagTest {
+// A fresh core with the call log off (the walks are long).
+void fresh() {
+  npsdk::reset();
+  npsdk::capture_begin();
+  npsdk::driver_log(false);
+}
+
+class RamFaultTest : public RamDiagTest, public ::testing::WithParamInterface<const FaultCase *> {
  protected:
-  static void fresh() {
-    npsdk::reset();
-    npsdk::capture_begin();
-    npsdk::driver_log(false);
-  }
   // A failing run of the case's check: its code, and its lines for entry e.
   static void expect_failure_at(const FaultCase &c, u32 e) {
     EXPECT_EQ(c.run(), c.code);
@@ -854,42 +859,49 @@ class RamFaultTest : public RamDiagTest {
   }
 };
 
-TEST_F(RamFaultTest, EveryCheckPassesCleanAndFindsAStuckBitInItsFirstMiddleAndLastEntry) {
-  for (const FaultCase &c : fault_cases()) {
-    SCOPED_TRACE(c.name);
+void PrintTo(const FaultCase *c, std::ostream *os) { *os << c->name; }
+
+std::vector<const FaultCase *> fault_case_list() {
+  std::vector<const FaultCase *> v;
+  for (const FaultCase &c : fault_cases()) v.push_back(&c);
+  return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCheck, RamFaultTest, ::testing::ValuesIn(fault_case_list()),
+                         [](const ::testing::TestParamInfo<const FaultCase *> &info) { return info.param->name; });
+
+TEST_P(RamFaultTest, PassesCleanAndFindsAStuckBitInItsFirstMiddleAndLastEntry) {
+  const FaultCase &c = *GetParam();
+  fresh();
+  EXPECT_EQ(c.run(), 0u);
+  EXPECT_EQ(said(c), c.pass);
+  for (u32 e : {0u, c.entries / 2 + 1, c.entries - 1}) {
+    SCOPED_TRACE(e);
     fresh();
+    c.stick(e);
+    expect_failure_at(c, e);
+  }
+  if (c.outside) {
+    fresh();
+    c.outside();
     EXPECT_EQ(c.run(), 0u);
     EXPECT_EQ(said(c), c.pass);
-    for (u32 e : {0u, c.entries / 2 + 1, c.entries - 1}) {
-      SCOPED_TRACE(e);
-      fresh();
-      c.stick(e);
-      expect_failure_at(c, e);
-    }
-    if (c.outside) {
-      fresh();
-      c.outside();
-      EXPECT_EQ(c.run(), 0u);
-      EXPECT_EQ(said(c), c.pass);
-    }
   }
 }
 
-TEST_F(RamFaultTest, ALostWriteIsFoundLikeAStuckBit) {
-  for (const FaultCase &c : fault_cases()) {
-    if (!c.lose) continue;
-    SCOPED_TRACE(c.name);
-    const u32 e = c.entries / 2 + 1;
-    fresh();
-    c.lose(e);
-    EXPECT_EQ(c.run(), c.code);
-    // A lost DDR row loses both entries of it: the check reports e - 1 too.
-    const std::string out = said(c);
-    EXPECT_NE(out.find(c.head(e)), std::string::npos) << out;
-  }
+TEST_P(RamFaultTest, FindsALostWrite) {
+  const FaultCase &c = *GetParam();
+  if (!c.lose) GTEST_SKIP() << "no lost write that this check always sees";
+  const u32 e = c.entries / 2 + 1;
+  fresh();
+  c.lose(e);
+  EXPECT_EQ(c.run(), c.code);
+  // A lost DDR row loses both entries of it: the check reports e - 1 too.
+  const std::string out = said(c);
+  EXPECT_NE(out.find(c.head(e)), std::string::npos) << out;
 }
 
-TEST_F(RamFaultTest, DdrCheckReportsEveryBadEntryAndGoesOn) {
+TEST_F(RamDiagTest, DdrCheckReportsEveryBadEntryAndGoesOn) {
   fresh();
   // Two bad words in entry 0, one in entry 2047 (the second half of row 1023).
   npsdk::mem_stuck_bit(0, npsdk::MemDdr, npsdk::ddr_cell(kDdrBase, 0), 1, 4, 1);
