@@ -54,7 +54,7 @@ inline FaultCell reg_cell(u32 dev, u32 reg, u32 m, u32 n) { return {FaultCell::R
 inline FaultCell mem_cell(u32 dev, u32 mem, u32 index) { return {FaultCell::Mem, dev & NPSDK_DEV_ID_MASK, mem, index, 0}; }
 
 // The faults tests set (reg_stuck_bit, mem_stuck_bit, mem_lost_write), asked
-// by every model right where it stores a row or entry. Their lock is taken
+// by the models right where they store a row or entry. Their lock is taken
 // last and held for nothing else, so a model asks under its own lock.
 // Forces the cell's stuck bits into the n words just stored.
 void force_stuck(const FaultCell &cell, u32 *words, size_t n);

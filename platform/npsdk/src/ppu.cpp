@@ -56,6 +56,15 @@ struct PpuDev {
     if (!mem[m]) mem[m] = std::make_unique<std::array<Row, DPP_PPU_INSTR_ROWS>>();
     return (*mem[m])[r];
   }
+  // Stores row r of memory m, by whichever road; the row's memory faults apply.
+  void store_row(u32 dev, u32 m, u32 r, const u32 *words) {
+    rows_written[m].insert(r);
+    const FaultCell cell = mem_cell(dev, MemPpuInstr + m, r);
+    if (write_lost(cell)) return;
+    Row &dst = row(m, r);
+    std::copy(words, words + DPP_PPU_INSTR_ROW_WORDS, dst.begin());
+    force_stuck(cell, dst.data(), dst.size());
+  }
   std::vector<DPP_LOADER_INSTR_T> &copy() {
     if (loader.empty()) loader.assign(DPP_PPU_INSTR_NUM, DPP_LOADER_INSTR_T{0, 0, 0});
     return loader;
@@ -156,10 +165,7 @@ void ppu_reg_written(u32 dev, u32 reg, const std::vector<u32> &fields) {
   PpuState &s = ppu();
   Lock lk(s.mu);
   PpuDev &d = s.dev[dev_slot(dev)];
-  for (u32 m = 0; m < DPP_PPU_INSTR_MEM_NUM; ++m) {
-    d.row(m, r) = row;
-    d.rows_written[m].insert(r);
-  }
+  for (u32 m = 0; m < DPP_PPU_INSTR_MEM_NUM; ++m) d.store_row(dev, m, r, row.data());
 }
 
 }  // namespace npsdk::detail
@@ -180,12 +186,7 @@ u32 dpp_ppu_instr_ind_reg_write(u32 dev_id, u32 mem_id, u32 row, const u32 *word
   PPU_ENTER("dpp_ppu_instr_ind_reg_write", dev_id, mem_id, row);
   if (words == nullptr) return PLIX_PAR_CHK_POINT_NULL;
   if (u32 rc = range(mem_id, DPP_PPU_INSTR_MEM_NUM - 1, row, DPP_PPU_INSTR_ROWS - 1)) return rc;
-  const FaultCell cell = mem_cell(dev_id, MemPpuInstr + mem_id, row);
-  if (write_lost(cell)) return 0;
-  Row &r = d.row(mem_id, row);
-  std::copy(words, words + DPP_PPU_INSTR_ROW_WORDS, r.begin());
-  force_stuck(cell, r.data(), r.size());
-  d.rows_written[mem_id].insert(row);
+  d.store_row(dev_id, mem_id, row, words);
   return 0;
 }
 
@@ -202,10 +203,7 @@ u32 dpp_ppu_instr_ind_reg_all_instrmem_write(u32 dev_id, u32 row, const u32 *wor
   PPU_ENTER("dpp_ppu_instr_ind_reg_all_instrmem_write", dev_id, row);
   if (words == nullptr) return PLIX_PAR_CHK_POINT_NULL;
   if (u32 rc = range(row, DPP_PPU_INSTR_ROWS - 1)) return rc;
-  for (u32 m = 0; m < DPP_PPU_INSTR_MEM_NUM; ++m) {
-    std::copy(words, words + DPP_PPU_INSTR_ROW_WORDS, d.row(m, row).begin());
-    d.rows_written[m].insert(row);
-  }
+  for (u32 m = 0; m < DPP_PPU_INSTR_MEM_NUM; ++m) d.store_row(dev_id, m, row, words);
   return 0;
 }
 

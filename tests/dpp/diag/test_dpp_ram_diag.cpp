@@ -803,7 +803,7 @@ const std::vector<FaultCase> &fault_cases() {
        .outside =
            [] {
              npsdk::mem_stuck_bit(0, DPP_OAM_TBL_TX, 5, 0, 31, 1);
-             npsdk::mem_stuck_bit(0, DPP_OAM_TBL_TX, 6, 1, 19, 0);
+             npsdk::mem_stuck_bit(0, DPP_OAM_TBL_TX, 6, 1, 19, 1);
            }},
       {.name = "pp_oam_check",
        .run = [] { return dpp_oam_check_tbl_ram_check(0, 1, 0xFFFFFFFF); },
@@ -814,7 +814,7 @@ const std::vector<FaultCase> &fault_cases() {
        .head = [](u32 e) { return oam_head(e, "Error: dpp_oam_check_tbl_ram_check\n"); },
        .detail = text("wrt data[0]: 0xffffffff, rd data[0]: 0xfffffffe wrt data[1]: 0xfff00000, rd data[1]: 0xfff00000\n "),
        .pass = "dpp_oam_check_tbl_ram_check Passed\n",
-       .outside = [] { npsdk::mem_stuck_bit(0, DPP_OAM_TBL_CHK, 5, 1, 19, 0); }},
+       .outside = [] { npsdk::mem_stuck_bit(0, DPP_OAM_TBL_CHK, 5, 1, 19, 1); }},
       {.name = "pp_oam_ma",
        .run = [] { return dpp_oam_ma_tbl_ram_check(0, 1, 0xFFFFFFFF); },
        .entries = 4096,
