@@ -119,6 +119,16 @@ TEST_F(DownloadTest, ChipDownloadEndedEarlyLeavesDebugMode) {
   EXPECT_EQ(npsdk::ppu_debug_en(0), 1u);
 }
 
+TEST_F(DownloadTest, ChipImageWhoseLastRowFailedLeavesDebugModeAtItsEnd) {
+  dpp_mcode_download_present_en_set(0);
+  npsdk::ppu_fail("dpp_loader_local_instr_add", 0x777, 32765);  // the first of the last row
+  EXPECT_EQ(feed(0, image_words(kImageInstrs), 256, false), 0x777u);
+  EXPECT_EQ(npsdk::ppu_debug_en(0), 1u);
+  const u32 none[2] = {};
+  EXPECT_EQ(dpp_download_process(0, 0, 0, 0, 1, none), 0u);  // the end, with no data
+  EXPECT_EQ(npsdk::ppu_debug_en(0), 0u);
+}
+
 TEST_F(DownloadTest, DeviceOfNoKnownTypeLoadsNothing) {
   npsdk::set_dev_type(0, 4);
   const auto words = image_words(4);
