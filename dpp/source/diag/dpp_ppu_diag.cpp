@@ -676,13 +676,13 @@ u32 clusters_in_use(u32 dev_id, Fn fn) {
   return 0;
 }
 
-// One instruction row of a memory, read into a zeroed buffer.
 // The instruction commands' memory selector (cluster_id in the help): only
 // the memories that exist reach the driver.
 u32 instr_mem_check(u32 dev_id, u32 mem, const char *func) {
   return dpp_comm::check_dev_index(P, __LINE__, func, dev_id, mem, 0, DPP_PPU_INSTR_MEM_NUM - 1);
 }
 
+// One instruction row of a memory, read into a zeroed buffer.
 u32 instr_row_read(u32 dev_id, u32 mem, u32 pc, const char *func, u32 *words) {
   std::fill(words, words + DPP_PPU_INSTR_ROW_WORDS, 0u);
   if (u32 rc = dpp_ppu_instr_ind_reg_read(dev_id, mem, (pc >> 2) & 0x1FFFu, words))
