@@ -85,8 +85,8 @@ TEST_F(DownloadTest, ChipImageEndingBeforeItsLastInstructionIsNotLoaded) {
     EXPECT_EQ(npsdk::ppu_debug_en(0), 0u) << c.instrs;
     EXPECT_EQ(dpp_download_get_info(0)->next_pc, 0u) << c.instrs;
     char want[128];
-    std::snprintf(want, sizeof want, "[Error:VALUE[0x%x] INVALID] [min=0x8000,max=0x8000] ! FUNCTION :dpp_download_load_end !",
-                  c.instrs);
+    std::snprintf(want, sizeof want,
+                  "[Error:VALUE[0x%x] INVALID] [min=0x8000,max=0x8000] ! FUNCTION :dpp_download_load_end !", c.instrs);
     EXPECT_NE(traces().find(want), std::string::npos) << c.instrs;
   }
   EXPECT_EQ(traces().find("Loader mcode.bin complet!!"), std::string::npos);
