@@ -153,12 +153,19 @@ TEST_F(Dbg, EveryCommandRunsOnAConfiguredLaneAndRestoresTheLevel)
         EXPECT_EQ(out.find("Failure"), std::string::npos) << out.substr(out.find("Failure"), 300);
         EXPECT_EQ(g_udSdsPrntLv.load(), 2u);
     }
-    // A print level above 2 comes back too (SdsSetPrintLevel warns on the way).
+    // A print level of 3 or more comes back too, and putting it back is no
+    // error: the command prints only its own work.
     configure(3, 17);
-    g_udSdsPrntLv.store(4);
-    std::string out = captured([] { SdsDbgLaneTxLatch(0, 3); });
-    EXPECT_EQ(g_udSdsPrntLv.load(), 4u);
-    EXPECT_EQ(out.substr(out.size() - 43), "error Print Level should be smaller than 3\n");
+    for (uint32_t level : {3u, 4u, 7u}) {
+        g_udSdsPrntLv.store(level);
+        std::string out = captured([] { SdsDbgLaneTxLatch(0, 3); });
+        EXPECT_EQ(g_udSdsPrntLv.load(), level);
+        EXPECT_EQ(out, "#INFO: Tx-latch status1: 0\n#INFO: Tx-latch status2: 0\n") << level;
+        out = captured([] { SdsDbgLaneRxPrbsChk(0, 3); });
+        EXPECT_EQ(out.find("Print Level"), std::string::npos) << out;
+        EXPECT_EQ(g_udSdsPrntLv.load(), level);
+    }
+    g_udSdsPrntLv.store(2);
 }
 
 TEST_F(Dbg, CommandsPrintTheirCalleesAtLevelZero)
