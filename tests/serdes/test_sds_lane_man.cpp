@@ -40,6 +40,26 @@ TEST_F(SdsLaneMan, ConfigurationLoadsFirmwareAndWaitsForThePll)
     uint32_t state = 0;
     EXPECT_EQ(CmdkSerdesLaneGetState(0, 3, &state), 0);
     EXPECT_EQ(state, 1u);
+    // In order: function mode, the firmware process, then the rate set-up:
+    // PCS signals off, rate (block, prelude, opcode 4), power (block, 5), TX
+    // taps and datapath reset, gearbox switch; no command after it.
+    std::vector<mark> marks = {{0xe8, 0xec, "func", 1},
+                               {0xd0, 0xd4, "por", 1},
+                               {0x04, 0x1c, "pcs", 3},
+                               {0x400000, 0x400000 + 4 * SDS_FW_CODE_WORDS, "sram"},
+                               {0x43289C, 0x4328AC, "taps"},
+                               {0x433410, 0x433414, "txd"},
+                               {0x43182C, 0x431830, "gearbox"}};
+    for (const mark &m : mailbox_marks())
+        marks.push_back(m);
+    const std::vector<std::string> start = {"func1", "por0",  "por1", "sram",  "result", "op2",  "result",
+                                            "valid", "param", "op1",  "pcs0",  "param",  "valid", "op3",
+                                            "op4",   "param", "valid", "op5", "taps",   "txd",  "gearbox"};
+    std::vector<std::string> trace = write_trace(3, marks);
+    ASSERT_GE(trace.size(), start.size());
+    EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + long(start.size())), start);
+    for (size_t i = start.size(); i < trace.size(); ++i)
+        EXPECT_NE(trace[i].rfind("op", 0), 0u) << trace[i];
 
     // AN/LT lanes skip the rate step but count and wait all the same.
     sim_sds_log_clear();
