@@ -126,17 +126,12 @@ void maint_cmd(uint32_t chip, uint32_t lane, uint32_t enable)
 }
 
 // RX equaliser settle tail shared by the settle, no-LMS and adaptation
-// commands: gearbox back configuration and the PCS signal from the result.
-// When the microcontroller left a command unanswered since `lost` was read,
-// the result is an older command's: the PCS signals are left alone and the
-// answer is SDS_ADPT_NO_ANSWER.
+// commands: gearbox back configuration and the PCS signal from the result
+// (none when the microcontroller left a command unanswered since `lost`).
 uint32_t settle_tail(uint32_t chip, uint32_t lane, uint32_t lost, uint32_t r)
 {
     hal_pexa_cfgTccBackCfg(chip, lane);
-    if (sds_fwif_lost(chip, lane) != lost)
-        return SDS_ADPT_NO_ANSWER;
-    hal_cpu_cfgLanePcsSignal(chip, lane, r == 0 ? 3 : 0);
-    return r;
+    return sds_adpt_end(chip, lane, lost, r);
 }
 
 } // namespace

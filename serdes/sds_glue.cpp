@@ -78,17 +78,15 @@ bool rate_refused(uint32_t rate)
     return true;
 }
 
-// The PCS signals after an adaptation step: none when the microcontroller
-// left a command of the step unanswered (the verdict is then unknown).
-uint32_t step_end(uint32_t c, uint32_t l, uint32_t lost, uint32_t r)
+} // namespace
+
+uint32_t sds_adpt_end(uint32_t c, uint32_t l, uint32_t lost, uint32_t r)
 {
     if (sds_fwif_lost(c, l) != lost)
         return SDS_ADPT_NO_ANSWER;
     hal_cpu_cfgLanePcsSignal(c, l, r == 0 ? 3 : 0);
     return r;
 }
-
-} // namespace
 
 void hal_cpu_cfgLaneFuncMode(uint32_t c, uint32_t l, uint32_t v) { sds_fld_wr(c, l, 0xe8, 0, 0, v); }
 
@@ -275,7 +273,7 @@ uint32_t hal_cpu_lane_fg1(uint32_t c, uint32_t l, uint32_t rate, uint32_t vga, u
         r = hal_pexa_cfgRxdpInitNolms(c, l, 50, vga, cmterm, 0);
     else if (type == 1 || type == 2)
         r = hal_pexa_cfgRxdpInit(c, l, 50);
-    return step_end(c, l, lost, r);
+    return sds_adpt_end(c, l, lost, r);
 }
 
 uint32_t hal_cpu_lane_fg2(uint32_t c, uint32_t l, uint32_t rate, uint32_t agc, uint8_t ph_min, uint8_t ph_max)
@@ -295,7 +293,7 @@ uint32_t hal_cpu_lane_fg2(uint32_t c, uint32_t l, uint32_t rate, uint32_t agc, u
         r = hal_pexa_cfgRxEqSettle(c, l, nullptr);
     }
     hal_pexa_cfgTccBackCfg(c, l);
-    r = step_end(c, l, lost, r);
+    r = sds_adpt_end(c, l, lost, r);
     if (r == SDS_ADPT_NO_ANSWER)
         return r;
     uint32_t target = agc & 0xFF;

@@ -266,6 +266,11 @@ uint32_t hal_cpu_lane_stat(uint32_t udChipId, uint32_t udLaneId);
 // unanswered. Neither touches the PCS signals.
 #define SDS_ADPT_IN_RESET 0xFEu
 #define SDS_ADPT_NO_ANSWER 0xFFu
+// The end of an adaptation whose commands began when the lane's unanswered
+// count was `lost`: SDS_ADPT_NO_ANSWER and no PCS signal written when a
+// command went unanswered since (the verdict is then unknown), else the
+// signals valid (3) for a result of 0 or not (0), and the result.
+uint32_t sds_adpt_end(uint32_t chip, uint32_t lane, uint32_t lost, uint32_t r);
 uint32_t hal_cpu_lane_fg1(uint32_t udChipId, uint32_t udLaneId, uint32_t rate, uint32_t vga, uint32_t cmterm);
 uint32_t hal_cpu_lane_fg2(uint32_t udChipId, uint32_t udLaneId, uint32_t rate, uint32_t agc, uint8_t ph_min,
                           uint8_t ph_max);
