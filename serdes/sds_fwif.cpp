@@ -58,7 +58,7 @@ uint32_t sds_fwif_lost(uint32_t chip, uint32_t lane)
     return chip < SDS_CHIP_NUM && lane < SDS_LANE_NUM ? g_fwifLost[chip][lane].load() : 0;
 }
 
-bool sds_fw_image_refused(uint32_t chip, uint32_t lane)
+bool sds_fw_image_refused(uint32_t, uint32_t lane)
 {
     // The simulated card runs any image; a real lane must never be stopped
     // for one that cannot run.
@@ -67,7 +67,6 @@ bool sds_fw_image_refused(uint32_t chip, uint32_t lane)
     SDS_PR(2, "serdesLane%u: the firmware image is a placeholder; build with QY_SDS_FW_IMAGE set to the lane "
               "firmware image to load a card's lanes.\n",
            lane);
-    (void)chip;
     return true;
 }
 

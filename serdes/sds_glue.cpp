@@ -60,23 +60,19 @@ void latch_print(uint32_t c, uint32_t l, uint32_t off, const char *kind)
     SDS_PR(0, "#INFO: %s-latch status2: %x\n", kind, b);
 }
 
-void rate_warn(uint32_t rate)
-{
-    if (rate < 11 || rate > 19)
-        SDS_PR(1, "#WARNING: SRDS_STATUS_CALL_INVAL\n");
-}
-
-bool in_reset(uint32_t c, uint32_t l) { return hal_cpu_getLaneResetChk(c, l) != 1; }
-
-// A rate without a PLL set is refused before the sequence writes anything:
-// half a set-up (PCS signals, taps, gearbox) would leave the lane in no rate.
-bool rate_refused(uint32_t rate)
+// The warning line for a rate code outside 11..19; true for such a code.
+// The clock selections only warn; the lane sequences refuse such a rate
+// before they write anything: half a set-up (PCS signals, taps, gearbox)
+// would leave the lane in no rate.
+bool rate_warn(uint32_t rate)
 {
     if (sds_rate_known(rate))
         return false;
     SDS_PR(1, "#WARNING: SRDS_STATUS_CALL_INVAL\n");
     return true;
 }
+
+bool in_reset(uint32_t c, uint32_t l) { return hal_cpu_getLaneResetChk(c, l) != 1; }
 
 } // namespace
 
@@ -218,7 +214,7 @@ int32_t hal_cpu_lane_fwifDumpSram(uint32_t c, uint32_t l, uint32_t compare, uint
 
 void hal_cpu_lane_cnfg(uint32_t c, uint32_t l, uint32_t rate, uint32_t, uint32_t txfir)
 {
-    if (rate_refused(rate))
+    if (rate_warn(rate))
         return;
     if (in_reset(c, l)) {
         SDS_PR(1, "#WARNING: [CNFG]Please deassert reset of lane%0d!\n", int(l));
@@ -235,7 +231,7 @@ void hal_cpu_lane_cnfg(uint32_t c, uint32_t l, uint32_t rate, uint32_t, uint32_t
 
 void hal_cpu_lane_rxrst(uint32_t c, uint32_t l, uint32_t rate, uint32_t rx)
 {
-    if (rate_refused(rate))
+    if (rate_warn(rate))
         return;
     if (in_reset(c, l)) {
         SDS_PR(1, "#WARNING: [CNFG]Please deassert reset of lane%0d!\n", int(l));
@@ -314,7 +310,7 @@ void hal_cpu_cfgDeignateMode(uint32_t c, uint32_t l)
 
 void hal_cpu_anlt_cnfg(uint32_t c, uint32_t l, uint32_t rate, uint8_t p1, uint8_t p2)
 {
-    if (rate_refused(rate))
+    if (rate_warn(rate))
         return;
     if (in_reset(c, l)) {
         SDS_PR(1, "#WARNING: [ANLT-CNFG]Please deassert reset of lane%0d!\n", int(l));
