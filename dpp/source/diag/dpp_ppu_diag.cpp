@@ -120,6 +120,8 @@ extern "C" {
 // ============================ dynamic breakpoints ============================
 
 u32 dpp_dbg_dyna_bp_set(u32 dev_id, u32 pc_addr) {
+  // Before the list or the loader sees it: only a PC of the memories is kept.
+  if (u32 rc = dpp_comm::check_dev_index(P, __LINE__, __func__, dev_id, pc_addr, 0, DPP_PPU_INSTR_NUM - 1)) return rc;
   PLIX_COMM_DLINK_HEAD *list = dpp_dbg_mgr_dev_bp_get(dev_id);
   if (list == nullptr) return dpp_comm::null_point(P, __LINE__, __func__, dev_id);
   u32 exists = 0;
@@ -674,6 +676,12 @@ u32 clusters_in_use(u32 dev_id, Fn fn) {
   return 0;
 }
 
+// The instruction commands' memory selector (cluster_id in the help): only
+// the memories that exist reach the driver.
+u32 instr_mem_check(u32 dev_id, u32 mem, const char *func) {
+  return dpp_comm::check_dev_index(P, __LINE__, func, dev_id, mem, 0, DPP_PPU_INSTR_MEM_NUM - 1);
+}
+
 // One instruction row of a memory, read into a zeroed buffer.
 u32 instr_row_read(u32 dev_id, u32 mem, u32 pc, const char *func, u32 *words) {
   std::fill(words, words + DPP_PPU_INSTR_ROW_WORDS, 0u);
@@ -791,6 +799,7 @@ u32 dpp_ppu_empty_prt(u32 dev_id) {
 }
 
 u32 diag_dpp_ppu_instr_set(u32 dev_id, u32 cluster_id, u32 pc, u32 high, u32 low) {
+  if (u32 rc = instr_mem_check(dev_id, cluster_id, __func__)) return rc;
   u32 words[DPP_PPU_INSTR_ROW_WORDS];
   if (u32 rc = instr_row_read(dev_id, cluster_id, pc, __func__, words)) return rc;
   const u32 slot = pc & 3u;
@@ -821,6 +830,7 @@ u32 diag_dpp_ppu_dbg_valid_prt(u32 dev_id) {
 u32 diag_dpp_ppu_instr_prt(u32 dev_id, u32 cluster_id, u32 instr_addr) {
   if (u32 rc = dpp_comm::check_dev_index(P, __LINE__, __func__, dev_id, instr_addr, 0, DPP_PPU_INSTR_NUM - 1))
     return rc;
+  if (u32 rc = instr_mem_check(dev_id, cluster_id, __func__)) return rc;
   u32 words[DPP_PPU_INSTR_ROW_WORDS];
   if (u32 rc = instr_row_read(dev_id, cluster_id, instr_addr, __func__, words)) return rc;
   const u32 slot = instr_addr & 3u;
