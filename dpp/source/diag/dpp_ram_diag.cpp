@@ -19,7 +19,6 @@
 #include "dpp_se_drv.h"
 #include "dpp_stat_se_drv.h"
 #include "npsdk_core.h"
-#include "npsdk_sim.h"
 
 #define DPP_MODULE_PATH "dpp/source/diag/dpp_ram_diag.cpp"
 
@@ -961,10 +960,3 @@ u32 diag_dpp_tm_ram_check(u32 dev_id, u32 mode, u32 value) {
   return run_members(__func__, dev_id, mode, value, members);
 }
 
-u32 dpp_ram_diag_shell_init(void) {
-  using npsdk::shell_register;
-#define DPP_RAM_CMD(name) shell_register(#name, name);
-#include "dpp_ram_cmds.inc"
-#undef DPP_RAM_CMD
-  return 0;
-}

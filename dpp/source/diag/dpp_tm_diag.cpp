@@ -9,7 +9,6 @@
 #include "dpp_blk_drv.h"
 #include "npsdk_core.h"
 #include "npsdk_settings.h"
-#include "npsdk_sim.h"
 
 #define DPP_MODULE_PATH "dpp/source/diag/dpp_tm_diag.cpp"
 
@@ -979,12 +978,3 @@ u32 dpp_tm_help(void) {
   return 0;
 }
 
-u32 dpp_tm_diag_shell_init(void) {
-  using npsdk::shell_register;
-#define DPP_TM_CMD(name) shell_register(#name, name);
-#include "dpp_tm_cmds.inc"
-#undef DPP_TM_CMD
-  // The help ignores whatever arguments the shell passes.
-  npsdk::shell_register_raw("dpp_tm_help", NPSDK_SHELL_MAX_ARGS, [](const std::vector<u32> &) { return dpp_tm_help(); });
-  return 0;
-}

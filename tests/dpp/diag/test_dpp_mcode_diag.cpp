@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dpp_diag_shell.h"
 #include "dpp_mcode_diag.h"
 #include "dpp_pbu.h"
 #include "dpp_test_util.h"

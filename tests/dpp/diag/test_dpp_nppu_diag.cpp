@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dpp_blk_drv.h"
+#include "dpp_diag_shell.h"
 #include "dpp_nppu_diag.h"
 #include "dpp_pbu.h"
 #include "dpp_test_util.h"

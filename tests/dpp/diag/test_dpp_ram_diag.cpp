@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dpp_diag_shell.h"
 #include "dpp_oam.h"
 #include "dpp_ram_diag.h"
 #include "dpp_se_drv.h"
