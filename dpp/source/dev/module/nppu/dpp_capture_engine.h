@@ -113,8 +113,13 @@ inline u32 read_slice(const Block &b, const char *func, u32 dev_id, u32 slice, s
   if (u32 rc = range(b, func, dev_id, slice, 0, kMaxSlice)) return rc;
   words.assign(b.slice_words, 0);
   for (u32 k = 0; k < b.slice_words; ++k) {
-    if (u32 rc = write(b, func, "dpp_capture_cmd", dev_id, kIdxAddr, slice << 16 | 16 * k | 1)) return rc;
-    if (u32 rc = read(b, func, "dpp_capture_pkt_rd", dev_id, kIdxData, &words[k])) return rc;
+    // The address and the data are one exchange: another dump on the device
+    // must not move the address in between.
+    const u32 rc = nppu::locked(b.path, func, dev_id, [&]() -> u32 {
+      if (u32 r = write(b, func, "dpp_capture_cmd", dev_id, kIdxAddr, slice << 16 | 16 * k | 1)) return r;
+      return read(b, func, "dpp_capture_pkt_rd", dev_id, kIdxData, &words[k]);
+    });
+    if (rc != 0) return rc;
   }
   return 0;
 }

@@ -75,9 +75,21 @@ inline u32 write_cmd(const char *path, const char *func, u32 dev_id, u32 reg, u3
   return dpp_comm::reg_wr(path, __LINE__, func, dev_id, reg, 0, cmd);
 }
 
+// How deep this thread is inside type-10 transactions, per device slot: a
+// transaction started inside a held sequence joins it instead of taking the
+// mutex again (the mutex is not recursive).
+inline thread_local u32 held_depth[16] = {};
+
 template <typename Body>
 u32 locked(const char *path, const char *func, u32 dev_id, Body &&body) {
-  return dpp_comm::with_opr_mutex(path, __LINE__, func, dev_id, kOprMutexNppu, std::forward<Body>(body));
+  u32 &depth = held_depth[dev_id & 0xFu];
+  if (depth > 0) return body();
+  return dpp_comm::with_opr_mutex(path, __LINE__, func, dev_id, kOprMutexNppu, [&]() -> u32 {
+    ++depth;
+    const u32 rc = body();
+    --depth;
+    return rc;
+  });
 }
 
 // One indirect window: its wait, command and data steps. A write waits, sends
