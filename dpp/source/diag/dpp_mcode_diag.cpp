@@ -271,10 +271,9 @@ const MCODE_REASON_ROW_T *reason_of(std::span<const MCODE_REASON_ROW_T> table, u
 u32 table_walk(const char *fn, u32 dev_id, u32 rd_flag, std::span<const MCODE_REASON_ROW_T> table, const char *line) {
   for (const auto &row : table) {
     u32 out[4] = {0, 0, 0, 0};
-    DPP_CALL(dev_id, "dpp_stat_ppu_cnt_get", dpp_stat_ppu_cnt_get(dev_id, 0, row.index, rd_flag, out));
+    DPP_CALL_F(fn, dev_id, "dpp_stat_ppu_cnt_get", dpp_stat_ppu_cnt_get(dev_id, 0, row.index, rd_flag, out));
     if (rd_flag == 0 && (out[0] != 0 || out[1] != 0)) PLIX_COMM_PRINT(line, row.index, out[0], out[1], row.text);
   }
-  (void)fn;
   return 0;
 }
 
