@@ -235,8 +235,8 @@ u32 run_steps(const char *fn, u32 dev_id, u32 port, std::span<const Step> steps)
 }
 
 u32 reg_rd(const char *fn, u32 dev_id, u32 reg, u32 m, u32 n, u32 *word) {
-  u32 f[2] = {0, 0};
-  const u32 rc = dpp_reg_read(dev_id, reg, m, n, f);
+  u32 f[1] = {0};
+  const u32 rc = dpp_comm::read_row(dev_id, reg, m, n, f);
   if (rc != 0) return fail(__LINE__, fn, "dpp_reg_read", dev_id, rc);
   *word = f[0];
   return 0;

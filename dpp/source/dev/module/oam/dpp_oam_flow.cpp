@@ -69,9 +69,9 @@ u32 slot_set(const char *func, u32 dev_id, u32 index, const u32 tx[3], FlowField
 }
 
 // Reads the 1906 row, then the 1908 row, of a slot.
-u32 slot_get(const char *func, u32 dev_id, u32 index, u32 ctrl[8], u32 tx[3]) {
-  if (u32 rc = dpp_comm::reg_rd(DPP_OAM_PATH, __LINE__, func, dev_id, kRegFlowCtrl, index, ctrl)) return rc;
-  return dpp_comm::reg_rd(DPP_OAM_PATH, __LINE__, func, dev_id, kRegTxCfg, index, tx);
+u32 slot_get(const char *func, u32 dev_id, u32 index, u32 (&ctrl)[8], u32 (&tx)[3]) {
+  if (u32 rc = dpp_comm::reg_rd_row(DPP_OAM_PATH, __LINE__, func, dev_id, kRegFlowCtrl, index, ctrl)) return rc;
+  return dpp_comm::reg_rd_row(DPP_OAM_PATH, __LINE__, func, dev_id, kRegTxCfg, index, tx);
 }
 
 }  // namespace
