@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dbg_test_util.h"
+#include "dpp_diag_shell.h"
 #include "dpp_ppu_diag.h"
 
 namespace {

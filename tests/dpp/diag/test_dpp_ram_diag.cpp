@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "dpp_diag_shell.h"
 #include "dpp_oam.h"
 #include "dpp_ram_diag.h"
 #include "dpp_se_drv.h"
@@ -321,6 +323,33 @@ TEST_F(RamDiagTest, TcamResultMismatchIsAFailure) {
   EXPECT_EQ(diag_dpp_pp_ram_check(0, 1, 0), 0x73020u);
   EXPECT_NE(traces().find("diag_dpp_pp_ram_check Call dpp_pktrx_tcam_result_ram_check Fail!"), std::string::npos);
   EXPECT_TRUE(npsdk::mem_peek(0, DPP_OAM_TBL_INT1, 0).empty());
+}
+
+// The key check's failing call is traced with the device; the result check's
+// without it, at the line of the failing call (not a helper's).
+TEST_F(RamDiagTest, TcamCallFailureBanners) {
+  auto banner = [](const std::string &callee) -> npsdk::Line {
+    for (const npsdk::Line &l : npsdk::captured())
+      if (l.text.find("Call " + callee + " Fail!") != std::string::npos) return l;
+    return {};
+  };
+  npsdk::ppu_fail("dpp_pktrx_xytcam_key_get", 0x61);
+  EXPECT_EQ(dpp_pktrx_tcam_xytcam_ram_check(3), 0x61u);
+  const npsdk::Line key = banner("dpp_pktrx_xytcam_key_get");
+  EXPECT_EQ(key.dev, std::optional<u32>(3));
+  EXPECT_NE(key.text.find("dpp_pktrx_tcam_xytcam_ram_check Call"), std::string::npos) << key.text;
+
+  npsdk::fake::fail("dpp_pktrx_tcam_table_get_to_xydata", 1, 0x62);
+  EXPECT_EQ(dpp_pktrx_tcam_result_ram_check(3), 0x62u);
+  npsdk::fake::fail("dpp_pktrx_ind_cmd_reg_set", 1, 0x63);
+  EXPECT_EQ(dpp_pktrx_tcam_result_ram_check(3), 0x63u);
+  const npsdk::Line data = banner("dpp_pktrx_tcam_table_get_to_xydata");
+  const npsdk::Line cmd = banner("dpp_pktrx_ind_cmd_reg_set");
+  EXPECT_EQ(data.dev, std::nullopt);
+  EXPECT_EQ(cmd.dev, std::nullopt);
+  // Two calls on two lines: two different lines in the banners.
+  auto line_of = [](const std::string &t) { return t.substr(0, t.find('[')); };
+  EXPECT_NE(line_of(data.text), line_of(cmd.text)) << data.text << cmd.text;
 }
 
 TEST_F(RamDiagTest, TcamKeyCheckComparesXAndYAndFailsOnAStuckBit) {

@@ -217,6 +217,8 @@ u32 dpp_dbg_bp_real_instr_set(u32 dev_id, u32 cluster_id, u32 pc) {
   return 0;
 }
 
+}  // extern "C"
+
 namespace {
 // Moves one ME of a cluster through a driver call taking the one-hot ME mask.
 u32 me_move(u32 dev_id, u32 cluster_id, u32 me_id, u32 (*driver)(u32, u32, u32), const char *callee) {
@@ -228,6 +230,8 @@ u32 me_move(u32 dev_id, u32 cluster_id, u32 me_id, u32 (*driver)(u32, u32, u32),
 }
 }  // namespace
 
+extern "C" {
+
 u32 dpp_dbg_setp_execute(u32 dev_id, u32 cluster_id, u32 me_id) {
   return me_move(dev_id, cluster_id, me_id, dpp_ppu_me_step_set, "dpp_ppu_me_step_set");
 }
@@ -235,6 +239,8 @@ u32 dpp_dbg_setp_execute(u32 dev_id, u32 cluster_id, u32 me_id) {
 u32 dpp_dbg_continue_execute(u32 dev_id, u32 cluster_id, u32 me_id) {
   return me_move(dev_id, cluster_id, me_id, dpp_ppu_me_continue_set, "dpp_ppu_me_continue_set");
 }
+
+}  // extern "C"
 
 namespace {
 // Hands the cluster the instruction under the trap, then moves the ME on.
@@ -255,6 +261,8 @@ u32 step(u32 dev_id, u32 cluster_id, u32 me_id, bool into) {
   return 0;
 }
 }  // namespace
+
+extern "C" {
 
 u32 dpp_dbg_step_into(u32 dev_id, u32 cluster_id, u32 me_id) { return step(dev_id, cluster_id, me_id, true); }
 u32 dpp_dbg_step_over(u32 dev_id, u32 cluster_id, u32 me_id) { return step(dev_id, cluster_id, me_id, false); }
