@@ -177,7 +177,7 @@ int spm_port_delay_time_clr(uint32_t phyport);
 int spm_port_link_chg_cb_register(spm_link_chg_fn func);
 int spm_port_link_chg_cb_unregister(spm_link_chg_fn func);
 int spm_synce_recovery_port_select(uint32_t phyport);
-int qy_phyport_to_pnlid(uint32_t phyport, uint32_t *pnlid);
+int qy_phyport_to_pnlid(uint8_t phyport, uint8_t *pnlid);
 
 // ---- debug wrappers ----
 int spm_port_cap_get_tiny(uint32_t phyport);

@@ -463,6 +463,8 @@ int spm_autoneg_thread_start(spm_pannel_info &p)
     return 0;
 }
 
+uint32_t spm_autoneg_running(void) { return g_running.load(); }
+
 void spm_autoneg_stop_threads(void)
 {
     g_stop.store(true);

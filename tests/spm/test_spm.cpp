@@ -2,6 +2,7 @@
 // panel table, link reports, SyncE and the port API on the simulated card.
 #include "spm_fixture.h"
 
+#include <type_traits>
 #include <unistd.h>
 
 using namespace spm_test;
@@ -384,6 +385,46 @@ TEST_F(SpmBringUp, PortCfgTinyFirstChangesTheQuadsMode)
     EXPECT_EQ(t.size() - t.find('.') - 1, 6u) << t;
 }
 
+// Whatever multi-lane mode quad 2's register holds, ports 8 and 9 are
+// configured and keep the settings of their lanes' own MACs.
+TEST_F(SpmBringUp, QuadTwoPortsKeepTheirMacSettingsFromAMultiLaneMode)
+{
+    g_serdes_bypass.store(1);
+    default_table();
+    for (uint32_t mode : {1u, 2u, 3u, 7u}) {
+        for (uint32_t port : {8u, 9u}) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + ", port " + std::to_string(port));
+            sim_regs_set(0, pcs_mode_addr(2), mode);
+            ASSERT_EQ(CmdkMacMaxFrameSet(0, port, 9000, 9000), 0u);
+            T_CMDK_MAC_FLOW_CTL fc{};
+            fc.ucRxFcMode = 1;
+            fc.usPauseTime[3] = 0x321;
+            ASSERT_EQ(CmdkMacFlowCtrlSet(0, port, &fc), 0u);
+            std::string out = out_of([&] { EXPECT_EQ(spm_port_cfg_tiny(port, 0x40, 0x4, 0), 0); });
+            EXPECT_EQ(out.find("error"), std::string::npos) << out;
+            uint32_t cur = 9;
+            EXPECT_EQ(CmdkPcsPortModeGet(0, 2, &cur), 0);
+            EXPECT_EQ(cur, 0u);
+            uint32_t rx = 0, tx = 0, sp = 0, fec = 0;
+            EXPECT_EQ(CmdkMacMaxFrameGet(0, port, &rx, &tx), 0u);
+            EXPECT_EQ(rx, 9000u);
+            EXPECT_EQ(CmdkMacSpeedFecGet(0, port, &sp, &fec), 0u);
+            EXPECT_EQ(sp, 6u);
+            T_CMDK_MAC_FLOW_CTL back{};
+            EXPECT_EQ(CmdkMacFlowCtrlGet(0, port, &back), 0u);
+            EXPECT_EQ(back.ucRxFcMode, 1);
+            EXPECT_EQ(back.usPauseTime[3], 0x321);
+        }
+    }
+    // The port's start-up configuration goes the same way.
+    sim_regs_set(0, pcs_mode_addr(2), 1);
+    std::string out = out_of([] { EXPECT_EQ(spm_port_init(8), 0); });
+    EXPECT_EQ(out.find("error"), std::string::npos) << out;
+    uint32_t sp = 0, fec = 0;
+    EXPECT_EQ(CmdkMacSpeedFecGet(0, 8, &sp, &fec), 0u);
+    EXPECT_EQ(sp, 6u);
+}
+
 // ---- link state, callbacks, SyncE ----
 
 struct cb_log {
@@ -567,11 +608,23 @@ TEST_F(SpmApi, PortChecksTable)
             EXPECT_NE(out.find(std::string("Parm Check Error, [") + c.null_text + "]\n"), std::string::npos) << c.name;
         }
     }
-    uint32_t id = 0;
-    std::string out = out_of([&] { EXPECT_EQ(qy_phyport_to_pnlid(1, &id), -1); });
+}
+
+// The panel id is one byte: a caller's neighbouring bytes stay as they were.
+TEST_F(SpmApi, PanelIdIsOneByte)
+{
+    static_assert(std::is_same_v<decltype(&qy_phyport_to_pnlid), int (*)(uint8_t, uint8_t *)>);
+    uint8_t id[2] = {0xEE, 0xEE};
+    std::string out = out_of([&] { EXPECT_EQ(qy_phyport_to_pnlid(1, id), -1); });
     EXPECT_NE(out.find("phyport 1 invalid\n"), std::string::npos);
-    EXPECT_EQ(qy_phyport_to_pnlid(9, &id), 0);
-    EXPECT_EQ(id, 2u);
+    out = out_of([&] { EXPECT_EQ(qy_phyport_to_pnlid(10, id), -1); });
+    EXPECT_NE(out.find("Parm Check Error, [phyport >= SPM_LANE_NUM]\n"), std::string::npos);
+    out = out_of([&] { EXPECT_EQ(qy_phyport_to_pnlid(9, nullptr), -1); });
+    EXPECT_NE(out.find("Parm Check Error, [pnlid == NULL]\n"), std::string::npos);
+    EXPECT_EQ(id[0], 0xEE);
+    EXPECT_EQ(qy_phyport_to_pnlid(9, id), 0);
+    EXPECT_EQ(id[0], 2u);
+    EXPECT_EQ(id[1], 0xEE);
 }
 
 TEST_F(SpmApi, CapCfgAndLinkRecords)
