@@ -10,6 +10,8 @@
 // registration.
 #pragma once
 
+#include "pub_user.h"
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -43,11 +45,7 @@
 
 // A lock that waits on the platform clock: under the simulated card the
 // virtual time keeps moving while a thread waits for a port's lock.
-struct spm_lock {
-    std::mutex m;
-    void lock();
-    void unlock() { m.unlock(); }
-};
+using spm_lock = PubClockMutex;
 
 struct spm_link_info {
     uint64_t phytype;
