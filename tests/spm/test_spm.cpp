@@ -484,6 +484,44 @@ TEST_F(SpmLink, LinkTests)
     EXPECT_EQ(count_of(out, "phyport 9: pcs link cdr RxStat 0\n"), 2u);
 }
 
+// The PCS up and the MAC clean: only RX status 3 (signal and CDR in its
+// window) lets the SerDes step pass; 1 and 2 stop both tests there.
+TEST_F(SpmLink, LinkNeedsRxStatusThree)
+{
+    struct row {
+        const char *name;
+        std::function<void()> lane;
+        uint32_t rx_stat;
+    } rows[] = {
+        {"signal, CDR out of its window", [] { sim_sds_cdr_script(9, {100}); }, 1},
+        {"CDR in its window, no signal",
+         [] {
+             sim_sds_poke(9, 0x430944, 20);    // peak target
+             sim_sds_poke(9, 0x430958, 127);   // gain at its top, peak 0 below the target
+         },
+         2},
+        {"signal and CDR", [] {}, 3},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.name);
+        sim_sds_reset();
+        run_9_at_25g();
+        r.lane();
+        uint32_t stat = 9;
+        ASSERT_EQ(CmdkSerdesLaneGetRxStat(0, 9, &stat), 0);
+        ASSERT_EQ(stat, r.rx_stat);
+        g_dbg_print.store(1);
+        std::string out = out_of([&] {
+            EXPECT_EQ(is_phyport_linkup(9), r.rx_stat == 3 ? 1 : 0);
+            EXPECT_EQ(is_phyport_pcs_linkup(9), r.rx_stat == 3 ? 1 : 0);
+        });
+        g_dbg_print.store(0);
+        std::string line = "phyport 9: pcs link cdr RxStat " + std::to_string(r.rx_stat) + "\n";
+        EXPECT_EQ(count_of(out, line), r.rx_stat == 3 ? 0u : 2u) << out;
+        EXPECT_EQ(out.find("cdr unLock"), std::string::npos) << out;
+    }
+}
+
 TEST_F(SpmLink, ReportsCallbacksAndSyncE)
 {
     run_9_at_25g();
