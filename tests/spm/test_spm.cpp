@@ -342,6 +342,47 @@ TEST_F(SpmBringUp, QuadTwoModeChangeTouchesLanesEightAndNineOnly)
     EXPECT_EQ(attr("spm_clkrst_mac"), "9 1");
 }
 
+// The bring-up of one port in its fixed order: loopback off, the MACs off,
+// (a new port mode,) the PCS lanes off, the SerDes lanes, the PCS lanes,
+// the MAC's speed and FEC, frame size, flow control and 1588, the flow token,
+// the MAC on last.
+const std::vector<std::string> kPortSettings = {"mac.ctrl", "mac.1588", "mac.frame", "mac.ctrl", "mac.fc",
+                                                "mac.ctrl", "mac.fc",   "mac.1588",  "pcs.token", "mac.en"};
+const std::vector<std::string> kLoopbackOff = {"pcs.token", "pcs.path", "pcs.loop", "pcs.path", "pcs.token"};
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> out;
+    for (const auto &p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+TEST_F(SpmBringUp, StepsInOrder)
+{
+    default_table();
+    T_CMDK_PORT_CFG c = port_cfg(9, 0x40, 0x4, 0);
+    size_t mark = sim_regs_log().size();
+    ASSERT_EQ(cmdk_port_cfg(9, &c), 0);
+    EXPECT_EQ(steps(mark), joined({kLoopbackOff,
+                                   {"mac.en", "pcs.token", "pcs.path", "sds", "pcs.token", "pcs.path", "pcs.cfg",
+                                    "pcs.path", "pcs.ber"},
+                                   kPortSettings}));
+
+    // Quad 2 out of a 2-lane mode: the mode is written between the MACs and
+    // the PCS lanes going off, and again (with its 4-lane speed) by the lane's
+    // PCS configuration.
+    g_serdes_bypass.store(1);
+    sim_regs_set(0, pcs_mode_addr(2), 1);
+    c = port_cfg(8, 0x40, 0x4, 0);
+    mark = sim_regs_log().size();
+    ASSERT_EQ(cmdk_port_cfg(8, &c), 0);
+    EXPECT_EQ(steps(mark), joined({kLoopbackOff,
+                                   {"mac.en", "pcs.mode", "pcs.token", "pcs.path", "pcs.token", "pcs.path", "pcs.cfg",
+                                    "pcs.mode", "pcs.cfg", "pcs.path", "pcs.ber"},
+                                   kPortSettings}));
+}
+
 TEST_F(SpmBringUp, LaneConfigurationWithFirmwareAndPll)
 {
     default_table();
@@ -803,7 +844,16 @@ TEST_F(SpmApi, MacStatsCopiesAllCounters)
 TEST_F(SpmApi, PortInitConfiguresTheHighestSpeed)
 {
     spm_pannel_info &p = g_pannel_info.port[9];
+    size_t mark = sim_regs_log().size();
     std::string out = out_of([] { EXPECT_EQ(spm_port_init(9), 0); });
+    // The bring-up, then loopback off and the MAC defaults inside the
+    // bracket (MAC off, PCS lanes off and on ... MAC as it was).
+    EXPECT_EQ(steps(mark), joined({kLoopbackOff,
+                                   {"mac.en", "pcs.token", "pcs.path", "pcs.token", "pcs.path", "pcs.cfg", "pcs.path",
+                                    "pcs.ber"},
+                                   kPortSettings, kLoopbackOff,
+                                   {"mac.en", "pcs.token", "pcs.path", "pcs.token", "mac.frame", "mac.ctrl", "mac.fc",
+                                    "mac.ctrl", "mac.fc", "mac.1588", "mac.en"}}));
     EXPECT_NE(out.find("phyport 9, link 0, speed 0x0, fec 0x0\n"), std::string::npos);
     EXPECT_EQ(p.speed_cfg.load(), 0x64u);
     EXPECT_EQ(p.cfg_flag.load(), 0);
@@ -951,8 +1001,13 @@ TEST_F(SpmAutoneg, LinkUpFlapAndSteadyState)
 TEST_F(SpmAutoneg, DisabledPortIsSwitchedOff)
 {
     ASSERT_EQ(spm_port_enable_set(0, 0), 0);
+    for (uint32_t l = 0; l < 4; ++l)
+        SerdesLaneCfgValid(0, l);
+    size_t mark = sim_regs_log().size();
     std::string out = cycle(0);
     EXPECT_NE(out.find("phyport 0: port disable\n"), std::string::npos);
+    // The MAC first, then the PCS lanes (flow token before paths), then the SerDes lanes.
+    EXPECT_EQ(steps(mark), (std::vector<std::string>{"mac.en", "pcs.token", "pcs.path", "sds"}));
     uint32_t en = 1;
     EXPECT_EQ(CmdkMacEnableGet(0, 0x10000, &en), 0u);
     EXPECT_EQ(en, 0u);
