@@ -51,9 +51,21 @@ static int tools_ioctl(qytool_cmd_ctx *ctx, jvqy_tools_msg *msg)
 
 int jvqy_tools_send_msg(qytool_cmd_ctx *ctx, jvqy_tools_msg *msg)
 {
+    uint16_t received;
+    return jvqy_tools_send_msg_rx(ctx, msg, &received);
+}
+
+int jvqy_tools_send_msg_rx(qytool_cmd_ctx *ctx, jvqy_tools_msg *msg, uint16_t *received)
+{
+    *received = 0;
     if (ctx->dev_kind != QYTOOL_DEV_NIC) {
+        // The message keeps its buffer size on this road; the channel tells
+        // how much of the buffer the answer filled.
         uint16_t size = msg->reply_len;
-        return qytool_barch_send_sync(JVQY_TOOLS_MODULE, msg->payload, msg->payload_len, msg->reply, &size);
+        int ret = qytool_barch_send_sync(JVQY_TOOLS_MODULE, msg->payload, msg->payload_len, msg->reply, &size);
+        if (ret == 0)
+            *received = size;
+        return ret;
     }
 
     jvqy_tools_result result;
@@ -75,6 +87,9 @@ int jvqy_tools_send_msg(qytool_cmd_ctx *ctx, jvqy_tools_msg *msg)
     if (code == 6 || code == -8)
         printf("qytools_err: [%s][%d] BAR MSG OR VQ MSG ERR: time out, bar_or_vq_chan_ret = %d!\n", __func__,
                __LINE__, code);
+    // The driver writes the answer's length into the header.
+    if (code == 0)
+        *received = msg->reply_len;
     return code;
 }
 

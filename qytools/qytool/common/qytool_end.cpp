@@ -1,0 +1,80 @@
+// The end of the process. Only the main thread ends it: the timer and the
+// receive threads ask for the end with their status and stop there, and the
+// main thread, waiting for the card's answers or between its own waits,
+// runs the command's finisher (files closed, the fd lock released) and exits.
+// So nothing the main thread still uses is torn down under it by a thread
+// that happened to see the last event.
+#include "qytool.h"
+
+#include "qy_platform.h"
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <thread>
+
+namespace {
+
+std::atomic<bool> g_main_marked{false};
+std::thread::id g_main_id;
+std::atomic<bool> g_end_requested{false};
+std::atomic<int> g_end_status{0};
+std::atomic<qytool_finish_fn> g_finisher{nullptr};
+
+// How often the waiting main thread looks for a request.
+constexpr uint64_t kEndPollUs = 20000;
+
+bool on_main_thread()
+{
+    return !g_main_marked.load() || std::this_thread::get_id() == g_main_id;
+}
+
+[[noreturn]] void finish_and_exit(int status)
+{
+    if (qytool_finish_fn fn = g_finisher.exchange(nullptr))
+        fn(status);
+    fflush(stdout);
+    exit(status);
+}
+
+} // namespace
+
+void qytool_main_thread_mark(void)
+{
+    g_main_id = std::this_thread::get_id();
+    g_main_marked.store(true);
+}
+
+void qytool_finisher_set(qytool_finish_fn fn) { g_finisher.store(fn); }
+
+bool qytool_end_requested(void) { return g_end_requested.load(); }
+
+void qytool_end(int status)
+{
+    if (on_main_thread()) {
+        // A status another thread asked for first is the command's result.
+        finish_and_exit(g_end_requested.load() ? g_end_status.load() : status);
+    }
+    bool expected = false;
+    if (!g_end_requested.load()) {
+        g_end_status.store(status);
+        g_end_requested.compare_exchange_strong(expected, true);
+    }
+    // This thread's work is over: it waits for the main thread to end the process.
+    qyp_wait_forever();
+    abort();   // not reached: the platform's wait does not return
+}
+
+void qytool_end_check(void)
+{
+    if (g_end_requested.load())
+        finish_and_exit(g_end_status.load());
+}
+
+void qytool_end_wait(void)
+{
+    for (;;) {
+        qytool_end_check();
+        qyp_sleep_us(kEndPollUs);
+    }
+}
