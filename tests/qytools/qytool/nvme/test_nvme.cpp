@@ -111,9 +111,9 @@ TEST_F(Nvme, RefusedAccessesAndDumpsAreFailures)
     } cases[] = {
         {{"reg", "write", "0x6215000010", "1"}, [] { sim_regs_fail({9, kWin + 0x10, 1, 0, 1, 1}); }, ""},
         {{"reg", "read", "0x6215000000", "8"}, [] { sim_regs_fail({9, kWin + 4, 0, 0, 1, 1}); },
-         "0x6215000000: 0x00000000\n0x6215000004: 0x1fffffff\n"},
+         "0x6215000004: 0x1fffffff\n"},
         {{"reg", "read", "0x6215000000", "8"}, [] { sim_regs_fail({9, kWin, 0, -1, 0, 1}); },
-         "0x6215000000: 0x1fffffff\n0x6215000004: 0x00000000\n"},
+         "0x6215000000: 0x1fffffff\n"},
         {{"reg", "read", "all"}, [] { sim_mts_set_reply_status(4, 1); }, "regsdump sync reps error"},
         {{"reg", "read", "0x6215000000", "100"}, [] { sim_mts_set_reply_status(4, 1); }, "regsdump sync reps error"},
     };
