@@ -3,26 +3,37 @@
 // main thread, waiting for the card's answers or between its own waits,
 // runs the command's finisher (files closed, the fd lock released) and exits.
 // So nothing the main thread still uses is torn down under it by a thread
-// that happened to see the last event.
+// that happened to see the last event. A main thread that sits in the shell
+// waiting for a line is woken by a signal, which ends the line.
 #include "qytool.h"
 
+#include "qy_lineedit.h"
 #include "qy_platform.h"
 
 #include <atomic>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <pthread.h>
 #include <thread>
 
 namespace {
 
 std::atomic<bool> g_main_marked{false};
 std::thread::id g_main_id;
+pthread_t g_main_thread;
 std::atomic<bool> g_end_requested{false};
 std::atomic<int> g_end_status{0};
 std::atomic<qytool_finish_fn> g_finisher{nullptr};
 
-// How often the waiting main thread looks for a request.
+// How often the waiting main thread looks for a request, and how often a
+// parked thread wakes the main thread until it has ended the process.
 constexpr uint64_t kEndPollUs = 20000;
+constexpr uint64_t kEndNudgeUs = 100000;
+// Interrupts the main thread's wait for a line of the shell.
+constexpr int kEndSignal = SIGUSR2;
+
+void end_signal_arrived(int) {}
 
 bool on_main_thread()
 {
@@ -42,6 +53,15 @@ bool on_main_thread()
 void qytool_main_thread_mark(void)
 {
     g_main_id = std::this_thread::get_id();
+    g_main_thread = pthread_self();
+    // Without SA_RESTART: the shell's blocked read returns, and the line
+    // editor asks whether the end was requested.
+    struct sigaction sa {};
+    sa.sa_handler = end_signal_arrived;
+    sigemptyset(&sa.sa_mask);
+    if (sigaction(kEndSignal, &sa, nullptr) != 0)
+        printf("qytools_err: [%s][%d] sigaction failed!\n", __func__, __LINE__);
+    linenoiseSetInterruptCheck([] { return g_end_requested.load(); });
     g_main_marked.store(true);
 }
 
@@ -60,9 +80,12 @@ void qytool_end(int status)
         g_end_status.store(status);
         g_end_requested.compare_exchange_strong(expected, true);
     }
-    // This thread's work is over: it waits for the main thread to end the process.
-    qyp_wait_forever();
-    abort();   // not reached: the platform's wait does not return
+    // This thread's work is over: it waits for the main thread to end the
+    // process, waking it now and then in case it waits for a line of the shell.
+    for (;;) {
+        pthread_kill(g_main_thread, kEndSignal);
+        qyp_sleep_us(kEndNudgeUs);
+    }
 }
 
 void qytool_end_check(void)
