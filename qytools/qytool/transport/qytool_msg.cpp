@@ -173,7 +173,8 @@ int qytool_pcieid_send_ostype_get(qytool_cmd_ctx *ctx, uint32_t pcie_id)
     uint32_t req[2] = {0, pcie_id};
     memcpy(msg->payload, req, sizeof req);
 
-    int ret = jvqy_tools_send_msg(ctx, msg.get());
+    uint16_t received = 0;
+    int ret = jvqy_tools_send_msg_rx(ctx, msg.get(), &received);
     if (ret != 0) {
         if (ctx->dev_kind != QYTOOL_DEV_BDF)
             printf("qytools_err: [%s][%d] jvqy_tools_send_msg failed, ret=%d!\n", __func__, __LINE__, ret);
@@ -184,7 +185,8 @@ int qytool_pcieid_send_ostype_get(qytool_cmd_ctx *ctx, uint32_t pcie_id)
     memcpy(&status, answer, 2);
     memcpy(&os_type, answer + 2, 2);
     memcpy(&echoed, answer + 4, 4);
-    if (status == 0 && echoed == qytool_dev_pcieid) {
+    // A cleared answer would read as a success: the whole answer must have come.
+    if (received >= sizeof answer && status == 0 && echoed == qytool_dev_pcieid) {
         qytool_qy_os_type.store(os_type);
         return 0;
     }
