@@ -104,6 +104,8 @@ int do_gset(qytool_cmd_ctx *ctx);
 typedef void (*qytool_finish_fn)(int status);
 void qytool_main_thread_mark(void);
 void qytool_finisher_set(qytool_finish_fn fn);
+// Around the shell: while in it, a request for the end wakes the main thread.
+void qytool_main_in_shell(bool in_shell);
 [[noreturn]] void qytool_end(int status);
 bool qytool_end_requested(void);
 void qytool_end_check(void);

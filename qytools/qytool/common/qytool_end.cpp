@@ -11,6 +11,7 @@
 #include "qy_platform.h"
 
 #include <atomic>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -22,9 +23,13 @@ namespace {
 std::atomic<bool> g_main_marked{false};
 std::thread::id g_main_id;
 pthread_t g_main_thread;
-std::atomic<bool> g_end_requested{false};
-std::atomic<int> g_end_status{0};
+// The status asked for first; kNoEnd until someone asks.
+constexpr int kNoEnd = INT_MIN;
+std::atomic<int> g_end_status{kNoEnd};
 std::atomic<qytool_finish_fn> g_finisher{nullptr};
+// Whether the main thread is in the shell, where a signal may end its wait
+// for a line; elsewhere its calls are left uninterrupted.
+std::atomic<bool> g_main_in_shell{false};
 
 // How often the waiting main thread looks for a request, and how often a
 // parked thread wakes the main thread until it has ended the process.
@@ -61,37 +66,38 @@ void qytool_main_thread_mark(void)
     sigemptyset(&sa.sa_mask);
     if (sigaction(kEndSignal, &sa, nullptr) != 0)
         printf("qytools_err: [%s][%d] sigaction failed!\n", __func__, __LINE__);
-    linenoiseSetInterruptCheck([] { return g_end_requested.load(); });
+    linenoiseSetInterruptCheck(qytool_end_requested);
     g_main_marked.store(true);
 }
 
 void qytool_finisher_set(qytool_finish_fn fn) { g_finisher.store(fn); }
 
-bool qytool_end_requested(void) { return g_end_requested.load(); }
+void qytool_main_in_shell(bool in_shell) { g_main_in_shell.store(in_shell); }
+
+bool qytool_end_requested(void) { return g_end_status.load() != kNoEnd; }
 
 void qytool_end(int status)
 {
-    if (on_main_thread()) {
-        // A status another thread asked for first is the command's result.
-        finish_and_exit(g_end_requested.load() ? g_end_status.load() : status);
-    }
-    bool expected = false;
-    if (!g_end_requested.load()) {
-        g_end_status.store(status);
-        g_end_requested.compare_exchange_strong(expected, true);
-    }
+    int first = kNoEnd;
+    // A status another thread asked for first is the command's result.
+    if (!g_end_status.compare_exchange_strong(first, status))
+        status = first;
+    if (on_main_thread())
+        finish_and_exit(status);
     // This thread's work is over: it waits for the main thread to end the
     // process, waking it now and then in case it waits for a line of the shell.
     for (;;) {
-        pthread_kill(g_main_thread, kEndSignal);
+        if (g_main_in_shell.load())
+            pthread_kill(g_main_thread, kEndSignal);
         qyp_sleep_us(kEndNudgeUs);
     }
 }
 
 void qytool_end_check(void)
 {
-    if (g_end_requested.load())
-        finish_and_exit(g_end_status.load());
+    int status = g_end_status.load();
+    if (status != kNoEnd)
+        finish_and_exit(status);
 }
 
 void qytool_end_wait(void)

@@ -224,7 +224,9 @@ int qytool_main(int argc, char **argv)
 {
     HalPcsRegBaseSet(0, 0, 0x100000, 0x500000);
     qytool_init(argc, argv);
+    qytool_main_in_shell(true);
     ushell_main(argc, argv);
+    qytool_main_in_shell(false);
     // A command whose answers are still arriving as card events ends once
     // its silence callback or an event handler asks for the end; leaving now
     // would lose those answers.

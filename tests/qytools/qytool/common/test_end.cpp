@@ -38,7 +38,9 @@ TEST(QytoolEnd, AThreadAsksAndTheMainThreadEndsTheProcessEvenFromTheShell)
             usleep(100000);
             qytool_end(3);
         }).detach();
+        qytool_main_in_shell(true);
         ushell_main(0, nullptr);
+        qytool_main_in_shell(false);
         printf("shell left\n");
         qytool_end_wait();
     });
