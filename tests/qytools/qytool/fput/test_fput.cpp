@@ -170,7 +170,11 @@ TEST_F(Fput, ALongPutOutlastsTheSilenceWatch)
     for (const auto &c : cases) {
         qy_temp_dir d;
         qy_write_file(d / "big.bin", data);
-        auto r = qy_run_qytool(c.words, "", d.path(), expect_at_exit(c.at_end, md5_real));
+        // No journal of the 6,500 requests: only what the card holds at the end counts here.
+        auto r = qy_run_qytool(c.words, "", d.path(), expect_at_exit(c.at_end, [] {
+                                   md5_real();
+                                   sim_script().journal_path.clear();
+                               }));
         EXPECT_EQ(r.status, 0) << c.words[2] << "\n" << r.out.substr(0, 2000);
         EXPECT_TRUE(has(r.out, "CARD HOLDS THE BYTES")) << c.words[2];
         EXPECT_FALSE(has(r.out, "no answer from the card")) << c.words[2];
