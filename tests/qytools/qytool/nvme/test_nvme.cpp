@@ -413,6 +413,12 @@ TEST_F(Nvme, CaptureRequest)
     EXPECT_EQ(r.status, 1);
     for (const auto &q : r.requests)
         EXPECT_NE(q.payload[0], 16);
+
+    // An answer that holds no status is not an acceptance.
+    r = run({"cap", dir / "cap.txt"}, [] { sim_script().reply_cut[16] = 0; });
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("datacap send failed!\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("datacap send success"), std::string::npos) << r.out;
 }
 
 } // namespace
