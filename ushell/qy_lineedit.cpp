@@ -53,12 +53,19 @@ bool write_all(int fd, std::string_view s) {
     return true;
 }
 
-// One byte from the terminal; false at end of input or on a read error.
+std::atomic<linenoiseInterruptCheck *> g_interrupt_check{nullptr};
+
+// One byte from the terminal; false at end of input, on a read error, or on
+// a signal once the interrupt check says the line is over.
 bool read_key(int fd, char &c) {
     for (;;) {
         ssize_t n = ::read(fd, &c, 1);
         if (n == 1) return true;
-        if (n < 0 && errno == EINTR) continue;
+        if (n < 0 && errno == EINTR) {
+            linenoiseInterruptCheck *check = g_interrupt_check.load();
+            if (check && check()) return false;
+            continue;
+        }
         return false;
     }
 }
@@ -463,6 +470,8 @@ void linenoiseSetCompletionCallback(linenoiseCompletionCallback *fn) {
 }
 
 void linenoiseSetHintsCallback(linenoiseHintsCallback *fn) { qy_lineedit::g_hints_cb = fn; }
+
+void linenoiseSetInterruptCheck(linenoiseInterruptCheck *fn) { qy_lineedit::g_interrupt_check.store(fn); }
 
 void linenoiseAddCompletion(linenoiseCompletions *lc, const char *str) {
     lc->cvec.emplace_back(str);

@@ -25,6 +25,11 @@ using linenoiseCompletionCallback = void(const char *buf, linenoiseCompletions *
 using linenoiseHintsCallback = const char *(const char *buf, int *color, int *bold);
 
 void linenoiseSetCompletionCallback(linenoiseCompletionCallback *fn);
+// Asked when a signal interrupts the wait for a key: true ends the line as a
+// read error would (linenoise gives nullptr). The program uses it to leave
+// the shell when it is about to end.
+using linenoiseInterruptCheck = bool();
+void linenoiseSetInterruptCheck(linenoiseInterruptCheck *fn);
 void linenoiseSetHintsCallback(linenoiseHintsCallback *fn);
 void linenoiseAddCompletion(linenoiseCompletions *lc, const char *str);
 

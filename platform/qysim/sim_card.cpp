@@ -346,7 +346,7 @@ int sim_ioctl(int fd, unsigned long request, void *arg)
     sim_fw_answer ans;
     const sim_card_script &sc = S().script;
     bool not_done, forced;
-    int32_t forced_code;
+    int32_t forced_code, cut;
     {
         std::lock_guard<std::mutex> g(vclock::lock());
         S().journal.push_back(req);
@@ -354,12 +354,16 @@ int sim_ioctl(int fd, unsigned long request, void *arg)
         not_done = sc.relay_not_done;
         forced = sc.channel_code_set;
         forced_code = sc.channel_code;
+        auto c = payload_len >= 4 && module == 39 ? sc.reply_cut.find(rd32(msg + 40)) : sc.reply_cut.end();
+        cut = c == sc.reply_cut.end() ? -1 : c->second;
     }
     if (forced)
         ans.code = forced_code;
     else if (!not_done)
         sim_fw_dispatch(req, ans);
     size_t n = std::min<size_t>(ans.reply.size(), reply_cap);
+    if (cut >= 0)
+        n = std::min<size_t>(n, size_t(cut));
     if (reply && n)
         std::memcpy(reply, ans.reply.data(), n);
     wr16(msg + 32, uint16_t(n));
@@ -411,7 +415,13 @@ ssize_t sim_nl_recv(int fd, void *buf, size_t len, uint32_t *sender)
     return ssize_t(n);
 }
 
-const char *sim_sys_root() { return S().script.sys_root.c_str(); }
+const char *sim_sys_root()
+{
+    // Every system path the toolkit resolves passes here: the kernel's side
+    // of what it wrote last has happened by then.
+    sim_reset_kernel_settle();
+    return S().script.sys_root.c_str();
+}
 const char *sim_log_dir() { return S().script.log_dir.c_str(); }
 
 int sim_run_program(const char *const argv[], std::string *out)

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -59,6 +60,9 @@ struct sim_card_script {
     bool relay_not_done = false;               // done flag left 0
     bool channel_code_set = false;             // answer with this code, firmware not reached
     int32_t channel_code = 0;
+    // By payload type (first u32) of module-39 requests: the driver answers
+    // at most this many bytes of the firmware's answer.
+    std::map<uint32_t, uint16_t> reply_cut;
 
     // Driver operations 3 (virtual-function state) and 4 (phy port number)
     bool vf_status_done = true;                // done flag of a valid op 3

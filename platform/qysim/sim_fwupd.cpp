@@ -123,17 +123,16 @@ void sim_fw_fwupd(const sim_request &req, sim_fw_answer &ans)
             fw_event(4, 3, 0, 0, 0, d);
     } else if (cmd >= 32 && cmd < 64 && p.size() >= 12) {   // update request: erase
         U().entry_mtd[uint8_t(cmd - 32)] = p[1];
-        bool fail = U().erase_fails_sent < s.erase_fail;
-        if (fail)
-            U().erase_fails_sent++;
+        // The reports of failed erases still owed, one after the other; the
+        // card tries again by itself after each and finally reports "done".
+        uint32_t fails = s.erase_fail - U().erase_fails_sent;
+        U().erase_fails_sent = s.erase_fail;
         l.unlock();
-        if (!fail)
-            sim_flash_erase(p[1], le32(p, 4), le32(p, 8));
+        sim_flash_erase(p[1], le32(p, 4), le32(p, 8));
+        for (uint32_t k = 0; ev && k < fails; ++k)
+            fw_event(23, 2, 0, 0, 0, (k + 1) * d);
         if (ev)
-            fw_event(23, fail ? 2 : 1, 0, 0, 0, d);
-        // After a failed erase the card tries again by itself and reports again.
-        if (ev && fail)
-            fw_event(23, 1, 0, 0, 0, 2 * d);
+            fw_event(23, 1, 0, 0, 0, (fails + 1) * d);
     } else if (cmd >= 64 && cmd < 96 && p.size() >= 8) {    // data chunk
         U().chunks++;
         if (s.fail_chunk && U().chunks == s.fail_chunk) {
@@ -242,7 +241,10 @@ void sim_fw_bl1(const sim_request &req, sim_fw_answer &ans)
         ans.reply.assign(68, 0);
         sim_put_u32(ans.reply, 0, 0x91);
         int32_t delta = s.bl1_chunk_len_delta;
+        bool no_copy = s.bl1_no_copy;
         l.unlock();
+        if (no_copy)
+            return;
         std::vector<uint8_t> copy = sim_flash_read(SIM_BL1_MTD, SIM_BL1_OFFSET, SIM_BL1_SIZE);
         uint32_t left = uint32_t(copy.size());
         for (uint32_t i = 0, at = 0; left > 0; ++i) {

@@ -45,6 +45,7 @@ struct sim_fwupd_script {
     uint32_t bl1_write_status = 0;        // write status of the flash report
     int32_t bl1_chunk_len_delta = 0;      // added to the length the read-back chunks claim
     bool bl1_silent = false;              // BL1 requests get no answer at all
+    bool bl1_no_copy = false;             // the read-back is accepted, its copy never sent
 };
 
 sim_fwupd_script &sim_fwupd();

@@ -140,6 +140,21 @@ int sim_pci_device_create(const std::string &root, const std::string &name, int 
     return 0;
 }
 
+void sim_reset_kernel_settle(void)
+{
+    std::lock_guard<std::mutex> g(g_mu);
+    const sim_reset_script &s = sim_reset_card();
+    for (const auto &vf : s.vf_of) {
+        std::string numvfs = devices_dir() + "/" + vf.second + "/sriov_numvfs";
+        std::string vf_dir = devices_dir() + "/" + vf.first;
+        if (::access(vf_dir.c_str(), F_OK) != 0 || strtoul(read_text(numvfs).c_str(), nullptr, 0) != 0)
+            continue;
+        std::string gone = sim_script().sys_root + "/sim_gone_vfs";
+        if (sim_dirs_make(gone) && ::rename(vf_dir.c_str(), (gone + "/" + vf.first).c_str()) == 0)
+            trace("vf gone " + vf.first);
+    }
+}
+
 int sim_reset_setpci(const std::vector<std::string> &argv, std::string *out)
 {
     std::lock_guard<std::mutex> g(g_mu);

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sim_pci_bdf {
@@ -35,6 +36,9 @@ struct sim_reset_script {
     bool setpci_write_fails = false;
     bool setpci_read_garbage = false;
     bool card_returns = true;        // removed devices come back when the link is up
+    // Virtual functions {VF, its PF}: as the kernel does, a VF's directory
+    // leaves the tree once 0 is written into its PF's sriov_numvfs.
+    std::vector<std::pair<std::string, std::string>> vf_of;
     // Every setpci start and every device the link model removed or brought
     // back, one line each, with the virtual time in seconds.
     std::string trace_path;
@@ -53,6 +57,11 @@ int sim_pci_device_create(const std::string &root, const std::string &name, int 
                           const std::string &child_bus = "");
 // "%04x:%02x:%02x.%x" of a function.
 std::string sim_pci_bdf_text(const sim_pci_bdf &b);
+
+// Applies the kernel's answer to sysfs writes made so far (VFs of a PF whose
+// sriov_numvfs now reads 0 are gone); the simulated platform calls it before
+// every system path it resolves.
+void sim_reset_kernel_settle(void);
 
 // The fake `setpci` (install with sim_program_set("setpci", sim_reset_setpci)).
 int sim_reset_setpci(const std::vector<std::string> &argv, std::string *out);

@@ -7,6 +7,7 @@
 #include "qytool_fw_log.h"
 #include "qytool_fw_pkg.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdarg>
@@ -43,6 +44,10 @@ int bl1_flh_fd = -1;
 // thread waits for its own step to return wins over that step's "wait".
 std::mutex bl1_state_mu;
 uint32_t bl1_card_moves;
+// When the card's last message arrived (virtual or real clock).
+std::atomic<uint64_t> bl1_card_seen_ns{0};
+// How long the command waits for the card in state 23 with nothing arriving.
+constexpr unsigned kBl1CardSilenceS = 60;
 
 void bl1_log(bool err, const char *fmt, ...) __attribute__((format(printf, 2, 3)));
 void bl1_log(bool err, const char *fmt, ...)
@@ -139,8 +144,31 @@ uint32_t bl1_moves(void)
 void bl1_card_set(uint32_t state)
 {
     std::lock_guard<std::mutex> g(bl1_state_mu);
+    // A failed update stays failed whatever the card says afterwards.
+    if (bl1_info.state.load() == BL1_FINI_FAIL)
+        return;
     bl1_card_moves++;
     bl1_info.state.store(state);
+}
+
+// State 23 waits for the card's messages; a card that falls silent there
+// ends the update as failed instead of keeping the command waiting for ever.
+// *since: when this wait began (0: not waiting).
+void bl1_wait_watch(uint32_t state, uint64_t *since)
+{
+    if (state != BL1_WAIT) {
+        *since = 0;
+        return;
+    }
+    uint64_t now = qyp_now_ns();
+    if (*since == 0)
+        *since = now;
+    uint64_t last = std::max(*since, bl1_card_seen_ns.load());
+    if (now - last <= uint64_t(kBl1CardSilenceS) * 1000000000u)
+        return;
+    BL1_ERR("no answer from the card for %u s, the BL1 update is stopped\n", kBl1CardSilenceS);
+    printf("no answer from the card for %u s, the BL1 update is stopped\n", kBl1CardSilenceS);
+    bl1_card_set(BL1_FINI_FAIL);
 }
 
 // One request of the table; the answer's first word must be `good`.
@@ -565,6 +593,7 @@ int bl1_bc_send_sync(const void *payload, uint16_t len, void *answer, uint16_t *
 int bl1_recv_cb(const void *payload, uint16_t len, void *, uint16_t *)
 {
     const auto *p = static_cast<const uint8_t *>(payload);
+    bl1_card_seen_ns.store(qyp_now_ns());
     if (!p || len < 4)
         return 0;
     uint32_t sub = le32(p);
@@ -607,7 +636,9 @@ int bl1_main(qytool_cmd_ctx *ctx)
         BL1_ERR("bl1 bl1_init failed\n");
         return ret;
     }
+    uint64_t waiting_since = 0;
     for (;;) {
+        bl1_wait_watch(bl1_fsm_get(), &waiting_since);
         uint32_t state = bl1_fsm_get();
         for (const auto &row : bl1_fsm_cfg_tbl)
             if (row.state == state) {

@@ -13,24 +13,26 @@
 int qytool_pn_get_msg(qytool_cmd_ctx *ctx, char *buf)
 {
     uint8_t answer[PN_REPLY_LEN];
-    int ret = qytool_typed_request(ctx, QYTOOL_REQ_PN_GET, PN_REQ_LEN, answer, sizeof answer);
-    if (ret == -1) {
+    qytool_req_result r = qytool_typed_request(ctx, QYTOOL_REQ_PN_GET, PN_REQ_LEN, answer, sizeof answer, 1);
+    if (r.outcome == QYTOOL_REQ_NO_MSG) {
         printf("[%s][%d] malloc msg failed!\n", __func__, __LINE__);
         return 1;
     }
     // The card has no part number to give.
-    if (ret == PN_NO_PN_CODE)
+    if (r.outcome == QYTOOL_REQ_SEND_FAILED && r.code == PN_NO_PN_CODE)
         return 2;
-    if (ret != 0) {
-        printf("[%s][%d] jvqy_tools_send_msg failed, ret=%d!\n", __func__, __LINE__, ret);
+    if (r.outcome == QYTOOL_REQ_SEND_FAILED)
+        printf("[%s][%d] jvqy_tools_send_msg failed, ret=%d!\n", __func__, __LINE__, r.code);
+    if (r.outcome != QYTOOL_REQ_ANSWERED)
         return 1;
-    }
     int8_t status = int8_t(answer[0]);
     if (status != 0) {
         printf("[%s][%d] pn get failed, reps.status = %d,", __func__, __LINE__, int(status));
         sn_pn_get_status_handle(status);
         return 1;
     }
+    if (!qytool_req_holds(&r, 2))
+        return 1;
     if (answer[1] == '\0')
         return 2;
     qytool_copy_field(buf, QY_BOARDTYPE_MAX + 1, answer + 1, PN_REPLY_LEN - 1);

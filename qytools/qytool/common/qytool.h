@@ -95,6 +95,22 @@ int send_ioctl(qytool_cmd_ctx *ctx, void *cmd);
 int qy_send_ioctl(qytool_cmd_ctx *ctx, void *msg);
 int do_gset(qytool_cmd_ctx *ctx);
 
+// The end of the process: only the main thread ends it. qytool_end on the
+// main thread runs the command's finisher and exits with the status; on any
+// other thread it asks the main thread to do so (the first status asked for
+// counts) and parks the caller. The main thread takes a request up in
+// qytool_end_wait (its wait for the card's events) or qytool_end_check
+// (called by its own waiting loops).
+typedef void (*qytool_finish_fn)(int status);
+void qytool_main_thread_mark(void);
+void qytool_finisher_set(qytool_finish_fn fn);
+// Around the shell: while in it, a request for the end wakes the main thread.
+void qytool_main_in_shell(bool in_shell);
+[[noreturn]] void qytool_end(int status);
+bool qytool_end_requested(void);
+void qytool_end_check(void);
+[[noreturn]] void qytool_end_wait(void);
+
 void qytool_regiser_silence_cb(qytool_silence_fn fn, uint64_t arg);
 void qytool_create_timer_5s(void);
 void timer_handler(void);

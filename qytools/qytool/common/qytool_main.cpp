@@ -123,6 +123,7 @@ int qytool_init(int argc, char **argv)
 {
     fw_get_build_info();
     g_cmd_context = &ctx;
+    qytool_main_thread_mark();
 
     if (argc < 2)
         exit_bad_args();
@@ -223,10 +224,13 @@ int qytool_main(int argc, char **argv)
 {
     HalPcsRegBaseSet(0, 0, 0x100000, 0x500000);
     qytool_init(argc, argv);
+    qytool_main_in_shell(true);
     ushell_main(argc, argv);
-    // A command whose answers are still arriving as card events ends through
-    // its silence callback; leaving now would lose those answers.
-    if (g_silence_cb.fn.load() != nullptr)
-        qyp_wait_forever();
+    qytool_main_in_shell(false);
+    // A command whose answers are still arriving as card events ends once
+    // its silence callback or an event handler asks for the end; leaving now
+    // would lose those answers.
+    if (g_silence_cb.fn.load() != nullptr || qytool_end_requested())
+        qytool_end_wait();
     return 0;
 }

@@ -178,13 +178,11 @@ int qytool_sn_mac_addr_send_msg(qytool_cmd_ctx *ctx, uint8_t *req)
     uint32_t type = QYTOOL_REQ_SN_MAC_SET;
     memcpy(req, &type, 4);
     uint8_t status = 0;
-    int ret = qytool_tools_request(ctx, req, QYTOOL_SN_MAC_REQ_LEN, &status, 1);
-    if (ret == -1)
+    qytool_req_result r = qytool_tools_request(ctx, req, QYTOOL_SN_MAC_REQ_LEN, &status, 1, 1);
+    if (r.outcome == QYTOOL_REQ_SEND_FAILED)
+        printf("sn_mac_addr_send_err: [%s][%d] jvqy_tools_send_msg failed, ret=%d!\n", __func__, __LINE__, r.code);
+    if (r.outcome != QYTOOL_REQ_ANSWERED)
         return 1;
-    if (ret != 0) {
-        printf("sn_mac_addr_send_err: [%s][%d] jvqy_tools_send_msg failed, ret=%d!\n", __func__, __LINE__, ret);
-        return 1;
-    }
     if (status != 0) {
         printf("sn_mac_addr_send_err: [%s][%d] sn or mac addr send failed, sn_mac_send_reps.status = %d!\n", __func__,
                __LINE__, int(int8_t(status)));

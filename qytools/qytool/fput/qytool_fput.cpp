@@ -67,20 +67,32 @@ const fput_part_cfg fput_info_rumo[FPUT_RUMO_ROWS] = {
 };
 
 // The file's bytes, read once before the card is touched and kept until the
-// process ends: what is sent is what was checked.
-static std::vector<uint8_t> g_fput_data;
-static std::mutex g_fput_data_lock;
+// process ends: what is sent is what was checked. Never destroyed, so the
+// process may end while a receive thread is between two chunks.
+static std::vector<uint8_t> &g_fput_data = *new std::vector<uint8_t>;
+static std::mutex &g_fput_data_lock = *new std::mutex;
+// Set while the host itself sends data chunks: the card is not asked
+// anything then, so its silence means nothing.
+static std::atomic<bool> g_fput_sending{false};
 
 void (*fput_exit_hook)(int status);
 
-[[noreturn]] void fput_exit(int status)
+// Runs on the main thread at the end: a sender on the receive thread stops
+// at its next chunk once the end is asked for, and lets go of the data.
+static void fput_finish(int status)
 {
+    std::lock_guard<std::mutex> g(g_fput_data_lock);
     if (fput_exit_hook)
         fput_exit_hook(status);
     fflush(stdout);
     fw_log_close();
     qytool_release_fd_lock();
-    exit(status);
+}
+
+[[noreturn]] void fput_exit(int status)
+{
+    qytool_finisher_set(fput_finish);
+    qytool_end(status);
 }
 
 [[noreturn]] void fput_usage_exit(const char *usage)
@@ -283,7 +295,14 @@ static int fput_send_chunks(const std::vector<uint8_t> &data, Send send)
     uint32_t size = uint32_t(data.size());
     uint32_t remaining = size;
     uint64_t start = qyp_now_ns();
+    struct sending_mark {
+        sending_mark() { g_fput_sending.store(true); }
+        ~sending_mark() { g_fput_sending.store(false); }
+    } mark;
     for (uint32_t i = 0; remaining != 0; ++i) {
+        // The command has already been given up: nothing more is sent.
+        if (qytool_end_requested())
+            return -1;
         uint32_t n = remaining < FPUT_CHUNK_MAX ? remaining : FPUT_CHUNK_MAX;
         int ret = send(i, data.data() + (size - remaining), n, size - remaining, remaining);
         if (ret != 0)
@@ -309,11 +328,15 @@ static uint32_t byte_sum(const std::vector<uint8_t> &data)
 static std::atomic<uint32_t> g_silent_ticks;
 static std::atomic<uint32_t> g_silent_seen_rx;
 
+// Silence counts only while the command waits for the card: while the host
+// sends its chunks the card has nothing to say.
 static void fput_silence(uint64_t)
 {
     uint32_t rx = gt_chl_txrx_stat.rx.load();
-    if (g_silent_seen_rx.exchange(rx) != rx)
+    if (g_silent_seen_rx.exchange(rx) != rx || g_fput_sending.load()) {
         g_silent_ticks.store(0);
+        return;
+    }
     if (g_silent_ticks.fetch_add(1) + 1 >= FPUT_SILENT_TICKS) {
         MTS_ERR("no answer from the card for %d s, the transfer is lost\n", FPUT_SILENT_TICKS * 5);
         fput_exit(1);

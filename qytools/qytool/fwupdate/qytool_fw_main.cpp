@@ -115,8 +115,13 @@ fw_tim_cfg tim_cfg_tbl[FW_TIM_ROWS] = {
 
 void qytool_fw_fsm_set(uint8_t state)
 {
-    if (state <= 127)
-        upd_info.fsm.store(state);
+    if (state > 127)
+        return;
+    // A failed update stays failed: a card event that comes after the
+    // failure (a late "erase done") does not move it on.
+    uint8_t cur = upd_info.fsm.load();
+    while (cur != UPD_FAIL && !upd_info.fsm.compare_exchange_weak(cur, state)) {
+    }
 }
 uint8_t qytool_fw_fsm_get(void) { return upd_info.fsm.load(); }
 void fw_fsm_refuse_reentry(void) { qytool_fw_fsm_set(UPD_WAIT); }

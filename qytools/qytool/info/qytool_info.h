@@ -23,14 +23,32 @@ enum qytool_info_type : uint32_t {
     QYTOOL_REQ_PN_GET = 21,
 };
 
+// What became of one tools request.
+enum qytool_req_outcome {
+    QYTOOL_REQ_ANSWERED,      // answered with at least the bytes the command reads
+    QYTOOL_REQ_NO_MSG,        // no message could be allocated: nothing was sent
+    QYTOOL_REQ_SEND_FAILED,   // the send (driver, card or channel) failed with `code`
+    QYTOOL_REQ_SHORT,         // answered with fewer bytes than the command reads (printed)
+};
+struct qytool_req_result {
+    qytool_req_outcome outcome;
+    int code;         // the send's result (0 unless QYTOOL_REQ_SEND_FAILED)
+    uint16_t len;     // bytes of the answer received
+};
+
 // Sends one tools message (module 39, or `module`) carrying `payload` and
-// waits for its answer in `reply` (cleared first). Returns the send result,
-// or -1 when the message could not be allocated (nothing was sent).
-int qytool_tools_request(qytool_cmd_ctx *ctx, const void *payload, uint16_t payload_len, void *reply,
-                         uint16_t reply_len, uint32_t module = JVQY_TOOLS_MODULE);
+// waits for its answer in `reply` (cleared first); an answer shorter than
+// `need` bytes is refused.
+qytool_req_result qytool_tools_request(qytool_cmd_ctx *ctx, const void *payload, uint16_t payload_len, void *reply,
+                                       uint16_t reply_len, uint16_t need, uint32_t module = JVQY_TOOLS_MODULE);
+
+// Whether an answered request holds `need` bytes; a shorter answer is
+// printed and turned into QYTOOL_REQ_SHORT (for fields read only after the status).
+bool qytool_req_holds(qytool_req_result *r, uint16_t need);
 
 // The same for a request that is its payload type followed by zeros.
-int qytool_typed_request(qytool_cmd_ctx *ctx, uint32_t type, uint16_t payload_len, void *reply, uint16_t reply_len);
+qytool_req_result qytool_typed_request(qytool_cmd_ctx *ctx, uint32_t type, uint16_t payload_len, void *reply,
+                                       uint16_t reply_len, uint16_t need);
 
 // One operation the host driver answers itself (2 device information, 3 VF
 // state, 4 phy port):

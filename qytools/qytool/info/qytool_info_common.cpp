@@ -4,12 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-int qytool_tools_request(qytool_cmd_ctx *ctx, const void *payload, uint16_t payload_len, void *reply,
-                         uint16_t reply_len, uint32_t module)
+qytool_req_result qytool_tools_request(qytool_cmd_ctx *ctx, const void *payload, uint16_t payload_len, void *reply,
+                                       uint16_t reply_len, uint16_t need, uint32_t module)
 {
+    qytool_req_result r{QYTOOL_REQ_NO_MSG, 0, 0};
     jvqy_tools_msg_ptr msg(jvqy_tools_alloc_msg(payload_len));
     if (!msg)
-        return -1;
+        return r;
     memset(msg.get(), 0, JVQY_TOOLS_MSG_HDR_LEN);
     mts_ioctl_para_chk(msg.get());
     msg->module = module;
@@ -20,16 +21,39 @@ int qytool_tools_request(qytool_cmd_ctx *ctx, const void *payload, uint16_t payl
     msg->payload_len = payload_len;
     if (payload_len)
         memcpy(msg->payload, payload, payload_len);
-    return jvqy_tools_send_msg(ctx, msg.get());
+    r.code = jvqy_tools_send_msg_rx(ctx, msg.get(), &r.len);
+    if (r.code != 0) {
+        r.outcome = QYTOOL_REQ_SEND_FAILED;
+        return r;
+    }
+    r.outcome = QYTOOL_REQ_ANSWERED;
+    qytool_req_holds(&r, need);
+    return r;
 }
 
-int qytool_typed_request(qytool_cmd_ctx *ctx, uint32_t type, uint16_t payload_len, void *reply, uint16_t reply_len)
+bool qytool_req_holds(qytool_req_result *r, uint16_t need)
+{
+    if (r->outcome != QYTOOL_REQ_ANSWERED)
+        return false;
+    // A cleared buffer would read as status 0: an answer without the bytes
+    // the command reads is no answer.
+    if (r->len < need) {
+        printf("qytools_err: [%s][%d] the card answered %u bytes, %u needed!\n", __func__, __LINE__,
+               unsigned(r->len), unsigned(need));
+        r->outcome = QYTOOL_REQ_SHORT;
+        return false;
+    }
+    return true;
+}
+
+qytool_req_result qytool_typed_request(qytool_cmd_ctx *ctx, uint32_t type, uint16_t payload_len, void *reply,
+                                       uint16_t reply_len, uint16_t need)
 {
     uint8_t payload[256] = {};
     if (payload_len < sizeof type || payload_len > sizeof payload)
-        return -1;
+        return {QYTOOL_REQ_NO_MSG, 0, 0};
     memcpy(payload, &type, sizeof type);
-    return qytool_tools_request(ctx, payload, payload_len, reply, reply_len);
+    return qytool_tools_request(ctx, payload, payload_len, reply, reply_len, need);
 }
 
 int qytool_driver_op(qytool_cmd_ctx *ctx, uint32_t op, const void *payload, uint16_t payload_len, void *reply,

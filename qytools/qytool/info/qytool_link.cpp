@@ -25,6 +25,8 @@ uint8_t device_phyport;
 #define LINK_ANS_LANES 24
 #define LINK_ANS_EEPROM_VALID 40
 #define LINK_ANS_EEPROM_PAGE 41
+// The answer's bytes past this offset are not read.
+#define LINK_ANS_READ_END (LINK_ANS_EEPROM_PAGE + 3 + QYTOOL_LINK_EEPROM_MAX)
 
 #define LINK_REQ_READ_EEPROM 11
 #define LINK_REQ_PAGE 12
@@ -118,16 +120,16 @@ int qytool_linkInfo_get_msg(qytool_cmd_ctx *ctx, uint8_t *req, uint8_t *answer)
     memcpy(req + 4, &zero, 4);
     memcpy(req + 8, &pcie_id, 2);
     req[10] = device_phyport;
-    int ret = qytool_tools_request(ctx, req, QYTOOL_LINK_REQ_LEN, answer, QYTOOL_LINK_REPLY_LEN);
-    if (ret != 0) {
-        printf("linkInfo_get_err: [%s][%d] jvqy_tools_send_msg failed, ret=%d!\n", __func__, __LINE__, ret);
+    qytool_req_result r = qytool_tools_request(ctx, req, QYTOOL_LINK_REQ_LEN, answer, QYTOOL_LINK_REPLY_LEN, 1);
+    if (r.outcome == QYTOOL_REQ_SEND_FAILED)
+        printf("linkInfo_get_err: [%s][%d] jvqy_tools_send_msg failed, ret=%d!\n", __func__, __LINE__, r.code);
+    if (r.outcome != QYTOOL_REQ_ANSWERED)
         return 1;
-    }
     if (answer[LINK_ANS_STATUS] != 0) {
         printf("linkInfo_get_err: [%s][%d] qytool_portInfo_get failed!\n", __func__, __LINE__);
         return 1;
     }
-    return 0;
+    return qytool_req_holds(&r, LINK_ANS_READ_END) ? 0 : 1;
 }
 
 #define SET_TEXT(field, text) snprintf((field), sizeof(field), "%s", (text))

@@ -114,11 +114,16 @@ FILE *debug_out() { FILE *fp = log_get_fp.load(); return fp ? fp : stdout; }
             printf("fprintf err");                                                                       \
     } while (0)
 
-[[noreturn]] void qytool_log_get_exit_func(int status)
+void log_get_finish(int)
 {
     qytool_info_file_fclose(log_get_fp.exchange(nullptr));
     qytool_release_fd_lock();
-    exit(status);
+}
+
+[[noreturn]] void qytool_log_get_exit_func(int status)
+{
+    qytool_finisher_set(log_get_finish);
+    qytool_end(status);
 }
 
 void qytool_log_get_fp_init()
@@ -196,13 +201,11 @@ int log_save_base_path_create(qytool_cmd_ctx *ctx, const char *save_path, char *
 int qytool_log_get_send(qytool_cmd_ctx *ctx, const uint8_t *req)
 {
     uint8_t answer = 0;
-    int ret = qytool_tools_request(ctx, req, LOG_REQ_LEN, &answer, 1);
-    if (ret == -1)
+    qytool_req_result r = qytool_tools_request(ctx, req, LOG_REQ_LEN, &answer, 1, 1);
+    if (r.outcome == QYTOOL_REQ_SEND_FAILED)
+        printf("log_get_err: [%s][%d] jvqy_tools_send_msg failed, ret=%d!\n", __func__, __LINE__, r.code);
+    if (r.outcome != QYTOOL_REQ_ANSWERED)
         return 1;
-    if (ret != 0) {
-        printf("log_get_err: [%s][%d] jvqy_tools_send_msg failed, ret=%d!\n", __func__, __LINE__, ret);
-        return 1;
-    }
     if (answer != 0) {
         printf("log_get_err: [%s][%d] log get failed!\n", __func__, __LINE__);
         return 1;
@@ -307,6 +310,11 @@ int qytool_local_host_log_get(const log_location &row)
         printf("log_get_err: [%s][%d] Failed to create %s\n", __func__, __LINE__, target);
         return 1;
     }
+    // The toolkit's own debug file may be among the files copied: what this
+    // collection wrote so far must be in it first.
+    FILE *own = log_get_fp.load();
+    if (own && fflush(own) != 0)
+        printf("log_get_err: [%s][%d] fflush failed!\n", __func__, __LINE__);
     return host_log_file_process(host_item_path(row.path), target);
 }
 
@@ -344,6 +352,8 @@ void qytool_log_get_state_machine(qytool_cmd_ctx *ctx, const log_location *table
                 return;
             }
         }
+        // The silence callback may have given the collection up meanwhile.
+        qytool_end_check();
         qyp_sleep_s(1);
     }
 }
@@ -548,10 +558,13 @@ void log_get_silence_proc(uint64_t)
     uint32_t tx = live->tx.load(), rx = live->rx.load();
     qyp_sleep_s(5);
     // Checked again under the lock: a host copy or the archive step that
-    // began meanwhile has disarmed the exit.
-    std::lock_guard<std::mutex> g(log_lock());
-    if (!g_save.timer_open || g_save.arm_gen != gen || live->tx.load() != tx || live->rx.load() != rx)
-        return;
+    // began meanwhile has disarmed the exit. The lock is let go before the
+    // end is asked for: the main thread takes it on its way out.
+    {
+        std::lock_guard<std::mutex> g(log_lock());
+        if (!g_save.timer_open || g_save.arm_gen != gen || live->tx.load() != tx || live->rx.load() != rx)
+            return;
+    }
     printf("log_get_info: [%s][%d] is called, check file '%s/%s'!\n", __func__, __LINE__, "/var/log/qytool",
            "log_get_debug.log");
     qytool_log_get_exit_func(1);

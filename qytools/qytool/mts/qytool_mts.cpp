@@ -220,16 +220,23 @@ int mts_ioctl_send(qytool_cmd_ctx *ctx, mts_req_fn req, mts_reply_fn reply)
     return reply(msg.get());
 }
 
-// The silence callback's argument is the command's exit status: a request
-// that never reached the card must not end as a success.
-void mtd_pub_silence_proc(uint64_t arg)
+// Runs on the main thread at the end; the output lock stays held so that
+// no late event prints into a closed file.
+static void mtd_pub_finish(int)
 {
     mts_out_mutex().lock();
     qytool_release_fd_lock();
     qytool_info_file_fclose(qytool_diag_fp);
     qytool_diag_fp = nullptr;
     fflush(stdout);
-    exit(arg != 0 ? 1 : 0);
+}
+
+// The silence callback's argument is the command's exit status: a request
+// that never reached the card must not end as a success.
+void mtd_pub_silence_proc(uint64_t arg)
+{
+    qytool_finisher_set(mtd_pub_finish);
+    qytool_end(arg != 0 ? 1 : 0);
 }
 
 int mts_pub_entry(qytool_cmd_ctx *ctx, uint32_t type)

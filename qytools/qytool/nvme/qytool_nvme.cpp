@@ -99,14 +99,23 @@ bool qynvme_parse_hex(const char *word, uint64_t *out)
     return true;
 }
 
-uint32_t qynvme_read_reg(uint64_t addr, uint32_t high_bit, uint32_t low_bit)
+// One whole register of the window into *value (0x1FFFFFFF when it could not
+// be read); 0, or non-zero when the address lies outside or the read failed.
+static int read_window_word(uint64_t addr, uint32_t *value)
 {
+    *value = QYNVME_BAD_VALUE;
     if (!in_window(addr)) {
         printf("error physical_addr!!!\n");
-        return QYNVME_BAD_VALUE;
+        return 1;
     }
-    uint32_t value = QYNVME_BAD_VALUE;
-    qytool_hwread_msg_send(g_cmd_context, QYNVME_MOD_ID, addr, &value);
+    return qytool_hwread_msg_send(g_cmd_context, QYNVME_MOD_ID, addr, value);
+}
+
+uint32_t qynvme_read_reg(uint64_t addr, uint32_t high_bit, uint32_t low_bit)
+{
+    uint32_t value;
+    if (read_window_word(addr, &value) != 0 && !in_window(addr))
+        return QYNVME_BAD_VALUE;
     // Widened so that high bit 31 and low bit 0 need no shift by 32.
     uint64_t keep = high_bit >= 31 ? 0xFFFFFFFFull : ((1ull << (high_bit + 1)) - 1);
     uint64_t v = uint64_t(value) & keep;
@@ -166,7 +175,8 @@ int qynvme_regsdump_cb(uint32_t, const uint8_t *data, uint32_t len)
     return qynvme_hexdump_print(start, data + 16, words);
 }
 
-void qynvme_resg_dump_silence_proc(uint64_t)
+// Runs on the main thread at the end of the dump.
+static void qynvme_dump_finish(int)
 {
     mts_out_mutex().lock();
     if (store_file_path)
@@ -175,7 +185,13 @@ void qynvme_resg_dump_silence_proc(uint64_t)
         printf("mts_err: [%s][%d]fclose failed!\n", __func__, __LINE__);
     store_file = nullptr;
     fflush(stdout);
-    exit(0);
+}
+
+void qynvme_resg_dump_silence_proc(uint64_t)
+{
+    qytool_finisher_set(qynvme_dump_finish);
+    // A dump the card refused has dumped nothing.
+    qytool_end(qytool_regsdump_request_failed() ? 1 : 0);
 }
 
 int qynvme_process_help(qytool_cmd_ctx *)
@@ -223,9 +239,14 @@ int qynvme_process_reg(qytool_cmd_ctx *ctx)
     bool addr_ok = n >= 3 && strlen(w[2]) == 12 && qynvme_parse_hex(w[2], &addr);
     if (strcmp(w[1], "read") == 0 && addr_ok && (n < 4 || qynvme_parse_hex(w[3], &arg))) {
         if (arg <= 0x80) {
-            for (uint64_t off = 0; off < arg; off += 4)
-                printf("0x%lx: 0x%08x\n", (unsigned long)(addr + off), qynvme_read_reg(addr + off, 31, 0));
-            return 0;
+            // Every register is printed; one that could not be read fails the command.
+            int failed = 0;
+            for (uint64_t off = 0; off < arg; off += 4) {
+                uint32_t value;
+                failed |= read_window_word(addr + off, &value) != 0;
+                printf("0x%lx: 0x%08x\n", (unsigned long)(addr + off), value);
+            }
+            return failed;
         }
         if (arg > UINT32_MAX) {
             printf("Incorrect command format or undefined command.\n");
@@ -236,8 +257,7 @@ int qynvme_process_reg(qytool_cmd_ctx *ctx)
         return qynvme_reg_dump_range(ctx, addr, uint32_t(arg));
     }
     if (strcmp(w[1], "write") == 0 && n == 4 && addr_ok && qynvme_parse_hex(w[3], &arg) && arg <= UINT32_MAX) {
-        qynvme_write_reg(addr, uint32_t(arg));
-        return 0;
+        return qynvme_write_reg(addr, uint32_t(arg)) == 0 ? 0 : 1;
     }
     printf("Incorrect command format or undefined command.\n");
     return 1;

@@ -319,14 +319,16 @@ int qytool_nvme_datacap_send_msg(qytool_cmd_ctx *ctx, datacap_info *req)
     msg->payload_len = sizeof *req;
     memcpy(msg->payload, req, sizeof *req);
     printf(" datacap_info->buf: %s\n", req->buf);
-    int ret = jvqy_tools_send_msg(ctx, msg.get());
+    uint16_t received = 0;
+    int ret = jvqy_tools_send_msg_rx(ctx, msg.get(), &received);
     if (ret != 0) {
         printf("mts_err: [%s][%d]jvqy_tools_send_msg failed, ret=%d!\n", __func__, __LINE__, ret);
         return 1;
     }
     uint32_t status;
     memcpy(&status, reply.get() + 12, 4);
-    if (status != 0) {
+    // An answer without its status word is no acceptance.
+    if (received < 16 || status != 0) {
         printf("mts_err: [%s][%d]datacap send failed!\n", __func__, __LINE__);
         return 1;
     }

@@ -128,19 +128,19 @@ void sn_pn_get_status_handle(int8_t status)
 int qytool_sn_get_msg(qytool_cmd_ctx *ctx)
 {
     uint8_t answer[SN_REPLY_LEN];
-    int ret = qytool_typed_request(ctx, QYTOOL_REQ_SN_GET, SN_REQ_LEN, answer, sizeof answer);
-    if (ret == -1)
+    qytool_req_result r = qytool_typed_request(ctx, QYTOOL_REQ_SN_GET, SN_REQ_LEN, answer, sizeof answer, 1);
+    if (r.outcome == QYTOOL_REQ_SEND_FAILED)
+        printf("sn_get_err: [%s][%d] jvqy_tools_send_msg failed, ret=%d!\n", __func__, __LINE__, r.code);
+    if (r.outcome != QYTOOL_REQ_ANSWERED)
         return 1;
-    if (ret != 0) {
-        printf("sn_get_err: [%s][%d] jvqy_tools_send_msg failed, ret=%d!\n", __func__, __LINE__, ret);
-        return 1;
-    }
     int8_t status = int8_t(answer[0]);
     if (status != 0) {
         printf("sn_get_err: [%s][%d] sn get failed, reps.status = %d,", __func__, __LINE__, int(status));
         sn_pn_get_status_handle(status);
         return 1;
     }
+    if (!qytool_req_holds(&r, 1 + SN_LEN))
+        return 1;
     printf("sn=");
     for (int i = 0; i < SN_LEN; ++i)
         putchar(answer[1 + i]);
@@ -167,19 +167,23 @@ int qytool_temp_get_msg(qytool_cmd_ctx *ctx)
     int32_t temp = 0;
     for (int tries = 0; tries < TEMP_TRIES; ++tries) {
         uint8_t answer[TEMP_REPLY_LEN];
-        int ret = qytool_typed_request(ctx, QYTOOL_REQ_TEMP_GET, TEMP_REQ_LEN, answer, sizeof answer);
-        if (ret == -1)
+        qytool_req_result r = qytool_typed_request(ctx, QYTOOL_REQ_TEMP_GET, TEMP_REQ_LEN, answer, sizeof answer, 1);
+        if (r.outcome == QYTOOL_REQ_NO_MSG)
             return 1;
-        if (ret != 0) {
-            printf("temp_get_err: [%s][%d] jvqy_tools_send_msg failed, ret=%d!\n", __func__, __LINE__, ret);
+        if (r.outcome == QYTOOL_REQ_SEND_FAILED) {
+            printf("temp_get_err: [%s][%d] jvqy_tools_send_msg failed, ret=%d!\n", __func__, __LINE__, r.code);
             continue;
         }
+        if (r.outcome != QYTOOL_REQ_ANSWERED)
+            continue;
         int8_t status = int8_t(answer[0]);
         if (status != 0) {
             printf("temp_get_err: [%s][%d] temp get failed, temp_get_reps.status = %d!\n", __func__, __LINE__,
                    int(status));
             continue;
         }
+        if (!qytool_req_holds(&r, 8))
+            continue;
         memcpy(&temp, answer + 4, 4);
         if (temp > TEMP_PLAUSIBLE_MAX)
             continue;
@@ -215,13 +219,11 @@ static int rdmacfg_send(qytool_cmd_ctx *ctx, uint32_t type, const char *text, ui
     uint8_t req[RDMACFG_REQ_LEN] = {};
     memcpy(req, &type, 4);
     memcpy(req + 4, text, strlen(text));
-    int ret = qytool_tools_request(ctx, req, sizeof req, answer, answer_len);
-    if (ret == -1)
+    qytool_req_result r = qytool_tools_request(ctx, req, sizeof req, answer, answer_len, 1);
+    if (r.outcome == QYTOOL_REQ_SEND_FAILED)
+        printf("[error]: ioctl failed to send message, ret=%d!\n", r.code);
+    if (r.outcome != QYTOOL_REQ_ANSWERED)
         return 1;
-    if (ret != 0) {
-        printf("[error]: ioctl failed to send message, ret=%d!\n", ret);
-        return 1;
-    }
     if (int8_t(answer[0]) != 0) {
         printf("[error]: firmware error, status=%d!\n", int(int8_t(answer[0])));
         return 1;
@@ -300,13 +302,11 @@ int _qytool_bar_test_msg(qytool_cmd_ctx *ctx)
     uint8_t payload[BAR_TEST_MAX];
     rand_data_fill(payload, n);
     uint32_t answer = 0;
-    int ret = qytool_tools_request(ctx, payload, n, &answer, sizeof answer, BAR_TEST_MODULE);
-    if (ret == -1)
+    qytool_req_result r = qytool_tools_request(ctx, payload, n, &answer, sizeof answer, sizeof answer, BAR_TEST_MODULE);
+    if (r.outcome == QYTOOL_REQ_SEND_FAILED)
+        printf("bar_test_err: [%s][%d] jvqy_tools_send_msg failed, ret=%d!\n", __func__, __LINE__, r.code);
+    if (r.outcome != QYTOOL_REQ_ANSWERED)
         return 1;
-    if (ret != 0) {
-        printf("bar_test_err: [%s][%d] jvqy_tools_send_msg failed, ret=%d!\n", __func__, __LINE__, ret);
-        return 1;
-    }
     uint16_t local = uint16_t(sum_func(payload, n)), card = uint16_t(answer);
     if (local != card) {
         printf("bar_test_err: [%s][%d] local sum: 0x%x, but riscv caled sum: 0x%x.\n", __func__, __LINE__,

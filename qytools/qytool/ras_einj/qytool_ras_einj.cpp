@@ -16,15 +16,17 @@ int qytool_ras_einj_send(qytool_cmd_ctx *ctx, const uint8_t *req)
         return -1;
     }
     uint8_t answer[RAS_EINJ_REPLY_LEN];
-    int ret = qytool_tools_request(ctx, req, RAS_EINJ_REQ_LEN, answer, sizeof answer);
-    if (ret == -1) {
+    qytool_req_result r = qytool_tools_request(ctx, req, RAS_EINJ_REQ_LEN, answer, sizeof answer, 4);
+    if (r.outcome == QYTOOL_REQ_NO_MSG) {
         printf("ras_einj_err: [%s][%d] File: %s\n", __func__, __LINE__, "qytools/qytool/ras_einj/qytool_ras_einj");
         return -1;
     }
-    if (ret != 0) {
-        printf("ras_einj_err: [%s][%d] jvqy_tools_send_msg failed, ret=%d!!!\n", __func__, __LINE__, ret);
-        return ret;
+    if (r.outcome == QYTOOL_REQ_SEND_FAILED) {
+        printf("ras_einj_err: [%s][%d] jvqy_tools_send_msg failed, ret=%d!!!\n", __func__, __LINE__, r.code);
+        return r.code;
     }
+    if (r.outcome != QYTOOL_REQ_ANSWERED)
+        return -1;
     uint32_t status;
     memcpy(&status, answer, 4);
     if (status == 0)

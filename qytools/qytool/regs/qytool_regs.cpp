@@ -35,15 +35,16 @@ int regsmem_exchange(qytool_cmd_ctx *ctx, const regsmem_info *req, regsmem_reps 
     msg->reply_len = sizeof *reps;
     msg->payload_len = sizeof *req;
     memcpy(msg->payload, req, sizeof *req);
-    int ret = jvqy_tools_send_msg(ctx, msg.get());
+    uint16_t received = 0;
+    int ret = jvqy_tools_send_msg_rx(ctx, msg.get(), &received);
     if (ret != 0) {
         printf("mts_err: [%s][%d]jvqy_tools_send_msg failed, ret=%d!\n", __func__, __LINE__, ret);
         return QYTOOL_REG_SEND_FAIL;
     }
     // A short answer holds no status: it is not taken as a success.
-    if (msg->reply_len < sizeof *reps) {
+    if (received < sizeof *reps) {
         printf("mts_err: [%s][%d]regsmem sync reps error..., reps len %u!!!\n", __func__, __LINE__,
-               unsigned(msg->reply_len));
+               unsigned(received));
         return QYTOOL_REG_STATUS;
     }
     return QYTOOL_REG_OK;

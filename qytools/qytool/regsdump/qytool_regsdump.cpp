@@ -171,11 +171,15 @@ int qytool_regsdump_msg_send(qytool_cmd_ctx *ctx, regsdump_info *req)
     msg->payload_len = payload_len;
     memcpy(msg->payload, req, payload_len);
     gt_chl_txrx_stat.tx.fetch_add(1);
-    int ret = jvqy_tools_send_msg(ctx, msg.get());
+    uint16_t received = 0;
+    int ret = jvqy_tools_send_msg_rx(ctx, msg.get(), &received);
     if (ret != 0)
         printf("mts_err: [%s][%d]jvqy_tools_send_msg failed, ret=%d!\n", __func__, __LINE__, ret);
     uint32_t refused;
     memcpy(&refused, reply.get() + 12, 4);
+    // An answer without its status word did not say the card took the request.
+    if (ret == 0 && received < REGSDUMP_REPLY_LEN)
+        refused = 1;
     if (refused != 0) {
         printf("mts_err: [%s][%d]regsdump sync reps error..., ret=%d!!!\n", __func__, __LINE__, ret);
         g_request_failed.store(true);
@@ -276,16 +280,24 @@ int qytool_regsdump_recv(const uint8_t *event, uint16_t len)
     return ret;
 }
 
-void resg_dump_silence_proc(uint64_t)
+bool qytool_regsdump_request_failed(void) { return g_request_failed.load(); }
+
+// Runs on the main thread at the end of the dump.
+static void resg_dump_finish(int status)
 {
     mts_out_mutex().lock();
-    if (store_file_path)
+    if (store_file_path && status == 0)
         printf("register dump success.");
     if (store_file && fclose(store_file) != 0)
         printf("mts_err: [%s][%d]fclose failed!\n", __func__, __LINE__);
     store_file = nullptr;
     qytool_release_fd_lock();
     fflush(stdout);
+}
+
+void resg_dump_silence_proc(uint64_t)
+{
+    qytool_finisher_set(resg_dump_finish);
     // A request the card never took has dumped nothing: that is a failure.
-    exit(g_request_failed.load() ? 1 : 0);
+    qytool_end(g_request_failed.load() ? 1 : 0);
 }

@@ -33,3 +33,5 @@ void do_gregs_args_parse(qytool_cmd_ctx *ctx, regsdump_info *req, uint8_t *body)
 int qytool_regsdump_msg_send(qytool_cmd_ctx *ctx, regsdump_info *req);
 int hexdump_print_type_uint8(uint32_t mod_id, const uint8_t *data, uint32_t len, uint64_t base);
 void resg_dump_silence_proc(uint64_t arg);
+// Whether the dump request failed or the card refused it (the dump then holds nothing).
+bool qytool_regsdump_request_failed(void);

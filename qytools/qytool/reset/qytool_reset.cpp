@@ -153,11 +153,11 @@ int qyvara_reset_msg_sendto_riscv(qytool_cmd_ctx *ctx)
 {
     uint32_t req[2] = {RESET_NOTICE_TYPE, RESET_NOTICE_DELAY};
     uint32_t ans[2] = {};
-    int ret = qytool_tools_request(ctx, req, sizeof req, ans, sizeof ans);
-    if (ret != 0) {
-        RESET_ERR("jvqy_tools_send_msg failed, ret=%d!\n", ret);
+    qytool_req_result r = qytool_tools_request(ctx, req, sizeof req, ans, sizeof ans, sizeof ans);
+    if (r.outcome == QYTOOL_REQ_SEND_FAILED)
+        RESET_ERR("jvqy_tools_send_msg failed, ret=%d!\n", r.code);
+    if (r.outcome != QYTOOL_REQ_ANSWERED)
         return 1;
-    }
     if (ans[0] != 0) {
         RESET_ERR("qyvara_reset msg send to riscv failed!\n");
         return 1;
@@ -226,9 +226,20 @@ void pf_echo_vf_process(const char *name)
         RESET_ERR("'%s' command error!\n", cmd);
 }
 
-// Every function of the card's device (same domain, bus and device number):
-// the numbers are compared, so 0000:81:00.0 never matches 10000:81:00.0.
-int dev_all_remove(const pci_bdf *pf)
+// Whether a name is a function of the card's device (same domain, bus and
+// device number): the numbers are compared, so 0000:81:00.0 never matches
+// 10000:81:00.0.
+static bool same_device(const std::string &name, const pci_bdf *pf)
+{
+    pci_bdf b;
+    return qytool_pci_name_parse(name.c_str(), &b) && b.domain == pf->domain && b.bus == pf->bus &&
+           b.device == pf->device;
+}
+
+// Every function of the card's device. Its VFs go first and take their
+// directories with them (they may share the PF's device number), so the
+// functions to remove are listed once they are gone; *removed counts what left.
+int dev_all_remove(const pci_bdf *pf, int *removed)
 {
     const char *dir = "/sys/bus/pci/devices/";
     std::vector<std::string> names;
@@ -236,13 +247,18 @@ int dev_all_remove(const pci_bdf *pf)
         RESET_ERR("Failed to open %s\n", dir);
         return 1;
     }
-    int removed = 0;
+    for (const std::string &name : names)
+        if (same_device(name, pf))
+            pf_echo_vf_process(name.c_str());
+    names.clear();
+    if (!dir_names(dir, &names)) {
+        RESET_ERR("Failed to open %s\n", dir);
+        return 1;
+    }
+    *removed = 0;
     for (const std::string &name : names) {
-        pci_bdf b;
-        if (!qytool_pci_name_parse(name.c_str(), &b) || b.domain != pf->domain || b.bus != pf->bus ||
-            b.device != pf->device)
+        if (!same_device(name, pf))
             continue;
-        pf_echo_vf_process(name.c_str());
         RESET_DEBUG("start to remove %s\n", name.c_str());
         char path[RESET_CMD_LEN];
         if (!RESET_FMT(path, "/sys/bus/pci/devices/%s/remove", name.c_str()))
@@ -251,9 +267,9 @@ int dev_all_remove(const pci_bdf *pf)
             RESET_ERR("dev %s remove error!\n", name.c_str());
             return 1;
         }
-        removed++;
+        ++*removed;
     }
-    if (removed == 0) {
+    if (*removed == 0) {
         RESET_ERR("No device found, error!\n");
         return 1;
     }
@@ -416,21 +432,31 @@ int qytool_qyvara_reset_process(qytool_cmd_ctx *ctx)
     RESET_DEBUG("rp_info, domain:bus:device.func = %s\n", bdf_text(&info.rp).c_str());
     if (qyvara_reset_msg_sendto_riscv(ctx) != 0)
         qytool_reset_exit_func(1);
+    int removed = 0;
+    int failed;
     if (info.behind_switch == 0) {
         uint16_t buses = 0;
-        if (rp_pcibus_get(&info.rp, &buses) != 0 || dev_all_remove(&info.pf) != 0)
-            qytool_reset_exit_func(1);
-    } else if (swusp_remove(&info.swusp) != 0) {
-        qytool_reset_exit_func(1);
+        failed = rp_pcibus_get(&info.rp, &buses) != 0 || dev_all_remove(&info.pf, &removed) != 0;
+    } else {
+        failed = swusp_remove(&info.swusp) != 0;
+        removed = !failed;
     }
-    if (rp_link_set_and_status_query(&info.rp, 1) != 3)
+    if (!failed && rp_link_set_and_status_query(&info.rp, 1) != 3)
+        failed = 1;
+    if (!failed) {
+        RESET_INFO("qyvara starts reset...\n");
+        fflush(stdout);
+        qyp_sleep_s(QYTOOL_RESET_DOWN_TIME_S);
+    }
+    // Once a function has left the host the card must not stay away: the
+    // link comes up and the bus is rescanned before any failure is reported.
+    if (failed && removed == 0)
         qytool_reset_exit_func(1);
-    RESET_INFO("qyvara starts reset...\n");
-    fflush(stdout);
-    qyp_sleep_s(QYTOOL_RESET_DOWN_TIME_S);
     if (rp_link_set_and_status_query(&info.rp, 0) != 3)
-        qytool_reset_exit_func(1);
+        failed = 1;
     if (pci_rescan(&info.pf, ctx->dev) != 0)
+        failed = 1;
+    if (failed)
         qytool_reset_exit_func(1);
     RESET_INFO("qyvara reset finish and success!\n");
     qytool_reset_exit_func(0);

@@ -35,7 +35,8 @@ extern FILE *qytool_reset_fp;
 int qytool_device_info_get(qytool_cmd_ctx *ctx, reset_dev_info *info);
 int qyvara_reset_msg_sendto_riscv(qytool_cmd_ctx *ctx);
 int rp_pcibus_get(const pci_bdf *rp, uint16_t *count);
-int dev_all_remove(const pci_bdf *pf);
+// 0, or 1 on failure; *removed counts the functions that were removed.
+int dev_all_remove(const pci_bdf *pf, int *removed);
 void pf_echo_vf_process(const char *name);
 int swusp_remove(const pci_bdf *swusp);
 int rp_link_set_and_status_query(const pci_bdf *rp, int mode);

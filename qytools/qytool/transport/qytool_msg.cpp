@@ -51,9 +51,21 @@ static int tools_ioctl(qytool_cmd_ctx *ctx, jvqy_tools_msg *msg)
 
 int jvqy_tools_send_msg(qytool_cmd_ctx *ctx, jvqy_tools_msg *msg)
 {
+    uint16_t received;
+    return jvqy_tools_send_msg_rx(ctx, msg, &received);
+}
+
+int jvqy_tools_send_msg_rx(qytool_cmd_ctx *ctx, jvqy_tools_msg *msg, uint16_t *received)
+{
+    *received = 0;
     if (ctx->dev_kind != QYTOOL_DEV_NIC) {
+        // The message keeps its buffer size on this road; the channel tells
+        // how much of the buffer the answer filled.
         uint16_t size = msg->reply_len;
-        return qytool_barch_send_sync(JVQY_TOOLS_MODULE, msg->payload, msg->payload_len, msg->reply, &size);
+        int ret = qytool_barch_send_sync(JVQY_TOOLS_MODULE, msg->payload, msg->payload_len, msg->reply, &size);
+        if (ret == 0)
+            *received = size;
+        return ret;
     }
 
     jvqy_tools_result result;
@@ -75,6 +87,9 @@ int jvqy_tools_send_msg(qytool_cmd_ctx *ctx, jvqy_tools_msg *msg)
     if (code == 6 || code == -8)
         printf("qytools_err: [%s][%d] BAR MSG OR VQ MSG ERR: time out, bar_or_vq_chan_ret = %d!\n", __func__,
                __LINE__, code);
+    // The driver writes the answer's length into the header.
+    if (code == 0)
+        *received = msg->reply_len;
     return code;
 }
 
@@ -158,7 +173,8 @@ int qytool_pcieid_send_ostype_get(qytool_cmd_ctx *ctx, uint32_t pcie_id)
     uint32_t req[2] = {0, pcie_id};
     memcpy(msg->payload, req, sizeof req);
 
-    int ret = jvqy_tools_send_msg(ctx, msg.get());
+    uint16_t received = 0;
+    int ret = jvqy_tools_send_msg_rx(ctx, msg.get(), &received);
     if (ret != 0) {
         if (ctx->dev_kind != QYTOOL_DEV_BDF)
             printf("qytools_err: [%s][%d] jvqy_tools_send_msg failed, ret=%d!\n", __func__, __LINE__, ret);
@@ -169,7 +185,8 @@ int qytool_pcieid_send_ostype_get(qytool_cmd_ctx *ctx, uint32_t pcie_id)
     memcpy(&status, answer, 2);
     memcpy(&os_type, answer + 2, 2);
     memcpy(&echoed, answer + 4, 4);
-    if (status == 0 && echoed == qytool_dev_pcieid) {
+    // A cleared answer would read as a success: the whole answer must have come.
+    if (received >= sizeof answer && status == 0 && echoed == qytool_dev_pcieid) {
         qytool_qy_os_type.store(os_type);
         return 0;
     }

@@ -66,6 +66,10 @@ struct jvqy_tools_msg_free {
 using jvqy_tools_msg_ptr = std::unique_ptr<jvqy_tools_msg, jvqy_tools_msg_free>;
 int mts_ioctl_para_chk(jvqy_tools_msg *msg);
 int jvqy_tools_send_msg(qytool_cmd_ctx *ctx, jvqy_tools_msg *msg);
+// The same, and in *received the bytes of the answer (0 unless the send
+// succeeded): on the driver road what the driver wrote back into reply_len,
+// on the PCI road what the channel delivered.
+int jvqy_tools_send_msg_rx(qytool_cmd_ctx *ctx, jvqy_tools_msg *msg, uint16_t *received);
 int jvqy_tools_socket_init(qytool_cmd_ctx *ctx, uint8_t no_device);
 int jvqy_tools_event_info_register(qytool_cmd_ctx *ctx);
 int qytool_pcieid_send_ostype_get(qytool_cmd_ctx *ctx, uint32_t pcie_id);

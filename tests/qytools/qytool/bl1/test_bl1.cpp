@@ -138,6 +138,18 @@ TEST_F(Bl1, FailuresEndWithTheErrorVerdictAndStatus1)
     EXPECT_EQ(chunks_sent(r), 12u);
 }
 
+// The card takes the read-back request and never sends its copy: the wait
+// ends after a minute of silence with a message and the error verdict.
+TEST_F(Bl1, ACopyThatNeverComesEndsTheWait)
+{
+    auto r = update(new_image, [] { sim_fwupd().bl1_no_copy = true; });
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(has(r.out, "no answer from the card for 60 s, the BL1 update is stopped\n")) << r.out;
+    EXPECT_TRUE(has(r.out, "[====The BL1 update encountered an error.Please retry it one more time!====]\n"))
+        << r.out;
+    EXPECT_EQ(chunks_sent(r), 0u);
+}
+
 TEST_F(Bl1, ImageChecksBeforeTheCardIsAsked)
 {
     std::vector<uint8_t> big(0x10001, 0);

@@ -137,6 +137,9 @@ TEST_F(QytoolCli, OsTypeQueryFailuresFailTheRegistration)
     } cases[] = {
         {"status", [] { sim_script().os_status = 3; }, "] dev_pcieid send to riscv failed or check error!\n"},
         {"echo", [] { sim_script().os_echo_wrong = true; }, "] dev_pcieid send to riscv failed or check error!\n"},
+        // a function whose PCIe id is 0 would find its echo in a cleared, empty answer
+        {"empty answer", [] { sim_script().pcie_id = 0; sim_script().reply_cut[0] = 0; },
+         "] dev_pcieid send to riscv failed or check error!\n"},
         {"timeout", [] { sim_script().os_silent = true; },
          "] BAR MSG OR VQ MSG ERR: time out, bar_or_vq_chan_ret = 6!\n"},
         {"code -8", [] { sim_script().channel_code_set = true; sim_script().channel_code = -8; },

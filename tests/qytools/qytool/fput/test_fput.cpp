@@ -154,6 +154,33 @@ TEST_F(Fput, FlashModeEdgesAndFailures)
     }
 }
 
+// A put whose sending alone lasts longer than the silence watch (6,500
+// chunks paced 10 ms apart on Rumo: 65 s) is not cut off: the card says
+// nothing while the data flows, and that silence is not a lost transfer.
+TEST_F(Fput, ALongPutOutlastsTheSilenceWatch)
+{
+    std::string data = pattern(13000000, 5);
+    struct {
+        std::vector<std::string> words;
+        end_check at_end;
+    } cases[] = {
+        {{"fput", "eth0", "littlefs0", "big.bin"}, {false, 0, 0xf00000, "", data}},
+        {{"fput", "eth0", "/data/big.bin"}, {true, 0, 0, "/data/big.bin", data}},
+    };
+    for (const auto &c : cases) {
+        qy_temp_dir d;
+        qy_write_file(d / "big.bin", data);
+        // No journal of the 6,500 requests: only what the card holds at the end counts here.
+        auto r = qy_run_qytool(c.words, "", d.path(), expect_at_exit(c.at_end, [] {
+                                   md5_real();
+                                   sim_script().journal_path.clear();
+                               }));
+        EXPECT_EQ(r.status, 0) << c.words[2] << "\n" << r.out.substr(0, 2000);
+        EXPECT_TRUE(has(r.out, "CARD HOLDS THE BYTES")) << c.words[2];
+        EXPECT_FALSE(has(r.out, "no answer from the card")) << c.words[2];
+    }
+}
+
 TEST_F(Fput, TalnPartitionTable)
 {
     qy_write_file(dir / "d.bin", pattern(10));
@@ -334,6 +361,9 @@ TEST_F(Fput, RawAddressMappingAndRefusals)
         {{"flash", "eth0", "-r", "0x7fffff0", "16"}, taln, 1, "try 8 time to found.", ""},
         {{"flash", "eth0", "-r", "0x7fffff0", "16", "d.bin"}, {}, 0, "saving d.bin", "05000000 00000000 f0ffff07"},
         {{"flash", "eth0", "-w", "0xfff0", "16", "1", "2", "3", "4"}, taln, 1, "BL1 address area can only be read", ""},
+        // a write that starts below BL1 and ends above it covers the whole area
+        {{"flash", "eth0", "-w", "0x8000", "0x20000", "d.bin"}, taln, 1,
+         "BL1 address area can only be read, not written to! addr8000 size131072 \n", ""},
         {{"flash", "eth0", "-r", "0xfff0", "16", "d.bin"}, taln, 0, "saving d.bin", "05000000 00000000 f0ff0000"},
         {{"flash", "eth0", "-w", "0x1000", "2001"}, {}, 1, "invalid r/w para 7d1\n", ""},
         {{"flash", "eth0", "-r", "0x1000", "16", long_name}, {}, 1, "max lenth is 767\n", ""},

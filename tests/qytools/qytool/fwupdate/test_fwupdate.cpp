@@ -223,6 +223,19 @@ TEST_F(FwUpdate, RetriesThatSucceed)
     EXPECT_TRUE(has(log, "erase failed 0 try fix")) << log;
 }
 
+// The eleventh erase failure ends the update; the card's "erase done" that
+// follows it must not carry the update on to a success.
+TEST_F(FwUpdate, ALateEraseDoneDoesNotReviveAFailedUpdate)
+{
+    write_pkg();
+    auto res = update(road::driver, [] { sim_fwupd().erase_fail = 11; });
+    EXPECT_EQ(res.status, 1) << res.out;
+    EXPECT_TRUE(has(res.out, "****The update has failed. Please retry after a few minutes.****\n")) << res.out;
+    EXPECT_FALSE(has(res.out, "write success")) << res.out;
+    std::string log = qy_read_file(dir / "eth0_fw_upd.log");
+    EXPECT_TRUE(has(log, "erase failed over than max try 10 time")) << log;
+}
+
 TEST_F(FwUpdate, CtrlCOnceWarnsTwiceHalts)
 {
     write_pkg();

@@ -178,3 +178,47 @@ TEST_F(CardInfo, LinkFailures)
 }
 
 } // namespace
+
+namespace {
+
+// Every one-request command against an answer of no bytes and against a
+// send that fails with -1: both are failures, each with its own message,
+// and nothing is printed as if the card had answered.
+TEST(ToolsAnswers, EmptyAnswersAndFailedSendsAreFailures)
+{
+    struct {
+        std::vector<std::string> words;
+        uint32_t type;
+        const char *send_failed;   // printed for the code -1
+        const char *success;       // never printed
+    } cases[] = {
+        {{"sn_info", "eth0", "sn_info"}, 15, "sn_get_err: [qytool_sn_get_msg]", "sn="},
+        {{"temp_info", "eth0", "chip_temp"}, 18, "temp_get_err: [qytool_temp_get_msg]", "current chip temperature"},
+        {{"rdmacfg", "eth0", "get", "mcode_type"}, 20, "[error]: ioctl failed to send message, ret=-1!\n",
+         "return ok"},
+        {{"rdmacfg", "eth0", "set", "mcode_type=2"}, 19, "[error]: ioctl failed to send message, ret=-1!\n",
+         "return ok"},
+        {{"eeupdate", "eth0", "sn=ABCDEFGHIJKL"}, 6, "sn_mac_addr_send_err: [qytool_sn_mac_addr_send_msg]",
+         "send success"},
+        {{"einj", "eth0", "1", "2"}, 11, "ras_einj_err: [qytool_ras_einj_send]", "RAS EINJ FINISH"},
+        {{"mac_info", "eth0", "mac_info"}, 9, "mac_addr_get_err: [qytool_mac_addr_get_msg]", "mac_addr_num ="},
+        {{"log", "eth0", "all"}, 12, "boardType_get_err: [qytool_boardType_get_msg]", "log get finish"},
+    };
+    for (const auto &c : cases) {
+        uint32_t type = c.type;
+        qy_temp_dir d1, d2;
+        auto empty = qy_run_qytool(c.words, "", d1.path(), [type] { sim_script().reply_cut[type] = 0; });
+        EXPECT_EQ(empty.status, 1) << c.words[0] << "\n" << empty.out;
+        EXPECT_NE(empty.out.find("the card answered 0 bytes"), std::string::npos) << c.words[0] << "\n" << empty.out;
+        EXPECT_EQ(empty.out.find(c.success), std::string::npos) << c.words[0] << "\n" << empty.out;
+
+        auto failed = qy_run_qytool(c.words, "", d2.path(), [type] { sim_info().codes[type] = -1; });
+        EXPECT_EQ(failed.status, 1) << c.words[0] << "\n" << failed.out;
+        EXPECT_NE(failed.out.find(c.send_failed), std::string::npos) << c.words[0] << "\n" << failed.out;
+        EXPECT_NE(failed.out.find("ret=-1!"), std::string::npos) << c.words[0] << "\n" << failed.out;
+        EXPECT_EQ(failed.out.find("malloc"), std::string::npos) << c.words[0] << "\n" << failed.out;
+        EXPECT_EQ(failed.out.find(c.success), std::string::npos) << c.words[0] << "\n" << failed.out;
+    }
+}
+
+} // namespace

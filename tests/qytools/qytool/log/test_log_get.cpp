@@ -89,6 +89,24 @@ protected:
     std::string debug_log() { return qy_read_file(dir / "log/log_get_debug.log"); }
 };
 
+// The toolkit's own debug log is copied while this collection still writes
+// it: the archived copy holds this collection's lines too.
+TEST_F(LogGet, TheArchivedCopyOfTheToolsOwnLogIsComplete)
+{
+    auto r = run({"log", "eth0", "qytool"}, taln_card);
+    ASSERT_EQ(r.status, 0) << r.out;
+    auto names = archives();
+    ASSERT_EQ(names.size(), 1u);
+    std::string folder = names[0].substr(0, names[0].size() - std::string(".tar.gz").size());
+    std::string archive = dir / ("jvqy_log/" + names[0]);
+    std::string member = folder + "/qytool/log_get_debug.log";
+    std::string copy;
+    const char *argv[] = {"tar", "-xzOf", archive.c_str(), member.c_str(), nullptr};
+    ASSERT_EQ(qyp_system_ops()->run_program(argv, &copy), 0) << only_listing();
+    EXPECT_TRUE(has(copy, "log get debug info")) << copy;
+    EXPECT_TRUE(has(copy, "board type get success, and board type is 'QYV2200'")) << copy;
+}
+
 TEST_F(LogGet, AllOnATalnCardCollectsRowsZeroToSevenIntoOneArchive)
 {
     auto r = run({"log", "eth0", "all"}, taln_card);

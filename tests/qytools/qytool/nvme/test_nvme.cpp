@@ -3,6 +3,7 @@
 // the TC check), latency histograms and the capture request.
 #include "qy_harness.h"
 #include "sim_card.h"
+#include "sim_mts.h"
 #include "sim_regs.h"
 
 #include <dirent.h>
@@ -65,8 +66,9 @@ TEST_F(Nvme, RegReadsWithinTheWindowOnly)
     r = run({"reg", "read", "0x62177ffffc"}, [] { sim_regs_set(9, 0x62177ffffcull, 7); });
     EXPECT_EQ(r.out, "0x62177ffffc: 0x00000007\n");
 
+    // A register outside the window was not read: the command failed.
     r = run({"reg", "read", "0x6217800000"});
-    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out, "error physical_addr!!!\n0x6217800000: 0x1fffffff\n");
     EXPECT_TRUE(reads(r).empty());
 
@@ -96,6 +98,30 @@ TEST_F(Nvme, RegWriteAndWordChecks)
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.out.find("tool version: V24.09.a\n"), std::string::npos);
     EXPECT_NE(r.out.find(std::string("qytool nvme <device> mod") + std::string(16, ' ') + "| "), std::string::npos);
+}
+
+// What the card refuses ends the command with status 1, the read still
+// printing every register it was asked for.
+TEST_F(Nvme, RefusedAccessesAndDumpsAreFailures)
+{
+    struct {
+        std::vector<std::string> words;
+        std::function<void()> setup;
+        const char *printed;
+    } cases[] = {
+        {{"reg", "write", "0x6215000010", "1"}, [] { sim_regs_fail({9, kWin + 0x10, 1, 0, 1, 1}); }, ""},
+        {{"reg", "read", "0x6215000000", "8"}, [] { sim_regs_fail({9, kWin + 4, 0, 0, 1, 1}); },
+         "0x6215000004: 0x1fffffff\n"},
+        {{"reg", "read", "0x6215000000", "8"}, [] { sim_regs_fail({9, kWin, 0, -1, 0, 1}); },
+         "0x6215000000: 0x1fffffff\n"},
+        {{"reg", "read", "all"}, [] { sim_mts_set_reply_status(4, 1); }, "regsdump sync reps error"},
+        {{"reg", "read", "0x6215000000", "100"}, [] { sim_mts_set_reply_status(4, 1); }, "regsdump sync reps error"},
+    };
+    for (const auto &c : cases) {
+        auto r = run(c.words, c.setup);
+        EXPECT_EQ(r.status, 1) << c.words[1] << " " << c.words[2] << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.printed), std::string::npos) << c.printed << "\n" << r.out;
+    }
 }
 
 TEST_F(Nvme, LargeReadGoesToADatedDumpFile)
@@ -387,6 +413,12 @@ TEST_F(Nvme, CaptureRequest)
     EXPECT_EQ(r.status, 1);
     for (const auto &q : r.requests)
         EXPECT_NE(q.payload[0], 16);
+
+    // An answer that holds no status is not an acceptance.
+    r = run({"cap", dir / "cap.txt"}, [] { sim_script().reply_cut[16] = 0; });
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_NE(r.out.find("datacap send failed!\n"), std::string::npos) << r.out;
+    EXPECT_EQ(r.out.find("datacap send success"), std::string::npos) << r.out;
 }
 
 } // namespace

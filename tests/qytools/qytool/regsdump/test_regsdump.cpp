@@ -135,4 +135,20 @@ TEST_F(Regsdump, RefusedOrFailedRequestEndsWithStatusOne)
     EXPECT_NE(r.out.find("Failed to send regsdump msg, ret = -5."), std::string::npos);
 }
 
+// With an output file, a refused or unanswered request says so and never
+// claims the dump succeeded.
+TEST_F(Regsdump, NoSuccessLineAfterAFailure)
+{
+    std::function<void()> setups[] = {
+        [] { sim_mts_set_reply_status(4, 1); },
+        [] { sim_script().reply_cut[4] = 0; },
+    };
+    for (const auto &setup : setups) {
+        auto r = run({"pcsmac", "all", "--file", "out.txt"}, setup);
+        EXPECT_EQ(r.status, 1) << r.out;
+        EXPECT_NE(r.out.find("regsdump sync reps error"), std::string::npos) << r.out;
+        EXPECT_EQ(r.out.find("register dump success."), std::string::npos) << r.out;
+    }
+}
+
 } // namespace

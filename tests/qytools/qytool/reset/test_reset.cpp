@@ -6,6 +6,7 @@
 #include "sim_reset.h"
 
 #include <sstream>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -110,6 +111,57 @@ TEST_F(Reset, BehindASwitchOnlyTheUpstreamPortIsRemoved)
     ASSERT_EQ(removed.size(), 1u);
     EXPECT_TRUE(has(removed[0], "0000:7f:00.0"));
     EXPECT_EQ(qy_read_file(dir / "root/sys/bus/pci/devices/0000:81:00.0/sriov_numvfs"), "4\n");
+}
+
+TEST_F(Reset, VfsSharingThePfsDeviceNumberAreGoneBeforeTheRemovals)
+{
+    auto r = run({"reset", "eth0", "level", "3"}, tree([] {
+                     const std::string &root = sim_script().sys_root;
+                     sim_pci_device_create(root, "0000:81:00.4");
+                     sim_pci_device_create(root, "0000:81:00.5");
+                     sim_reset_card().vf_of = {{"0000:81:00.4", "0000:81:00.0"}, {"0000:81:00.5", "0000:81:00.0"}};
+                 }));
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_EQ(trace_lines(" vf gone ").size(), 2u);
+    std::vector<std::string> removed;
+    for (const auto &l : trace_lines(" removed "))
+        removed.push_back(l.substr(l.find("removed ") + 8));
+    EXPECT_EQ(removed, (std::vector<std::string>{"0000:81:00.0", "0000:81:00.1", "0000:81:00.2"}));
+    EXPECT_TRUE(has(r.out, "] qyvara reset finish and success!\n")) << r.out;
+}
+
+// Once a function has been removed, a later failure still brings the link
+// up and rescans, so the card is not left away from the host.
+TEST_F(Reset, AFailureAfterARemovalStillBringsTheCardBack)
+{
+    struct {
+        const char *what;
+        std::function<void()> script;
+        const char *printed;
+    } cases[] = {
+        {"the last removal fails",
+         [] {
+             std::string remove = sim_script().sys_root + "/sys/bus/pci/devices/0000:81:00.2/remove";
+             unlink(remove.c_str());
+             mkdir(remove.c_str(), 0755);
+         },
+         "dev 0000:81:00.2 remove error!\n"},
+        {"the link never goes down", [] { sim_reset_card().link_stuck = true; },
+         "the rp link status reg value has not changed for a long time, err!\n"},
+    };
+    for (const auto &c : cases) {
+        qy_temp_dir d;
+        auto r = qy_run_qytool({"reset", "eth0", "level", "3"}, "", d.path(), tree_in(d, c.script));
+        EXPECT_EQ(r.status, 1) << c.what << "\n" << r.out;
+        EXPECT_TRUE(has(r.out, c.printed)) << c.what << "\n" << r.out;
+        EXPECT_FALSE(has(r.out, "reset finish and success")) << c.what << "\n" << r.out;
+        // Link Disable cleared, then the rescan.
+        std::vector<std::string> setpci = trace_in(d, "CAP_EXP+0x10.w=");
+        ASSERT_FALSE(setpci.empty()) << c.what;
+        EXPECT_TRUE(has(setpci.back(), "CAP_EXP+0x10.w=0x40")) << c.what << ": " << setpci.back();
+        EXPECT_EQ(qy_read_file(d / "root/sys/bus/pci/rescan"), "1") << c.what;
+        EXPECT_TRUE(has(r.out, "start rescan device...\n")) << c.what << "\n" << r.out;
+    }
 }
 
 TEST_F(Reset, Failures)
