@@ -39,7 +39,6 @@ const char *const g_route_type_str[20] = {"",
                                           ""};
 
 WKL_LPM_NODE *ram_tn(const void *data) { return static_cast<const DPP_ROUTE_RAM_NODE_T *>(data)->p_trie_node; }
-WKL_LPM_NODE *ddr_tn(const void *data) { return static_cast<const DPP_ROUTE_DDR_REF_T *>(data)->p_trie_node; }
 
 void key_list_remove(PLIX_COMM_DLINK_HEAD *list, PLIX_COMM_DLINK_NODE *node) { plix_comm_double_link_del(node, list); }
 
@@ -780,9 +779,27 @@ u32 unown(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *x, DPP_ROUTE_RAM_NODE_T *xrn, DPP_
   return write_hwlist(ctrl, xitem, 1, 0);
 }
 
+// Puts the routes moved from x into d back into x's block (the hardware
+// images follow both moves), and gives back d's block when the fold took it.
+void unfold(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *d, WKL_LPM_NODE *x, const std::vector<WKL_LPM_NODE *> &moved,
+            bool d_had_block) {
+  for (size_t i = moved.size(); i-- > 0;) {
+    WKL_LPM_NODE *y = moved[i];
+    DPP_ROUTE_INFO_T *yi = info_of(y);
+    if (yi->ddr_cnt && y->p_owner == d) move_tn(ctrl, d, y, true);
+    u32 full = 0;
+    if (!yi->ram_node) insert_ddr(ctrl, x, y, &full, true);
+  }
+  DPP_ROUTE_RAM_NODE_T *drn = info_of(d)->ram_node;
+  if (!d_had_block && drn->ddr_route_cnt == 0) free_block_now(ctrl, drn);  // taken by this fold, never written
+}
+
 // Folds the owner x below the division node d into d's block when all its
-// routes fit there (counts: the key counts of d's items so far).
-u32 fold(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *d, WKL_LPM_NODE *x, u32 *counts) {
+// routes fit there (counts: the key counts of d's items so far); *folded
+// tells whether x gave up its item. Everything is checked before a route
+// moves; a move that fails anyway is undone and x stays an owner.
+u32 fold(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *d, WKL_LPM_NODE *x, u32 *counts, bool *folded) {
+  *folded = false;
   DPP_ROUTE_INFO_T *xi = info_of(x);
   DPP_ROUTE_RAM_NODE_T *xrn = xi->ram_node;  // insert_ddr points the route info at d's records
   DPP_ROUTE_ITEM_T *xitem = xi->item;
@@ -792,26 +809,61 @@ u32 fold(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *d, WKL_LPM_NODE *x, u32 *counts) {
   if (!has_routes) DPP_ROUTE_ASSERT(x->is_real);
   if (has_routes && !ctrl->squeeze_en) return 0;
   if (!region_fits_type(ctrl, d, x) || chk_divtn(ctrl, d, counts, x) != 1) return 0;
-  u32 full = 0, rc = 0;
+  // x's routes, each once (a route is linked into every item it covers).
+  std::vector<WKL_LPM_NODE *> routes;
   if (has_routes) {
     const u32 items = 1u << n_of(ctrl);
     for (u32 k = 0; k < items; ++k)
-      while (PLIX_COMM_DLINK_NODE *n = xrn->ddr_item[k].key_list.first) {
-        WKL_LPM_NODE *y = ddr_tn(n->data);
-        if ((rc = move_tn(ctrl, x, y, true)) != 0) return rc;
-        rc = insert_ddr(ctrl, d, y, &full, true);
-        if (rc != 0 || full) return invariant(__FILE__, __LINE__, "rtn == (0) && is_full == 0");
+      for (PLIX_COMM_DLINK_NODE *n = xrn->ddr_item[k].key_list.first; n; n = n->next) {
+        auto *ref = static_cast<DPP_ROUTE_DDR_REF_T *>(n->data);
+        if (info_of(ref->p_trie_node)->ddr_ref == ref) routes.push_back(ref->p_trie_node);
       }
   }
-  if (x->is_real) {
-    rc = insert_ddr(ctrl, d, x, &full, true);
-    if (rc != 0 || full) return invariant(__FILE__, __LINE__, "rtn == (0) && is_full == 0");
+  const bool d_had_block = info_of(d)->ram_node->ddr_used;
+  std::vector<WKL_LPM_NODE *> moved;
+  u32 full = 0, rc = 0;
+  const char *broken = nullptr;
+  for (WKL_LPM_NODE *y : routes) {
+    if ((rc = move_tn(ctrl, x, y, true)) != 0) {
+      broken = "move out of the folded owner's block";
+      break;
+    }
+    moved.push_back(y);
+    rc = insert_ddr(ctrl, d, y, &full, true);
+    if (rc != 0 || full) {
+      broken = "rtn == (0) && is_full == 0";
+      break;
+    }
   }
+  if (!broken && x->is_real) {
+    rc = insert_ddr(ctrl, d, x, &full, true);
+    if (rc != 0 || full) {
+      moved.push_back(x);
+      broken = "rtn == (0) && is_full == 0";
+    }
+  }
+  if (broken) {
+    if (x->is_real && info_of(x)->ddr_cnt && x->p_owner == d) move_tn(ctrl, d, x, true);
+    if (x->is_real) {  // x is its own owner again
+      info_of(x)->ram_node = xrn;
+      info_of(x)->item = xitem;
+      info_of(x)->zcell = xz;
+      x->p_owner = x;
+    }
+    if (!moved.empty() && moved.back() == x) moved.pop_back();
+    unfold(ctrl, d, x, moved, d_had_block);
+    invariant(__FILE__, __LINE__, broken);
+    PLIX_COMM_TRACE_ERROR("\n squeeze of an owner undone: it keeps its item and block \n");
+    return 0;
+  }
+  *folded = true;
   return unown(ctrl, x, xrn, xitem, xz);
 }
 
 // Owners below a new division node come back into its block where they fit:
-// the same routes in fewer RAM items and blocks.
+// the same routes in fewer RAM items and blocks. An owner that stays keeps
+// everything below it: a lookup stops at its RAM key, so nothing below it
+// may move into d's block.
 u32 squee_up(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *d) {
   DPP_ROUTE_INFO_T *di = info_of(d);
   DPP_ROUTE_ASSERT(di && di->ram_node);
@@ -825,8 +877,46 @@ u32 squee_up(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *d) {
     if (!stack || stack->free_num == 0) return 0;
   }
   return walk_below(d, [&](WKL_LPM_NODE *x, u32 *rc) {
-    return !(x->route_info && x->item_info && (*rc = fold(ctrl, d, x, counts)) != 0);
+    if (!(x->route_info && x->item_info)) return true;
+    bool folded = false;
+    *rc = fold(ctrl, d, x, counts, &folded);
+    return *rc == 0 && folded;
   });
+}
+
+// A route that became an owner of its own (the block above refused it)
+// takes the routes below it out of the block above: a lookup stops at its
+// RAM key, so they must be found through its block.
+u32 adopt_region(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *d) {
+  WKL_LPM_NODE *o = d->parent;
+  while (o && !o->item_info) o = o->parent;
+  if (!o || !o->route_info || !info_of(o)->ram_node || !info_of(o)->ram_node->ddr_used) return 0;
+  std::vector<WKL_LPM_NODE *> nodes;
+  region_real(d, &nodes);
+  std::vector<WKL_LPM_NODE *> moved;
+  u32 rc = 0;
+  for (WKL_LPM_NODE *x : nodes) {
+    DPP_ROUTE_ASSERT(x->p_owner == o && info_of(x)->ddr_cnt);
+    if ((rc = move_tn(ctrl, o, x, true)) != 0) return rc;
+    moved.push_back(x);
+    u32 full = 0;
+    rc = insert_ddr(ctrl, d, x, &full, true);
+    if (rc == DPP_ROUTE_RC_NO_DDR) {  // everything back into the block above
+      for (size_t i = moved.size(); i-- > 0;) {
+        WKL_LPM_NODE *y = moved[i];
+        if (info_of(y)->ddr_cnt && y->p_owner == d) move_tn(ctrl, d, y, true);
+        u32 back_full = 0;
+        const u32 urc = insert_ddr(ctrl, o, y, &back_full, true);
+        DPP_ROUTE_ASSERT(urc == 0);
+      }
+      return rc;
+    }
+    if (rc != 0) return rc;
+    if (full && (rc = rand_squeez(ctrl, d, x)) != 0) return rc;
+  }
+  DPP_ROUTE_RAM_NODE_T *orn = info_of(o)->ram_node;
+  if (orn->ddr_used && orn->ddr_route_cnt == 0) return release_block(ctrl, o);
+  return 0;
 }
 
 u32 insert_owner_outmode(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *node, WKL_LPM_NODE *owner) {
@@ -919,7 +1009,10 @@ u32 insert_zcell_impl(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, WKL_LPM_NODE *n
 extern "C" {
 
 u32 dpp_route_insert_zcell(WKL_LPM_T *trie, WKL_LPM_NODE *owner, WKL_LPM_NODE *node) {
-  return insert_zcell_impl(ctrl_of(trie), owner, node);
+  DPP_LPM_CTRL_T *ctrl = ctrl_of(trie);
+  const u32 rc = insert_zcell_impl(ctrl, owner, node);
+  if (rc != 0 || !ctrl->is_ddr || owner != node) return rc;
+  return adopt_region(ctrl, node);
 }
 
 u32 dpp_route_insert_used(WKL_LPM_T *trie, WKL_LPM_NODE *owner, WKL_LPM_NODE *node) {
