@@ -289,7 +289,7 @@ TEST_F(RouteTest, DivisionFoldsAnOwnerBelowItThatFits) {
   auto *x_item = static_cast<DPP_ROUTE_ITEM_T *>(x->item_info);
   auto row_is_zero = [&](u32 item) {
     u8 data[64];
-    EXPECT_EQ(dpp_se_smmu1_ddr_read(0, dpp_route_get_ddr_abs_addr(x_base + item, c), data), 0u);
+    EXPECT_EQ(dpp_route_ddr_item_read(c, x_base + item, 0, data), 0u);
     for (u8 b : data)
       if (b) return false;
     return true;
@@ -553,6 +553,40 @@ TEST_F(RouteTest, DestroyReleasesAnInstanceRecoveredFromAMismatchedRecord) {
   EXPECT_EQ(dpp_route_resource_destroy(se.get()), 0u);
 }
 
+// Destroy writes nothing to the hardware: the next instance must still never
+// answer with the routes the destroyed one left in its rows and blocks.
+TEST_F(RouteTest, DestroyedInstanceRoutesDoNotAnswerInTheNext) {
+  struct Case {
+    const char *name;
+    u32 flags;
+    std::vector<std::pair<u32, u32>> before;  // address, mask length
+    std::pair<u32, u32> after;
+    u32 probe;
+  } cases[] = {
+      {"ddr", kFlagV4Ddr, {{0x0A003000, 20}, {0xAC100000, 16}}, {0x0A000000, 20}, 0xAC100505},
+      {"ram", 0, {{0x0A000000, 8}}, {0x0B000000, 8}, 0x0A050505},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    PoolSetup p;
+    p.flags = c.flags;
+    p.shift = 2;
+    p.v6 = false;
+    bring_up(p);
+    u32 h = 0x100;
+    for (const auto &[ip, len] : c.before) ASSERT_EQ(ins4(1, ip, len, h++), 0u);
+    ASSERT_EQ(dpp_route_destroy(se.get(), 4), 0u);
+    ASSERT_EQ(dpp_route_init(se.get(), 4, 0, 1, p.shift, static_cast<u32>(p.v4_zblks.size()), p.v4_zblks.data()), 0u);
+    ASSERT_EQ(ins4(1, c.after.first, c.after.second, 0x200), 0u);
+    u32 got = 0;
+    EXPECT_EQ(srh4(1, c.probe, &got), DPP_ROUTE_RC_NOT_FOUND) << std::hex << got;
+    EXPECT_EQ(srh4(1, c.after.first | 1, &got), 0u);
+    EXPECT_EQ(got, 0x200u);
+    ASSERT_EQ(dpp_route_destroy(se.get(), 4), 0u);
+    ASSERT_EQ(dpp_route_resource_destroy(se.get()), 0u);
+  }
+}
+
 // ---- item layout and prints ----
 TEST_F(RouteTest, Ipv4RamItemLayoutAndParse) {
   // Hand-built row: IPv4 flag, one valid key; vpn 1, 10.0.0.0/8, handle 0x12345.
@@ -603,9 +637,11 @@ TEST_F(RouteTest, ParseDecodesDdrRowsInsertWrote) {
   ASSERT_EQ(srh4(1, kNet10 | 0x10203, &h, 1, false, &rst), 0u);
   EXPECT_EQ(h, 0x654u);
   ASSERT_EQ(rst.ddr_flag, 1);
-  const u32 ddr_row = static_cast<u32>(rst.ddr_addr[0]) << 24 | rst.ddr_addr[1] << 16 | rst.ddr_addr[2] << 8 | rst.ddr_addr[3];
-  u8 data[64];
-  ASSERT_EQ(dpp_se_smmu1_ddr_read(0, ddr_row, data), 0u);
+  // 256-bit units: the item is one half of 512-bit row addr >> 1
+  const u32 addr = static_cast<u32>(rst.ddr_addr[0]) << 24 | rst.ddr_addr[1] << 16 | rst.ddr_addr[2] << 8 | rst.ddr_addr[3];
+  u8 row[64], data[64] = {};
+  ASSERT_EQ(dpp_se_smmu1_ddr_read(0, addr >> 1, row), 0u);
+  std::memcpy(data, row + 32 * (addr & 1), 32);
   npsdk::capture_begin();
   EXPECT_EQ(dpp_route_parse_item(2 | 4, data), 0u);
   const std::string out = npsdk::captured_text();

@@ -930,6 +930,9 @@ u32 hw_walk(DPP_LPM_CTRL_T *ctrl, const Key &k, u32 *handle, DPP_ROUTE_SRH_RST_T
     u32 rc = dpp_route_zcell_mask_len_get(ctrl->p_se_cfg->dev_id64, zc->zcell_id, &mask_len);
     if (rc != 0) return CALL_FAIL(dev32(ctrl), "dpp_route_zcell_mask_len_get", rc);
     const u32 row = row_of(ctrl, k.bytes, mask_len, zc->zcell_id);
+    // A row this instance holds no item in may still carry what an instance
+    // destroyed before left there (destroy writes nothing).
+    if (!zc->items[row].valid) continue;
     if ((rc = scan_ram_row(ctrl, (zc->zcell_id & 0x7F) << 9 | row | DPP_ROUTE_RAM_HW_BASE, k, &best)) != 0) return rc;
   }
   if (!best.found) return DPP_ROUTE_RC_NOT_FOUND;
@@ -947,11 +950,11 @@ u32 hw_walk(DPP_LPM_CTRL_T *ctrl, const Key &k, u32 *handle, DPP_ROUTE_SRH_RST_T
     }
     const u32 item_addr = (best.ddr_index << n) + sel;
     const u32 row = dpp_route_get_ddr_abs_addr(item_addr, ctrl);
-    const u32 rows = (ctrl->route_mode == DPP_ROUTE_MODE_V4 && ctrl->ddr_long_layout) ? 2 : 1;
-    for (u32 r = 0; r < rows; ++r) {
+    const u32 parts = (ctrl->route_mode == DPP_ROUTE_MODE_V4 && ctrl->ddr_long_layout) ? 2 : 1;
+    for (u32 r = 0; r < parts; ++r) {
       u8 data[DPP_SE_ITEM_BYTES];
-      const u32 rc = dpp_se_smmu1_ddr_read(ctrl->p_se_cfg->dev_id64, row + r, data);
-      if (rc != 0) return CALL_FAIL(dev32(ctrl), "dpp_se_smmu1_ddr_read", rc);
+      const u32 rc = dpp_route_ddr_item_read(ctrl, item_addr, r, data);
+      if (rc != 0) return CALL_FAIL(dev32(ctrl), "dpp_route_ddr_item_read", rc);
       const bool v4 = ctrl->route_mode == DPP_ROUTE_MODE_V4;
       u32 code = 0, type = 0;
       if (v4) {

@@ -155,6 +155,13 @@ u32 dpp_route_alloc_ddr(DPP_LPM_CTRL_T *ctrl, u32 *ddr_addr) {
   *ddr_addr = index << n_of(ctrl);
   ++ctrl->ddr_blk_cnt;
   ++p.used;
+  // A block comes back to the stack cleared, except from a destroyed
+  // instance (destroy writes nothing): it starts clear for its new owner.
+  const u32 rc_clr = dpp_route_clr_ddrhw(ctrl, *ddr_addr, 1u << n_of(ctrl));
+  if (rc_clr != 0) {
+    dpp_route_free_ddr(ctrl, *ddr_addr);
+    return dpp_comm::call_fail(__FILE__, __LINE__, __func__, "dpp_route_clr_ddrhw", dev32(ctrl), rc_clr);
+  }
   return 0;
 }
 
