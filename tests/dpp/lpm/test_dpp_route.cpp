@@ -322,6 +322,52 @@ TEST_F(RouteTest, DivisionFoldsAnOwnerBelowItThatFits) {
   EXPECT_EQ(srh4(1, kNet10 | 0x60000, &h), DPP_ROUTE_RC_NOT_FOUND);
 }
 
+// A squeeze whose records break an invariant on the way (here a route of the
+// owner to fold claims another owner) is undone: the owner keeps its item and
+// block, the insert that divided goes through, and the failed condition is
+// named.
+TEST_F(RouteTest, SqueezeThatBreaksAnInvariantIsUndone) {
+  PoolSetup p;
+  p.flags = kFlagV4Ddr;
+  p.shift = 2;
+  bring_up(p);
+  const u32 third[5] = {0x00, 0x10, 0x20, 0x30, 0x40};
+  for (u32 i = 0; i < 5; ++i) ASSERT_EQ(ins4(1, kNet10 | 0x10000 | third[i] << 8, 24, 100 + i), 0u);
+  for (u32 i = 2; i < 5; ++i) ASSERT_EQ(del4(1, kNet10 | 0x10000 | third[i] << 8, 24), 0u);
+  DPP_LPM_CTRL_T *c = ctrl(4);
+  const u8 x_key[WKL_LPM_KEY_MAX] = {0, 1, 0x0A, 0x01, 0x00, 0x00};
+  WKL_LPM_NODE *x = nullptr, *y = nullptr, *vpn = nullptr;
+  ASSERT_EQ(wkl_lpm_node_get(&c->trie, x_key, 16 + 17, &x), 0u);
+  ASSERT_EQ(wkl_lpm_node_get(&c->trie, x_key, 16 + 24, &y), 0u);
+  ASSERT_EQ(wkl_lpm_node_get(&c->trie, x_key, 16, &vpn), 0u);
+  ASSERT_EQ(y->p_owner, x);
+  y->p_owner = vpn;
+  npsdk::capture_begin();
+  ASSERT_EQ(ins4(1, kNet10 | 0x10000, 16, 200), 0u);
+  for (u32 b = 2; b <= 5; ++b) ASSERT_EQ(ins4(1, kNet10 | b << 16, 24, 200 + b), 0u);
+  EXPECT_NE(traces().find("invariant failed: node->p_owner == owner"), std::string::npos) << traces();
+  y->p_owner = x;
+  EXPECT_NE(x->item_info, nullptr);  // not folded
+  const struct {
+    u32 addr, handle;
+  } want[] = {{kNet10 | 0x10005, 100}, {kNet10 | 0x110FF, 101}, {kNet10 | 0x12001, 200}, {kNet10 | 0x1FF00, 200},
+              {kNet10 | 0x20004, 202}, {kNet10 | 0x50000, 205}};
+  for (const auto &w : want) {
+    u32 hw = 0, trie = 0;
+    ASSERT_EQ(srh4(1, w.addr, &hw), 0u) << std::hex << w.addr << " hw";
+    EXPECT_EQ(hw, w.handle) << std::hex << w.addr;
+    ASSERT_EQ(srh4(1, w.addr, &trie, 1, true), 0u) << std::hex << w.addr << " trie";
+    EXPECT_EQ(trie, w.handle) << std::hex << w.addr;
+  }
+  ASSERT_EQ(del4(1, kNet10 | 0x10000, 24), 0u);
+  ASSERT_EQ(del4(1, kNet10 | 0x11000, 24), 0u);
+  ASSERT_EQ(del4(1, kNet10 | 0x10000, 16), 0u);
+  for (u32 b = 2; b <= 5; ++b) ASSERT_EQ(del4(1, kNet10 | b << 16, 24), 0u);
+  EXPECT_EQ(c->ram_item_cnt, 0u);
+  EXPECT_EQ(c->ddr_blk_cnt, 0u);
+  EXPECT_EQ(c->zcell_used_list.count, 0u);
+}
+
 // Records a delete or a division gives back are handed out again: the same
 // routes inserted and deleted again take no fresh memory after the first round.
 TEST_F(RouteTest, RecordsComeBackAfterChurn) {

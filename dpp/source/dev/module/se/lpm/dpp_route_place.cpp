@@ -664,6 +664,35 @@ u32 insert_zcell_impl(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, WKL_LPM_NODE *n
 u32 rand_squeez(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, WKL_LPM_NODE *node);
 u32 squee_up(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *d);
 
+// A division that cannot complete is given back (the insert is then refused
+// and nothing is written): the routes moved into d's block go back into
+// o's, and d gives up its item (a real d goes back into o's block). Returns
+// rc, or the invariant failure when a route went further than d's block.
+u32 undo_division(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *o, WKL_LPM_NODE *d, const std::vector<WKL_LPM_NODE *> &moved,
+                  u32 rc) {
+  u32 full = 0;
+  for (size_t i = moved.size(); i-- > 0;) {
+    WKL_LPM_NODE *y = moved[i];
+    DPP_ROUTE_INFO_T *yi = info_of(y);
+    if (yi->ddr_cnt) {
+      if (y->p_owner != d) return invariant(__FILE__, __LINE__, "division undone: route back in the division node's block");
+      move_tn(ctrl, d, y, false);
+    }
+    const u32 urc = insert_ddr(ctrl, o, y, &full, false);
+    DPP_ROUTE_ASSERT(urc == 0);
+  }
+  const u32 urc = free_ramitem(ctrl, d);
+  DPP_ROUTE_ASSERT(urc == 0);
+  if (d->is_real) {
+    const u32 back = insert_ddr(ctrl, o, d, &full, false);
+    DPP_ROUTE_ASSERT(back == 0);
+  } else {
+    rec_free(ctrl, d->route_info);
+    d->route_info = nullptr;
+  }
+  return rc;
+}
+
 u32 construct(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *o, WKL_LPM_NODE *d) {
   DPP_ROUTE_ASSERT(ctrl && o && d);
   ++g_dpp_cons_cnt;
@@ -681,29 +710,15 @@ u32 construct(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *o, WKL_LPM_NODE *d) {
     }
     return rc;
   }
-  std::vector<WKL_LPM_NODE *> nodes;
+  std::vector<WKL_LPM_NODE *> nodes, moved;
   region_real(d, &nodes);
   for (WKL_LPM_NODE *x : nodes) {
-    if ((rc = move_tn(ctrl, o, x, true)) != 0) return rc;
+    if ((rc = move_tn(ctrl, o, x, true)) != 0) return undo_division(ctrl, o, d, moved, rc);
+    moved.push_back(x);
     u32 full = 0;
     rc = insert_ddr(ctrl, d, x, &full, true);
-    if (rc == DPP_ROUTE_RC_NO_DDR) {  // undo the division
-      u32 back_full = 0;
-      u32 urc = insert_ddr(ctrl, o, x, &back_full, false);
-      DPP_ROUTE_ASSERT(urc == 0);
-      urc = free_ramitem(ctrl, d);
-      DPP_ROUTE_ASSERT(urc == 0);
-      if (d->is_real) {
-        urc = insert_ddr(ctrl, o, d, &back_full, false);
-        DPP_ROUTE_ASSERT(urc == 0);
-      } else {
-        rec_free(ctrl, d->route_info);
-        d->route_info = nullptr;
-      }
-      return rc;
-    }
-    if (rc != 0) return rc;
-    if (full && (rc = rand_squeez(ctrl, d, x)) != 0) return rc;
+    if (rc == 0 && full) rc = rand_squeez(ctrl, d, x);
+    if (rc != 0) return undo_division(ctrl, o, d, moved, rc);
   }
   DPP_ROUTE_RAM_NODE_T *orn = info_of(o)->ram_node;
   if (orn->ddr_used && orn->ddr_route_cnt == 0) return release_block(ctrl, o);
@@ -744,7 +759,9 @@ u32 rand_squeez(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, WKL_LPM_NODE *node) {
     }
     if (divide) {
       const u32 rc = construct(ctrl, owner, c);
-      if (rc == 0 && squee_up(ctrl, c) != 0) return invariant(__FILE__, __LINE__, "dpp_route_squee_up");
+      // The division stands complete; a squeeze that fails its checks was
+      // refused before it moved anything (its condition is traced).
+      if (rc == 0 && squee_up(ctrl, c) != 0) invariant(__FILE__, __LINE__, "dpp_route_squee_up");
       return rc;
     }
     c = wkl_lpm_key_bit(node->key, c->key_len) ? c->right : c->left;
