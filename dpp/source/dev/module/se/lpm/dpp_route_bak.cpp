@@ -257,9 +257,13 @@ u32 dpp_route_glb_mgr_recovery(DPP_SE_CFG_T *p_se_cfg, u32, const u8 *r) {
     const u32 cnt = get16(o + 2);
     u32 idx[32] = {};
     for (u32 i = 0; i < cnt; ++i) idx[i] = get32(o + 4 + 4 * i);
-    rc = dpp_route_init(p_se_cfg, fun, get32(o + 136), fun == kFunV4 ? 1 : 2, get32(o + 132), cnt, idx);
+    // Nothing is reserved on the record's word: the instance keeps the size
+    // it names and takes memory as the routes come back.
+    rc = dpp_route_init(p_se_cfg, fun, 0, fun == kFunV4 ? 1 : 2, get32(o + 132), cnt, idx);
     if (rc != 0) return CALL_FAIL(dev, "dpp_route_init", rc);
     auto *ctrl = static_cast<DPP_LPM_CTRL_T *>(p_se_cfg->fun[fun].fun_ptr);
+    ctrl->size_para = get32(o + 136);
+    ctrl->trie.size = ctrl->size_para;
     ctrl->entry_num = get32(o + 140);
     ctrl->full_cnt_ram = get32(o + 144);
     ctrl->full_cnt_ddr = get32(o + 148);
