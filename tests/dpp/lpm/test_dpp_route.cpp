@@ -307,17 +307,8 @@ TEST_F(RouteTest, DivisionFoldsAnOwnerBelowItThatFits) {
   EXPECT_EQ(c->ddr_blk_cnt, blocks);  // the /13's block in place of the owner's
   EXPECT_TRUE(row_is_zero(0));
   EXPECT_TRUE(row_is_zero(2));
-  const struct {
-    u32 addr, handle;
-  } want[] = {{kNet10 | 0x10005, 100}, {kNet10 | 0x110FF, 101}, {kNet10 | 0x12001, 200}, {kNet10 | 0x1FF00, 200},
-              {kNet10 | 0x20004, 202}, {kNet10 | 0x50000, 205}};
-  for (const auto &w : want) {
-    u32 hw = 0, trie = 0;
-    ASSERT_EQ(srh4(1, w.addr, &hw), 0u) << std::hex << w.addr << " hw";
-    EXPECT_EQ(hw, w.handle) << std::hex << w.addr;
-    ASSERT_EQ(srh4(1, w.addr, &trie, 1, true), 0u) << std::hex << w.addr << " trie";
-    EXPECT_EQ(trie, w.handle) << std::hex << w.addr;
-  }
+  expect_hits4(1, {{kNet10 | 0x10005, 100}, {kNet10 | 0x110FF, 101}, {kNet10 | 0x12001, 200}, {kNet10 | 0x1FF00, 200},
+                   {kNet10 | 0x20004, 202}, {kNet10 | 0x50000, 205}});
   u32 h = 0;
   EXPECT_EQ(srh4(1, kNet10 | 0x60000, &h), DPP_ROUTE_RC_NOT_FOUND);
 }
@@ -348,17 +339,8 @@ TEST_F(RouteTest, SqueezeThatBreaksAnInvariantIsUndone) {
   EXPECT_NE(traces().find("invariant failed: node->p_owner == owner"), std::string::npos) << traces();
   y->p_owner = x;
   EXPECT_NE(x->item_info, nullptr);  // not folded
-  const struct {
-    u32 addr, handle;
-  } want[] = {{kNet10 | 0x10005, 100}, {kNet10 | 0x110FF, 101}, {kNet10 | 0x12001, 200}, {kNet10 | 0x1FF00, 200},
-              {kNet10 | 0x20004, 202}, {kNet10 | 0x50000, 205}};
-  for (const auto &w : want) {
-    u32 hw = 0, trie = 0;
-    ASSERT_EQ(srh4(1, w.addr, &hw), 0u) << std::hex << w.addr << " hw";
-    EXPECT_EQ(hw, w.handle) << std::hex << w.addr;
-    ASSERT_EQ(srh4(1, w.addr, &trie, 1, true), 0u) << std::hex << w.addr << " trie";
-    EXPECT_EQ(trie, w.handle) << std::hex << w.addr;
-  }
+  expect_hits4(1, {{kNet10 | 0x10005, 100}, {kNet10 | 0x110FF, 101}, {kNet10 | 0x12001, 200}, {kNet10 | 0x1FF00, 200},
+                   {kNet10 | 0x20004, 202}, {kNet10 | 0x50000, 205}});
   ASSERT_EQ(del4(1, kNet10 | 0x10000, 24), 0u);
   ASSERT_EQ(del4(1, kNet10 | 0x11000, 24), 0u);
   ASSERT_EQ(del4(1, kNet10 | 0x10000, 16), 0u);

@@ -61,8 +61,25 @@ class RouteRandomTest : public RouteTest, public ::testing::WithParamInterface<R
       ASSERT_EQ(rc_trie, DPP_ROUTE_RC_NOT_FOUND);
     }
   }
+  using Live = std::vector<std::tuple<u32, RefLpm::Addr, u32>>;
+  // A new route with a random handle: an existing one reports the stored
+  // handle, a refusal is for want of a zcell or a block.
+  void insert_tracked(u32 vpn, RefLpm::Addr a, u32 len, Live *live) {
+    const u32 h = rnd(0x40000);
+    u32 out = 0;
+    const u32 rc = insert(vpn, a, len, h, &out);
+    if (ref.routes().count({vpn, a, len})) {
+      ASSERT_EQ(rc, DPP_ROUTE_RC_EXIST);
+      ASSERT_EQ(out, ref.routes().at({vpn, a, len}));
+    } else if (rc == 0) {
+      ref.insert(vpn, a, len, h);
+      live->emplace_back(vpn, a, len);
+    } else {
+      ASSERT_TRUE(rc == DPP_ROUTE_RC_NO_ZCELL || rc == DPP_ROUTE_RC_NO_DDR) << std::hex << rc;
+    }
+  }
   // Every route out again: the instance gives every zcell and block back.
-  void empty_out(const std::vector<std::tuple<u32, RefLpm::Addr, u32>> &live) {
+  void empty_out(const Live &live) {
     for (const auto &[v, a, len] : live) {
       u32 out = 0;
       ASSERT_EQ(erase(v, a, len, &out), 0u);
@@ -88,7 +105,7 @@ TEST_P(RouteRandomTest, SearchesAgreeWithReference) {
     const u32 pick = rnd(10);
     return pick < 5 ? 32 + rnd(33) : pick < 8 ? 64 + rnd(65) : 16 + rnd(16);
   };
-  std::vector<std::tuple<u32, RefLpm::Addr, u32>> live;
+  Live live;
   const u32 cons_before = g_dpp_cons_cnt;
   u32 most_blocks = 0;
   for (int op = 0; op < 1500; ++op) {
@@ -110,21 +127,8 @@ TEST_P(RouteRandomTest, SearchesAgreeWithReference) {
     if (live.empty() || rnd(10) < 7) {
       const u32 len = rand_len();
       const RefLpm::Addr a = RefLpm::masked(rand_addr(), len);
-      const u32 h = rnd(0x40000);
-      u32 out = 0;
-      const u32 rc = insert(vpn, a, len, h, &out);
-      u32 stored = 0;
-      const bool exists = ref.routes().count({vpn, a, len}) != 0;
-      if (exists) {
-        stored = ref.routes().at({vpn, a, len});
-        ASSERT_EQ(rc, DPP_ROUTE_RC_EXIST);
-        ASSERT_EQ(out, stored);
-      } else if (rc == 0) {
-        ref.insert(vpn, a, len, h);
-        live.emplace_back(vpn, a, len);
-      } else {
-        ASSERT_TRUE(rc == DPP_ROUTE_RC_NO_ZCELL || rc == DPP_ROUTE_RC_NO_DDR) << std::hex << rc;
-      }
+      insert_tracked(vpn, a, len, &live);
+      if (HasFatalFailure()) return;
       check(vpn, a);
     } else {
       const size_t i = rnd(static_cast<u32>(live.size()));
@@ -161,8 +165,7 @@ TEST_P(RouteRandomTest, SearchesAgreeWithReference) {
 TEST_P(RouteRandomTest, NestedTablesAgreeWithReference) {
   start(4321);
   const u32 bits = c.v6 ? 128 : 32;
-  using Live = std::tuple<u32, RefLpm::Addr, u32>;
-  std::vector<Live> live;
+  Live live;
   auto set_bit = [](RefLpm::Addr *a, u32 pos, u32 v) {
     const u32 m = 1u << (31 - pos % 32);
     (*a)[pos / 32] = v ? (*a)[pos / 32] | m : (*a)[pos / 32] & ~m;
@@ -226,17 +229,8 @@ TEST_P(RouteRandomTest, NestedTablesAgreeWithReference) {
       } else {
         a = fresh(&len);
       }
-      const u32 h = rnd(0x40000);
-      u32 out = 0;
-      const u32 rc = insert(vpn, a, len, h, &out);
-      if (ref.routes().count({vpn, a, len})) {
-        ASSERT_EQ(rc, DPP_ROUTE_RC_EXIST);
-      } else if (rc == 0) {
-        ref.insert(vpn, a, len, h);
-        live.emplace_back(vpn, a, len);
-      } else {
-        ASSERT_TRUE(rc == DPP_ROUTE_RC_NO_ZCELL || rc == DPP_ROUTE_RC_NO_DDR) << std::hex << rc;
-      }
+      insert_tracked(vpn, a, len, &live);
+      if (HasFatalFailure()) return;
       check(vpn, fill(a, len));
     }
     if (HasFatalFailure()) return;
