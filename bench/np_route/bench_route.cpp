@@ -414,6 +414,12 @@ int main(int argc, char **argv) {
               " was made, the SE models left out; peer bytes: DPDK heap taken from before the table was made,\n"
               " what it reserves at creation included. v4 set: /24 60 %%, /22-/23 20 %%, /16-/21 17 %%, /8-/15 3 %%;\n"
               " v6 set: /48 50 %%, /32-/47 30 %%, /49-/64 20 %% inside 2000::/3)\n");
+  const auto small = g_results.find("v6/dpdk/10000/0"), large = g_results.find("v6/dpdk/100000/0");
+  if (small != g_results.end() && large != g_results.end() && large->second.ins < small->second.ins / 2)
+    std::printf("note: rte_lpm6 inserts 100k routes at %.2f of its 10k rate. As configured here (number_tbl8s =\n"
+                " 5 per route) its table takes %.0f MB of DPDK heap in 4 KiB pages (EAL without huge pages), over\n"
+                " which its adds spread; the slowdown is likely cache and TLB misses (not measured further).\n",
+                large->second.ins / small->second.ins, large->second.bytes * 100000 / 1e6);
   if (g_failed) std::printf("FAILED: a route did not load or a sampled search disagreed\n");
   rte_eal_cleanup();
   return g_failed ? 1 : 0;
