@@ -79,7 +79,7 @@ void ddr_ref_set(DPP_ROUTE_DDR_REF_T *ref, WKL_LPM_NODE *node, DPP_ROUTE_ITEM_T 
 
 u32 key_list_insert(PLIX_COMM_DLINK_HEAD *list, PLIX_COMM_DLINK_NODE *node, bool ram) {
   static char ram_tag;
-  return plix_comm_double_link_insert_sort(node, list, by_key_len, ram ? &ram_tag : nullptr);
+  return plix_comm_double_link_insert_sort_back(node, list, by_key_len, ram ? &ram_tag : nullptr);
 }
 
 }  // namespace dpp_route
