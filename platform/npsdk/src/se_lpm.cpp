@@ -581,16 +581,16 @@ u32 dpp_route_item_write(DPP_LPM_CTRL_T *ctrl, DPP_ROUTE_ITEM_T *item) {
 u32 dpp_route_clr_ddrhw(DPP_LPM_CTRL_T *ctrl, u32 ddr_base, u32 items) {
   if (!ctrl || !ctrl->p_se_cfg) return PLIX_PAR_CHK_POINT_NULL;
   const u32 first = dpp_route_get_ddr_abs_addr(ddr_base, ctrl);
-  const u32 end = first + items * ddr_units_per_item(ctrl);
+  const u32 units = ddr_units_per_item(ctrl);
   // A released block is cleared in one pass over the model; rows never
-  // written are zero already.
+  // written are zero already. An item of two units has row a >> 1 to
+  // itself; one of one unit shares its row with its neighbour.
   std::lock_guard lk(se().mu);
   SparseRows &ddr = dev_of(ctrl->p_se_cfg->dev_id64).ddr;
-  for (u32 a = first; a < end;) {
-    Row *row = ddr.find(a >> 1);
-    const bool whole = (a & 1) == 0 && a + 1 < end;
-    if (row) std::memset(row->data() + (whole ? 0 : (a & 1) * kHalfBytes), 0, whole ? DPP_SE_ITEM_BYTES : kHalfBytes);
-    a += whole ? 2 : 1;
+  for (u32 i = 0; i < items; ++i) {
+    const u32 a = first + i * units;
+    if (Row *row = ddr.find(a >> 1))
+      std::memset(row->data() + (units == 2 ? 0 : (a & 1) * kHalfBytes), 0, units * kHalfBytes);
   }
   return 0;
 }

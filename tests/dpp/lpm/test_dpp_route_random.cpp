@@ -25,6 +25,10 @@ class RouteRandomTest : public RouteTest, public ::testing::WithParamInterface<R
     PoolSetup p;
     p.flags = c.flags;
     p.shift = c.shift;
+    if (c.shift == 3) {  // odd DDR bases: items of two 256-bit units start in a row's second half
+      p.ddr4_base = 0x1001;
+      p.ddr6_base = 0x400001;
+    }
     bring_up(p);
     npsdk::capture_end();
     rng.seed(seed + c.shift + c.flags);
