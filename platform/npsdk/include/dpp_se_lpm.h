@@ -242,7 +242,13 @@ u32 dpp_route_zcell_mask_len_get(u64 dev_id, u32 zcell_id, u32 *mask_len);
 u32 dpp_route_zblkcfg_write(DPP_SE_CFG_T *p_se_cfg, u32 zblk_idx, DPP_LPM_CTRL_T *ctrl);
 u32 dpp_route_item_write(DPP_LPM_CTRL_T *ctrl, DPP_ROUTE_ITEM_T *item);
 u32 dpp_route_clr_ddrhw(DPP_LPM_CTRL_T *ctrl, u32 ddr_base, u32 items);
+// DDR address of an item in 256-bit units (the family's base plus the item's
+// place); the model keeps unit a in 512-bit row a >> 1, even units first.
 u32 dpp_route_get_ddr_abs_addr(u32 ddr_item_addr, DPP_LPM_CTRL_T *ctrl);
+// Part of a DDR item as 64 bytes, the item at the top: an IPv4 item's 256
+// bits (part 0; a 512-bit IPv4 item has a second set of keys in part 1), or
+// the whole row of an IPv6 item.
+u32 dpp_route_ddr_item_read(DPP_LPM_CTRL_T *ctrl, u32 ddr_item_addr, u32 part, u8 *data);
 // Default-route slot tables: 0 private (the instance's), 1 shared.
 u32 dpp_route_def_hw_write(DPP_LPM_CTRL_T *ctrl, const DPP_ROUTE_DEF_KEY_T *key, u32 slot, u32 shared);
 u32 dpp_route_def_hw_read(DPP_LPM_CTRL_T *ctrl, DPP_ROUTE_DEF_KEY_T *key, u32 slot, u32 shared, u32 *valid);

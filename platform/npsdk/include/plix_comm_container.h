@@ -34,6 +34,10 @@ u32 plix_comm_double_link_insert_last(PLIX_COMM_DLINK_NODE *node, PLIX_COMM_DLIN
 // Equal keys go after the ones already there.
 u32 plix_comm_double_link_insert_sort(PLIX_COMM_DLINK_NODE *node, PLIX_COMM_DLINK_HEAD *head,
                                       PLIX_COMM_DLINK_CMP cmp, void *arg);
+// The same place in a sorted list, found from the end: cheaper where new keys
+// tend to be the largest.
+u32 plix_comm_double_link_insert_sort_back(PLIX_COMM_DLINK_NODE *node, PLIX_COMM_DLINK_HEAD *head,
+                                           PLIX_COMM_DLINK_CMP cmp, void *arg);
 // Queues node's data at most once: links node unless a node holding the same
 // data pointer is already in the list, at the end for a non-zero flag and first
 // for 0. *linked := 1 when node was linked, 0 when it was not (the data is

@@ -75,6 +75,9 @@ u32 wkl_lpm_init(WKL_LPM_T *trie, u32 key_bytes, u32 size, u32 max_len, const WK
                  u32 n);
 // Frees every node without callbacks.
 u32 wkl_lpm_release(WKL_LPM_T *trie);
+// Takes (and clears) the nodes of about `routes` routes at once, so that the
+// inserts that follow never wait for fresh memory; at most 1M routes' worth.
+u32 wkl_lpm_reserve(WKL_LPM_T *trie, u32 routes);
 u32 wkl_lpm_insert_entry(WKL_LPM_T *trie, WKL_LPM_ENTRY *entry);
 u32 wkl_lpm_delete_entry(WKL_LPM_T *trie, WKL_LPM_ENTRY *entry);
 // mode 1: longest real prefix of key (key_len 0: the whole key); mode 2: the

@@ -249,6 +249,16 @@ u32 plix_comm_double_link_insert_sort(PLIX_COMM_DLINK_NODE *node, PLIX_COMM_DLIN
   return 0;
 }
 
+u32 plix_comm_double_link_insert_sort_back(PLIX_COMM_DLINK_NODE *node, PLIX_COMM_DLINK_HEAD *head,
+                                           PLIX_COMM_DLINK_CMP cmp, void *arg) {
+  if (!node || !head || !cmp) return PLIX_PAR_CHK_POINT_NULL;
+  if (list_full(head)) return PLIX_ERR_DLINK_FULL;
+  DNode *after = head->last;  // the last node not above the new one
+  while (after && cmp(node->data, after->data, arg) < 0) after = after->prev;
+  link_before(head, node, after ? after->next : head->first);
+  return 0;
+}
+
 u32 plix_comm_double_link_insert_merge(PLIX_COMM_DLINK_NODE *node, PLIX_COMM_DLINK_HEAD *head, u32 flag,
                                        u32 *linked) {
   if (!node || !head || !linked) return PLIX_PAR_CHK_POINT_NULL;

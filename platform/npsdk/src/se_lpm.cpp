@@ -285,9 +285,13 @@ void decode_key(const u8 *buf, const Layout &l, u32 k, DPP_ROUTE_HW_KEY_T *out) 
 u32 valid_width(const Layout &l) { return l.width == 384 ? 512 : l.width; }
 u32 valid_top(const Layout &l) { return l.width == 384 ? l.valid_top + 128 : l.valid_top; }
 
-u32 ddr_rows_per_item(const DPP_LPM_CTRL_T *ctrl) {
+// DDR addresses count 256-bit units: a 256-bit IPv4 item takes one, the
+// 512-bit items (and the 384-bit IPv6 ones) two. Unit a lies in 512-bit row
+// a >> 1 of the model, even units in its first 32 bytes.
+u32 ddr_units_per_item(const DPP_LPM_CTRL_T *ctrl) {
   return (ctrl->route_mode == 1 && !ctrl->ddr_long_layout) ? 1u : 2u;
 }
+constexpr u32 kHalfBytes = DPP_SE_ITEM_BYTES / 2;
 
 u32 n_of(const DPP_LPM_CTRL_T *ctrl) {
   static const u32 nval[4] = {0, 0, 4, 5};
@@ -492,7 +496,23 @@ u32 dpp_route_zblkcfg_write(DPP_SE_CFG_T *p_se_cfg, u32 zblk_idx, DPP_LPM_CTRL_T
 u32 dpp_route_get_ddr_abs_addr(u32 ddr_item_addr, DPP_LPM_CTRL_T *ctrl) {
   if (!ctrl || !ctrl->p_pool) return 0;
   const DPP_ROUTE_DDR_PARA_T &p = ctrl->p_pool->ddr[ctrl->route_mode == 1 ? 0 : 1];
-  return p.base + ddr_item_addr * ddr_rows_per_item(ctrl);
+  return p.base + ddr_item_addr * ddr_units_per_item(ctrl);
+}
+
+u32 dpp_route_ddr_item_read(DPP_LPM_CTRL_T *ctrl, u32 ddr_item_addr, u32 part, u8 *data) {
+  if (!ctrl || !data || !ctrl->p_se_cfg) return PLIX_PAR_CHK_POINT_NULL;
+  const u32 addr = dpp_route_get_ddr_abs_addr(ddr_item_addr, ctrl);
+  u8 row[DPP_SE_ITEM_BYTES];
+  const u32 rc = dpp_se_smmu1_ddr_read(ctrl->p_se_cfg->dev_id64, addr >> 1, row);
+  if (rc != 0) return rc;
+  if (ctrl->route_mode != 1) {
+    std::memcpy(data, row, DPP_SE_ITEM_BYTES);
+    return 0;
+  }
+  const u32 half = ctrl->ddr_long_layout ? (part & 1) : (addr & 1);
+  std::memset(data, 0, DPP_SE_ITEM_BYTES);
+  std::memcpy(data, row + half * kHalfBytes, kHalfBytes);
+  return 0;
 }
 
 u32 dpp_route_item_write(DPP_LPM_CTRL_T *ctrl, DPP_ROUTE_ITEM_T *item) {
@@ -537,32 +557,41 @@ u32 dpp_route_item_write(DPP_LPM_CTRL_T *ctrl, DPP_ROUTE_ITEM_T *item) {
     }
     return dpp_se_alg_ind_write(dev, item->hw_addr, 512, data);
   }
-  const u32 row = dpp_route_get_ddr_abs_addr(item->hw_addr, ctrl);
+  const u32 addr = dpp_route_get_ddr_abs_addr(item->hw_addr, ctrl);
   Layout l{};
   if (!layout_of(item->item_type, &l)) return DPP_SE_ERR_ADDR;
-  if (!v6 && ctrl->ddr_long_layout) {  // two rows, a full set of keys each
+  if (!v6 && ctrl->ddr_long_layout) {  // one row, its two halves a full set of keys each
     u8 second[DPP_SE_ITEM_BYTES] = {};
     const u32 first_num = num < l.cap ? num : l.cap;
     u32 rc = dpp_route_item_encode(item->item_type, keys, first_num, data);
     if (rc == 0 && num > first_num) rc = dpp_route_item_encode(item->item_type, keys + first_num, num - first_num, second);
-    if (rc == 0) rc = dpp_se_smmu1_ddr_write(dev, row, data);
-    if (rc == 0) rc = dpp_se_smmu1_ddr_write(dev, row + 1, second);
-    return rc;
+    if (rc != 0) return rc;
+    std::memcpy(data + kHalfBytes, second, kHalfBytes);
+    return dpp_se_smmu1_ddr_write(dev, addr >> 1, data);
   }
-  const u32 rc = dpp_route_item_encode(item->item_type, keys, num, data);
-  return rc != 0 ? rc : dpp_se_smmu1_ddr_write(dev, row, data);
+  u32 rc = dpp_route_item_encode(item->item_type, keys, num, data);
+  if (rc != 0) return rc;
+  if (v6) return dpp_se_smmu1_ddr_write(dev, addr >> 1, data);
+  u8 row[DPP_SE_ITEM_BYTES];  // the row's other half is another item's
+  if ((rc = dpp_se_smmu1_ddr_read(dev, addr >> 1, row)) != 0) return rc;
+  std::memcpy(row + (addr & 1) * kHalfBytes, data, kHalfBytes);
+  return dpp_se_smmu1_ddr_write(dev, addr >> 1, row);
 }
 
 u32 dpp_route_clr_ddrhw(DPP_LPM_CTRL_T *ctrl, u32 ddr_base, u32 items) {
   if (!ctrl || !ctrl->p_se_cfg) return PLIX_PAR_CHK_POINT_NULL;
-  const u32 rows = ddr_rows_per_item(ctrl);
   const u32 first = dpp_route_get_ddr_abs_addr(ddr_base, ctrl);
+  const u32 units = ddr_units_per_item(ctrl);
   // A released block is cleared in one pass over the model; rows never
-  // written are zero already.
+  // written are zero already. An item of two units has row a >> 1 to
+  // itself; one of one unit shares its row with its neighbour.
   std::lock_guard lk(se().mu);
   SparseRows &ddr = dev_of(ctrl->p_se_cfg->dev_id64).ddr;
-  for (u32 r = 0; r < items * rows; ++r)
-    if (Row *row = ddr.find(first + r)) row->fill(0);
+  for (u32 i = 0; i < items; ++i) {
+    const u32 a = first + i * units;
+    if (Row *row = ddr.find(a >> 1))
+      std::memset(row->data() + (units == 2 ? 0 : (a & 1) * kHalfBytes), 0, units * kHalfBytes);
+  }
   return 0;
 }
 

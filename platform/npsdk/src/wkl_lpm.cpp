@@ -13,6 +13,7 @@
 #include "big_block.h"
 #include "core_state.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -51,6 +52,7 @@ struct Pool {
   Jump *last_jump = nullptr;
   static constexpr size_t kFirstChunk = 4096;
   static constexpr size_t kBlockNodes = npsdk::detail::kBigBlockBytes / sizeof(Node);
+  std::vector<npsdk::detail::BigBlock> spare;  // reserved, cleared, not yet carved
   Node *chunk = nullptr;  // the newest chunk
   size_t chunk_size = 0;
   size_t fresh = 0;  // its nodes handed out so far
@@ -72,7 +74,13 @@ struct Pool {
       chunk = first.get();
       chunk_size = kFirstChunk;
     } else {
-      npsdk::detail::BigBlock b = npsdk::detail::big_block_zeroed();
+      npsdk::detail::BigBlock b;
+      if (!spare.empty()) {
+        b = std::move(spare.back());
+        spare.pop_back();
+      } else {
+        b = npsdk::detail::big_block_zeroed();
+      }
       if (!b) return false;
       chunk = static_cast<Node *>(b.get());
       chunk_size = kBlockNodes;
@@ -386,6 +394,23 @@ u32 wkl_lpm_release(WKL_LPM_T *trie) {
   trie->pool = nullptr;
   trie->root.head = nullptr;
   trie->root.node_num = trie->root.route_num = 0;
+  return 0;
+}
+
+u32 wkl_lpm_reserve(WKL_LPM_T *trie, u32 routes) {
+  Pool *pool = trie ? pool_of(trie) : nullptr;
+  if (!pool) return WKL_LPM_ERR_INVALID;
+  // A path-compressed trie holds a node per route and about one branching
+  // node per route.
+  constexpr u64 kMaxRoutes = u64{1} << 20;
+  const u64 nodes = std::min<u64>(routes, kMaxRoutes) * 2;
+  u64 have = (pool->chunk_size - pool->fresh) + pool->spare.size() * Pool::kBlockNodes;
+  if (!pool->first) have += Pool::kFirstChunk;
+  for (; have < nodes; have += Pool::kBlockNodes) {
+    npsdk::detail::BigBlock b = npsdk::detail::big_block_zeroed();
+    if (!b) return WKL_LPM_ERR_NO_MEMORY;
+    pool->spare.push_back(std::move(b));
+  }
   return 0;
 }
 

@@ -65,46 +65,36 @@ TEST_F(SeDiagLpmTest, RamOnlyRouteShowsItsZcellRow) {
 }
 
 TEST_F(SeDiagLpmTest, DdrRouteShowsItsDdrRow) {
-  // The diagnostic addresses DDR items in 256-bit units (row ddr_addr >> 1
-  // of the route table's base) while the route manager's rows are 512-bit:
-  // place the pool so that the route's row is a multiple of 2048 and point the
-  // route table where ddr_addr >> 1 lands on that row.
-  auto place = [&](u32 base) {
-    PoolSetup p;
-    p.flags = kFlagV4Ddr;
-    p.shift = 2;
-    p.ddr4_base = base;
-    p.v6 = false;
-    bring_up(p);
-    EXPECT_EQ(ins4(7, 0xC0A80000, 24, 0x55), 0u);
-    DPP_ROUTE_SRH_RST_T rst{};
-    u32 handle = 0;
-    EXPECT_EQ(srh4(7, 0xC0A80001, &handle, 1, false, &rst), 0u);
-    EXPECT_EQ(rst.ddr_flag, 1u);
-    return static_cast<u32>(rst.ddr_addr[0]) << 24 | rst.ddr_addr[1] << 16 | rst.ddr_addr[2] << 8 | rst.ddr_addr[3];
-  };
-  const u32 offset = place(0x10000);
-  dpp_route_destroy(se.get(), 4);
-  dpp_route_resource_destroy(se.get());
-  dpp_se_cfg_release(se.get());
-  dpp_se_cfg_init(se.get(), 0);
-  const u32 row = place(0x10000 + 4096 - (offset & 2047));
-  const u32 base_rows = row - (row >> 1);
-  ASSERT_EQ(base_rows % 1024, 0u) << row;
-  ASSERT_EQ(dpp_se_smmu1_lpm_tbl_cfg_set(0, 1, 1, 0, 0, base_rows >> 10), 0u);
-  ASSERT_EQ(dpp_se_lpm_config_set(0, 4, 2, 1, 1), 0u);
+  // DDR addresses count 256-bit units: the route table's row ddr_addr >> 1
+  // holds two IPv4 items. 192.168/24 and 208.1/16 hang below the VPN's
+  // block in items 12 and 13 (their top four bits), the two halves of one row.
+  PoolSetup p;
+  p.flags = kFlagV4Ddr;
+  p.shift = 2;
+  p.ddr4_base = 0x10000;
+  p.v6 = false;
+  bring_up(p);
+  ASSERT_EQ(ins4(7, 0xC0A80000, 24, 0x55), 0u);
+  ASSERT_EQ(ins4(7, 0xD0010000, 16, 0x66), 0u);
+  DPP_ROUTE_SRH_RST_T rst{};
+  u32 handle = 0;
+  ASSERT_EQ(srh4(7, 0xC0A80001, &handle, 1, false, &rst), 0u);
+  ASSERT_EQ(rst.ddr_flag, 1u);
+  const u32 addr = static_cast<u32>(rst.ddr_addr[0]) << 24 | rst.ddr_addr[1] << 16 | rst.ddr_addr[2] << 8 | rst.ddr_addr[3];
+  EXPECT_EQ(addr % 16, 12u);  // the block's item 12, one unit each
+  EXPECT_GE(addr, 0x10000u + 16);
+  ASSERT_EQ(dpp_se_lpm_config_set(0, 4, 2, 1, 0), 0u);
   prints();
-  // The route manager keeps one IPv4 DDR item per row: the row's second
-  // 256-bit half is empty and its parse reports the mismatch (result 1).
-  EXPECT_EQ(diag_dpp_se_lpm_search(0, 0, 7, 0xC0A80001, 0, 0, 0, 32, 1), 1u);
+  EXPECT_EQ(diag_dpp_se_lpm_search(0, 0, 7, 0xC0A80001, 0, 0, 0, 32, 1), 0u);
   const std::string out = prints();
   char line[64];
-  std::snprintf(line, sizeof line, "\n ddr_addr = 0x%08X\nddr_baddr=0x%x,ecc_en=0x0\n", row, base_rows >> 10);
+  std::snprintf(line, sizeof line, "\n ddr_addr = 0x%08X\nddr_baddr=0x0,ecc_en=0x0\n", addr);
   EXPECT_NE(out.find(line), std::string::npos) << out;
   EXPECT_NE(out.find("mask_len = 24,handle = 0x00055,"), std::string::npos) << out;
-  EXPECT_NE(out.find("ipadd = 0xc0a80000;"), std::string::npos);
-  EXPECT_EQ(out.find("fail0"), std::string::npos) << out;
-  EXPECT_NE(out.find("dpp_route_parse_item fail1!\n\n lpm_handle = 0x00000055\n"), std::string::npos);
+  EXPECT_NE(out.find("ipadd = 0xc0a80000;"), std::string::npos) << out;
+  EXPECT_NE(out.find("mask_len = 16,handle = 0x00066,"), std::string::npos) << out;
+  EXPECT_EQ(out.find("fail"), std::string::npos) << out;
+  EXPECT_NE(out.find("\n lpm_handle = 0x00000055\n"), std::string::npos);
 }
 
 TEST_F(SeDiagLpmTest, ConfigurationPrintListsZblocks) {

@@ -4,6 +4,7 @@
 #define TESTS_DPP_LPM_ROUTE_FIXTURE_H
 
 #include <array>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <tuple>
@@ -86,6 +87,19 @@ class RouteTest : public NpModuleTest {
     const u32 rc = dbg ? dpp_route_search_dbg(se.get(), 4, &k, mode) : dpp_route_search(se.get(), 4, &k, mode);
     *handle = k.handle;
     return rc;
+  }
+  // Each address finds its handle through the written images and the trie.
+  struct Hit4 {
+    u32 addr, handle;
+  };
+  void expect_hits4(u32 vpn, std::initializer_list<Hit4> want) {
+    for (const Hit4 &w : want) {
+      u32 hw = 0, trie = 0;
+      ASSERT_EQ(srh4(vpn, w.addr, &hw), 0u) << std::hex << w.addr << " hw";
+      EXPECT_EQ(hw, w.handle) << std::hex << w.addr;
+      ASSERT_EQ(srh4(vpn, w.addr, &trie, 1, true), 0u) << std::hex << w.addr << " trie";
+      EXPECT_EQ(trie, w.handle) << std::hex << w.addr;
+    }
   }
   using Ip6 = std::array<u32, 4>;
   u32 ins6(u32 vpn, Ip6 ip, u32 len, u32 handle, u32 *out = nullptr) {

@@ -289,7 +289,7 @@ TEST_F(RouteTest, DivisionFoldsAnOwnerBelowItThatFits) {
   auto *x_item = static_cast<DPP_ROUTE_ITEM_T *>(x->item_info);
   auto row_is_zero = [&](u32 item) {
     u8 data[64];
-    EXPECT_EQ(dpp_se_smmu1_ddr_read(0, dpp_route_get_ddr_abs_addr(x_base + item, c), data), 0u);
+    EXPECT_EQ(dpp_route_ddr_item_read(c, x_base + item, 0, data), 0u);
     for (u8 b : data)
       if (b) return false;
     return true;
@@ -307,19 +307,47 @@ TEST_F(RouteTest, DivisionFoldsAnOwnerBelowItThatFits) {
   EXPECT_EQ(c->ddr_blk_cnt, blocks);  // the /13's block in place of the owner's
   EXPECT_TRUE(row_is_zero(0));
   EXPECT_TRUE(row_is_zero(2));
-  const struct {
-    u32 addr, handle;
-  } want[] = {{kNet10 | 0x10005, 100}, {kNet10 | 0x110FF, 101}, {kNet10 | 0x12001, 200}, {kNet10 | 0x1FF00, 200},
-              {kNet10 | 0x20004, 202}, {kNet10 | 0x50000, 205}};
-  for (const auto &w : want) {
-    u32 hw = 0, trie = 0;
-    ASSERT_EQ(srh4(1, w.addr, &hw), 0u) << std::hex << w.addr << " hw";
-    EXPECT_EQ(hw, w.handle) << std::hex << w.addr;
-    ASSERT_EQ(srh4(1, w.addr, &trie, 1, true), 0u) << std::hex << w.addr << " trie";
-    EXPECT_EQ(trie, w.handle) << std::hex << w.addr;
-  }
+  expect_hits4(1, {{kNet10 | 0x10005, 100}, {kNet10 | 0x110FF, 101}, {kNet10 | 0x12001, 200}, {kNet10 | 0x1FF00, 200},
+                   {kNet10 | 0x20004, 202}, {kNet10 | 0x50000, 205}});
   u32 h = 0;
   EXPECT_EQ(srh4(1, kNet10 | 0x60000, &h), DPP_ROUTE_RC_NOT_FOUND);
+}
+
+// A squeeze whose records break an invariant on the way (here a route of the
+// owner to fold claims another owner) is undone: the owner keeps its item and
+// block, the insert that divided goes through, and the failed condition is
+// named.
+TEST_F(RouteTest, SqueezeThatBreaksAnInvariantIsUndone) {
+  PoolSetup p;
+  p.flags = kFlagV4Ddr;
+  p.shift = 2;
+  bring_up(p);
+  const u32 third[5] = {0x00, 0x10, 0x20, 0x30, 0x40};
+  for (u32 i = 0; i < 5; ++i) ASSERT_EQ(ins4(1, kNet10 | 0x10000 | third[i] << 8, 24, 100 + i), 0u);
+  for (u32 i = 2; i < 5; ++i) ASSERT_EQ(del4(1, kNet10 | 0x10000 | third[i] << 8, 24), 0u);
+  DPP_LPM_CTRL_T *c = ctrl(4);
+  const u8 x_key[WKL_LPM_KEY_MAX] = {0, 1, 0x0A, 0x01, 0x00, 0x00};
+  WKL_LPM_NODE *x = nullptr, *y = nullptr, *vpn = nullptr;
+  ASSERT_EQ(wkl_lpm_node_get(&c->trie, x_key, 16 + 17, &x), 0u);
+  ASSERT_EQ(wkl_lpm_node_get(&c->trie, x_key, 16 + 24, &y), 0u);
+  ASSERT_EQ(wkl_lpm_node_get(&c->trie, x_key, 16, &vpn), 0u);
+  ASSERT_EQ(y->p_owner, x);
+  y->p_owner = vpn;
+  npsdk::capture_begin();
+  ASSERT_EQ(ins4(1, kNet10 | 0x10000, 16, 200), 0u);
+  for (u32 b = 2; b <= 5; ++b) ASSERT_EQ(ins4(1, kNet10 | b << 16, 24, 200 + b), 0u);
+  EXPECT_NE(traces().find("invariant failed: node->p_owner == owner"), std::string::npos) << traces();
+  y->p_owner = x;
+  EXPECT_NE(x->item_info, nullptr);  // not folded
+  expect_hits4(1, {{kNet10 | 0x10005, 100}, {kNet10 | 0x110FF, 101}, {kNet10 | 0x12001, 200}, {kNet10 | 0x1FF00, 200},
+                   {kNet10 | 0x20004, 202}, {kNet10 | 0x50000, 205}});
+  ASSERT_EQ(del4(1, kNet10 | 0x10000, 24), 0u);
+  ASSERT_EQ(del4(1, kNet10 | 0x11000, 24), 0u);
+  ASSERT_EQ(del4(1, kNet10 | 0x10000, 16), 0u);
+  for (u32 b = 2; b <= 5; ++b) ASSERT_EQ(del4(1, kNet10 | b << 16, 24), 0u);
+  EXPECT_EQ(c->ram_item_cnt, 0u);
+  EXPECT_EQ(c->ddr_blk_cnt, 0u);
+  EXPECT_EQ(c->zcell_used_list.count, 0u);
 }
 
 // Records a delete or a division gives back are handed out again: the same
@@ -553,6 +581,40 @@ TEST_F(RouteTest, DestroyReleasesAnInstanceRecoveredFromAMismatchedRecord) {
   EXPECT_EQ(dpp_route_resource_destroy(se.get()), 0u);
 }
 
+// Destroy writes nothing to the hardware: the next instance must still never
+// answer with the routes the destroyed one left in its rows and blocks.
+TEST_F(RouteTest, DestroyedInstanceRoutesDoNotAnswerInTheNext) {
+  struct Case {
+    const char *name;
+    u32 flags;
+    std::vector<std::pair<u32, u32>> before;  // address, mask length
+    std::pair<u32, u32> after;
+    u32 probe;
+  } cases[] = {
+      {"ddr", kFlagV4Ddr, {{0x0A003000, 20}, {0xAC100000, 16}}, {0x0A000000, 20}, 0xAC100505},
+      {"ram", 0, {{0x0A000000, 8}}, {0x0B000000, 8}, 0x0A050505},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    PoolSetup p;
+    p.flags = c.flags;
+    p.shift = 2;
+    p.v6 = false;
+    bring_up(p);
+    u32 h = 0x100;
+    for (const auto &[ip, len] : c.before) ASSERT_EQ(ins4(1, ip, len, h++), 0u);
+    ASSERT_EQ(dpp_route_destroy(se.get(), 4), 0u);
+    ASSERT_EQ(dpp_route_init(se.get(), 4, 0, 1, p.shift, static_cast<u32>(p.v4_zblks.size()), p.v4_zblks.data()), 0u);
+    ASSERT_EQ(ins4(1, c.after.first, c.after.second, 0x200), 0u);
+    u32 got = 0;
+    EXPECT_EQ(srh4(1, c.probe, &got), DPP_ROUTE_RC_NOT_FOUND) << std::hex << got;
+    EXPECT_EQ(srh4(1, c.after.first | 1, &got), 0u);
+    EXPECT_EQ(got, 0x200u);
+    ASSERT_EQ(dpp_route_destroy(se.get(), 4), 0u);
+    ASSERT_EQ(dpp_route_resource_destroy(se.get()), 0u);
+  }
+}
+
 // ---- item layout and prints ----
 TEST_F(RouteTest, Ipv4RamItemLayoutAndParse) {
   // Hand-built row: IPv4 flag, one valid key; vpn 1, 10.0.0.0/8, handle 0x12345.
@@ -603,9 +665,11 @@ TEST_F(RouteTest, ParseDecodesDdrRowsInsertWrote) {
   ASSERT_EQ(srh4(1, kNet10 | 0x10203, &h, 1, false, &rst), 0u);
   EXPECT_EQ(h, 0x654u);
   ASSERT_EQ(rst.ddr_flag, 1);
-  const u32 ddr_row = static_cast<u32>(rst.ddr_addr[0]) << 24 | rst.ddr_addr[1] << 16 | rst.ddr_addr[2] << 8 | rst.ddr_addr[3];
-  u8 data[64];
-  ASSERT_EQ(dpp_se_smmu1_ddr_read(0, ddr_row, data), 0u);
+  // 256-bit units: the item is one half of 512-bit row addr >> 1
+  const u32 addr = static_cast<u32>(rst.ddr_addr[0]) << 24 | rst.ddr_addr[1] << 16 | rst.ddr_addr[2] << 8 | rst.ddr_addr[3];
+  u8 row[64], data[64] = {};
+  ASSERT_EQ(dpp_se_smmu1_ddr_read(0, addr >> 1, row), 0u);
+  std::memcpy(data, row + 32 * (addr & 1), 32);
   npsdk::capture_begin();
   EXPECT_EQ(dpp_route_parse_item(2 | 4, data), 0u);
   const std::string out = npsdk::captured_text();

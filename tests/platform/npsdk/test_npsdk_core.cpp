@@ -509,6 +509,20 @@ TEST_F(CoreTest, DoublyLinkedListEqualKeysKeepTheirOrderAndDelRefusesStrangers) 
     return out;
   };
   EXPECT_EQ(seqs(), (std::vector<u32>{3, 6, 1, 4, 0, 2, 5, 7}));
+  // Found from the end, the place is the same; a full list refuses.
+  PLIX_COMM_DLINK_NODE back_nodes[std::size(recs)];
+  PLIX_COMM_DLINK_HEAD back;
+  ASSERT_EQ(plix_comm_double_link_init(std::size(recs), &back), 0u);
+  for (size_t i = 0; i < std::size(recs); ++i) {
+    back_nodes[i] = PLIX_COMM_DLINK_NODE{const_cast<Rec *>(&recs[i]), nullptr, nullptr};
+    ASSERT_EQ(plix_comm_double_link_insert_sort_back(&back_nodes[i], &back, by_key, nullptr), 0u);
+  }
+  std::vector<u32> back_seqs;
+  for (auto *n = back.first; n; n = n->next) back_seqs.push_back(static_cast<const Rec *>(n->data)->seq);
+  EXPECT_EQ(back_seqs, (std::vector<u32>{3, 6, 1, 4, 0, 2, 5, 7}));
+  EXPECT_EQ(static_cast<const Rec *>(back.last->prev->data)->seq, 5u);
+  PLIX_COMM_DLINK_NODE extra{const_cast<Rec *>(&recs[0]), nullptr, nullptr};
+  EXPECT_EQ(plix_comm_double_link_insert_sort_back(&extra, &back, by_key, nullptr), PLIX_ERR_DLINK_FULL);
 
   PLIX_COMM_DLINK_NODE loose{nullptr, nullptr, nullptr};
   PLIX_COMM_DLINK_HEAD other;

@@ -1,4 +1,5 @@
 // Route manager: resources, instances, default routes, insert, delete, search.
+#include <algorithm>
 #include <vector>
 
 #include "dpp_route_internal.h"
@@ -31,6 +32,11 @@ u32 dpp_route_squee_up(WKL_LPM_T *, WKL_LPM_NODE *);
 
 namespace {
 
+// Placement records an instance takes per route, about (route info, DDR
+// references, a share of RAM nodes and DDR item arrays), and the most routes
+// reserved for up front.
+constexpr size_t kRecBytesPerRoute = 160;
+constexpr u32 kReserveRoutesMax = 1u << 20;
 
 DPP_ROUTE_DEF_KEY_T def_key(const DPP_LPM_CTRL_T *ctrl, u32 vpn) {
   return DPP_ROUTE_DEF_KEY_T{static_cast<u16>(ctrl->route_mode == DPP_ROUTE_MODE_V6 ? 1 : 0), static_cast<u16>(vpn)};
@@ -531,6 +537,11 @@ u32 dpp_route_init(DPP_SE_CFG_T *p_se_cfg, u32 fun_id, u32 size, u32 route_mode,
   const bool v4 = route_mode == DPP_ROUTE_MODE_V4;
   rc = wkl_lpm_init(&ctrl->trie, v4 ? 6 : 18, size, v4 ? 48 : 144, &cb, is_ddr, n);
   if (rc != 0) return CALL_FAIL(dev, "dpp_lpm_init", rc);
+  if (size) {  // the inserts up to the size find their memory ready
+    if ((rc = wkl_lpm_reserve(&ctrl->trie, size)) != 0) return CALL_FAIL(dev, "wkl_lpm_reserve", rc);
+    if (!rec_store_reserve(ctrl, static_cast<size_t>(std::min(size, kReserveRoutesMax)) * kRecBytesPerRoute))
+      return CALL_FAIL(dev, "rec_store_reserve", PLIX_PAR_CHK_POINT_NULL);
+  }
   ctrl->trie.root.store_key = (dev & 0xFu) << 8 | fun_id;
   const u32 mng = v4 ? 49 : 145;
   ctrl->zcell_mng = static_cast<PLIX_COMM_AVL_CFG *>(ic_comm_malloc_memory(sizeof(PLIX_COMM_AVL_CFG) * mng));
@@ -930,6 +941,9 @@ u32 hw_walk(DPP_LPM_CTRL_T *ctrl, const Key &k, u32 *handle, DPP_ROUTE_SRH_RST_T
     u32 rc = dpp_route_zcell_mask_len_get(ctrl->p_se_cfg->dev_id64, zc->zcell_id, &mask_len);
     if (rc != 0) return CALL_FAIL(dev32(ctrl), "dpp_route_zcell_mask_len_get", rc);
     const u32 row = row_of(ctrl, k.bytes, mask_len, zc->zcell_id);
+    // A row this instance holds no item in may still carry what an instance
+    // destroyed before left there (destroy writes nothing).
+    if (!zc->items[row].valid) continue;
     if ((rc = scan_ram_row(ctrl, (zc->zcell_id & 0x7F) << 9 | row | DPP_ROUTE_RAM_HW_BASE, k, &best)) != 0) return rc;
   }
   if (!best.found) return DPP_ROUTE_RC_NOT_FOUND;
@@ -947,11 +961,11 @@ u32 hw_walk(DPP_LPM_CTRL_T *ctrl, const Key &k, u32 *handle, DPP_ROUTE_SRH_RST_T
     }
     const u32 item_addr = (best.ddr_index << n) + sel;
     const u32 row = dpp_route_get_ddr_abs_addr(item_addr, ctrl);
-    const u32 rows = (ctrl->route_mode == DPP_ROUTE_MODE_V4 && ctrl->ddr_long_layout) ? 2 : 1;
-    for (u32 r = 0; r < rows; ++r) {
+    const u32 parts = (ctrl->route_mode == DPP_ROUTE_MODE_V4 && ctrl->ddr_long_layout) ? 2 : 1;
+    for (u32 r = 0; r < parts; ++r) {
       u8 data[DPP_SE_ITEM_BYTES];
-      const u32 rc = dpp_se_smmu1_ddr_read(ctrl->p_se_cfg->dev_id64, row + r, data);
-      if (rc != 0) return CALL_FAIL(dev32(ctrl), "dpp_se_smmu1_ddr_read", rc);
+      const u32 rc = dpp_route_ddr_item_read(ctrl, item_addr, r, data);
+      if (rc != 0) return CALL_FAIL(dev32(ctrl), "dpp_route_ddr_item_read", rc);
       const bool v4 = ctrl->route_mode == DPP_ROUTE_MODE_V4;
       u32 code = 0, type = 0;
       if (v4) {

@@ -65,13 +65,12 @@ u32 decode_block(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, const u32 *owner_ip,
     it.hw_addr = rn->ddr_base + i;
     plix_comm_double_link_init(v4 && ctrl->ddr_long_layout ? 2 * cap + 1 : cap + 1, &it.key_list);
   }
-  const u32 rows = v4 && ctrl->ddr_long_layout ? 2 : 1;
+  const u32 parts = v4 && ctrl->ddr_long_layout ? 2 : 1;
   for (u32 i = 0; i < items; ++i) {
-    const u32 row = dpp_route_get_ddr_abs_addr(rn->ddr_base + i, ctrl);
-    for (u32 r = 0; r < rows; ++r) {
+    for (u32 r = 0; r < parts; ++r) {
       u8 data[DPP_SE_ITEM_BYTES];
-      if ((rc = dpp_se_smmu1_ddr_read(ctrl->p_se_cfg->dev_id64, row + r, data)) != 0)
-        return CALL_FAIL(dev32(ctrl), "dpp_se_smmu1_ddr_read", rc);
+      if ((rc = dpp_route_ddr_item_read(ctrl, rn->ddr_base + i, r, data)) != 0)
+        return CALL_FAIL(dev32(ctrl), "dpp_route_ddr_item_read", rc);
       for (u32 k = 0; k < dpp_route_get_item_num(type); ++k) {
         DPP_ROUTE_HW_KEY_T e{};
         if (!ddr_row_key(ctrl, data, type, k, owner_ip, &e)) continue;
@@ -258,9 +257,13 @@ u32 dpp_route_glb_mgr_recovery(DPP_SE_CFG_T *p_se_cfg, u32, const u8 *r) {
     const u32 cnt = get16(o + 2);
     u32 idx[32] = {};
     for (u32 i = 0; i < cnt; ++i) idx[i] = get32(o + 4 + 4 * i);
-    rc = dpp_route_init(p_se_cfg, fun, get32(o + 136), fun == kFunV4 ? 1 : 2, get32(o + 132), cnt, idx);
+    // Nothing is reserved on the record's word: the instance keeps the size
+    // it names and takes memory as the routes come back.
+    rc = dpp_route_init(p_se_cfg, fun, 0, fun == kFunV4 ? 1 : 2, get32(o + 132), cnt, idx);
     if (rc != 0) return CALL_FAIL(dev, "dpp_route_init", rc);
     auto *ctrl = static_cast<DPP_LPM_CTRL_T *>(p_se_cfg->fun[fun].fun_ptr);
+    ctrl->size_para = get32(o + 136);
+    ctrl->trie.size = ctrl->size_para;
     ctrl->entry_num = get32(o + 140);
     ctrl->full_cnt_ram = get32(o + 144);
     ctrl->full_cnt_ddr = get32(o + 148);

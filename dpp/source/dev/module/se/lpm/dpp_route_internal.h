@@ -53,6 +53,9 @@ u32 slot_check_srh(DPP_SE_CFG_T *se, u32 fun_id, DPP_LPM_CTRL_T **ctrl);
 void *rec_alloc(DPP_LPM_CTRL_T *ctrl, size_t bytes);
 void rec_free(DPP_LPM_CTRL_T *ctrl, void *p);
 void rec_store_release(DPP_LPM_CTRL_T *ctrl);
+// Takes and clears blocks for about `bytes` of records at once, so that the
+// inserts that follow never wait for fresh memory; false when there is none.
+bool rec_store_reserve(DPP_LPM_CTRL_T *ctrl, size_t bytes);
 // Bytes the store has carved fresh from its blocks (0 while records come from
 // the heap): what reuse through the free lists keeps from growing.
 size_t rec_store_bytes(const DPP_LPM_CTRL_T *ctrl);

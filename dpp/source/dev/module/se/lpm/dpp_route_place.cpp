@@ -39,7 +39,6 @@ const char *const g_route_type_str[20] = {"",
                                           ""};
 
 WKL_LPM_NODE *ram_tn(const void *data) { return static_cast<const DPP_ROUTE_RAM_NODE_T *>(data)->p_trie_node; }
-WKL_LPM_NODE *ddr_tn(const void *data) { return static_cast<const DPP_ROUTE_DDR_REF_T *>(data)->p_trie_node; }
 
 void key_list_remove(PLIX_COMM_DLINK_HEAD *list, PLIX_COMM_DLINK_NODE *node) { plix_comm_double_link_del(node, list); }
 
@@ -80,7 +79,7 @@ void ddr_ref_set(DPP_ROUTE_DDR_REF_T *ref, WKL_LPM_NODE *node, DPP_ROUTE_ITEM_T 
 
 u32 key_list_insert(PLIX_COMM_DLINK_HEAD *list, PLIX_COMM_DLINK_NODE *node, bool ram) {
   static char ram_tag;
-  return plix_comm_double_link_insert_sort(node, list, by_key_len, ram ? &ram_tag : nullptr);
+  return plix_comm_double_link_insert_sort_back(node, list, by_key_len, ram ? &ram_tag : nullptr);
 }
 
 }  // namespace dpp_route
@@ -156,6 +155,13 @@ u32 dpp_route_alloc_ddr(DPP_LPM_CTRL_T *ctrl, u32 *ddr_addr) {
   *ddr_addr = index << n_of(ctrl);
   ++ctrl->ddr_blk_cnt;
   ++p.used;
+  // A block comes back to the stack cleared, except from a destroyed
+  // instance (destroy writes nothing): it starts clear for its new owner.
+  const u32 rc_clr = dpp_route_clr_ddrhw(ctrl, *ddr_addr, 1u << n_of(ctrl));
+  if (rc_clr != 0) {
+    dpp_route_free_ddr(ctrl, *ddr_addr);
+    return dpp_comm::call_fail(__FILE__, __LINE__, __func__, "dpp_route_clr_ddrhw", dev32(ctrl), rc_clr);
+  }
   return 0;
 }
 
@@ -658,6 +664,35 @@ u32 insert_zcell_impl(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, WKL_LPM_NODE *n
 u32 rand_squeez(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, WKL_LPM_NODE *node);
 u32 squee_up(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *d);
 
+// A division that cannot complete is given back (the insert is then refused
+// and nothing is written): the routes moved into d's block go back into
+// o's, and d gives up its item (a real d goes back into o's block). Returns
+// rc, or the invariant failure when a route went further than d's block.
+u32 undo_division(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *o, WKL_LPM_NODE *d, const std::vector<WKL_LPM_NODE *> &moved,
+                  u32 rc) {
+  u32 full = 0;
+  for (size_t i = moved.size(); i-- > 0;) {
+    WKL_LPM_NODE *y = moved[i];
+    DPP_ROUTE_INFO_T *yi = info_of(y);
+    if (yi->ddr_cnt) {
+      if (y->p_owner != d) return invariant(__FILE__, __LINE__, "division undone: route back in the division node's block");
+      move_tn(ctrl, d, y, false);
+    }
+    const u32 urc = insert_ddr(ctrl, o, y, &full, false);
+    DPP_ROUTE_ASSERT(urc == 0);
+  }
+  const u32 urc = free_ramitem(ctrl, d);
+  DPP_ROUTE_ASSERT(urc == 0);
+  if (d->is_real) {
+    const u32 back = insert_ddr(ctrl, o, d, &full, false);
+    DPP_ROUTE_ASSERT(back == 0);
+  } else {
+    rec_free(ctrl, d->route_info);
+    d->route_info = nullptr;
+  }
+  return rc;
+}
+
 u32 construct(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *o, WKL_LPM_NODE *d) {
   DPP_ROUTE_ASSERT(ctrl && o && d);
   ++g_dpp_cons_cnt;
@@ -675,29 +710,15 @@ u32 construct(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *o, WKL_LPM_NODE *d) {
     }
     return rc;
   }
-  std::vector<WKL_LPM_NODE *> nodes;
+  std::vector<WKL_LPM_NODE *> nodes, moved;
   region_real(d, &nodes);
   for (WKL_LPM_NODE *x : nodes) {
-    if ((rc = move_tn(ctrl, o, x, true)) != 0) return rc;
+    if ((rc = move_tn(ctrl, o, x, true)) != 0) return undo_division(ctrl, o, d, moved, rc);
+    moved.push_back(x);
     u32 full = 0;
     rc = insert_ddr(ctrl, d, x, &full, true);
-    if (rc == DPP_ROUTE_RC_NO_DDR) {  // undo the division
-      u32 back_full = 0;
-      u32 urc = insert_ddr(ctrl, o, x, &back_full, false);
-      DPP_ROUTE_ASSERT(urc == 0);
-      urc = free_ramitem(ctrl, d);
-      DPP_ROUTE_ASSERT(urc == 0);
-      if (d->is_real) {
-        urc = insert_ddr(ctrl, o, d, &back_full, false);
-        DPP_ROUTE_ASSERT(urc == 0);
-      } else {
-        rec_free(ctrl, d->route_info);
-        d->route_info = nullptr;
-      }
-      return rc;
-    }
-    if (rc != 0) return rc;
-    if (full && (rc = rand_squeez(ctrl, d, x)) != 0) return rc;
+    if (rc == 0 && full) rc = rand_squeez(ctrl, d, x);
+    if (rc != 0) return undo_division(ctrl, o, d, moved, rc);
   }
   DPP_ROUTE_RAM_NODE_T *orn = info_of(o)->ram_node;
   if (orn->ddr_used && orn->ddr_route_cnt == 0) return release_block(ctrl, o);
@@ -738,7 +759,9 @@ u32 rand_squeez(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, WKL_LPM_NODE *node) {
     }
     if (divide) {
       const u32 rc = construct(ctrl, owner, c);
-      if (rc == 0 && squee_up(ctrl, c) != 0) return invariant(__FILE__, __LINE__, "dpp_route_squee_up");
+      // The division stands complete; a squeeze that fails its checks was
+      // refused before it moved anything (its condition is traced).
+      if (rc == 0 && squee_up(ctrl, c) != 0) invariant(__FILE__, __LINE__, "dpp_route_squee_up");
       return rc;
     }
     c = wkl_lpm_key_bit(node->key, c->key_len) ? c->right : c->left;
@@ -780,9 +803,27 @@ u32 unown(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *x, DPP_ROUTE_RAM_NODE_T *xrn, DPP_
   return write_hwlist(ctrl, xitem, 1, 0);
 }
 
+// Puts the routes moved from x into d back into x's block (the hardware
+// images follow both moves), and gives back d's block when the fold took it.
+void unfold(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *d, WKL_LPM_NODE *x, const std::vector<WKL_LPM_NODE *> &moved,
+            bool d_had_block) {
+  for (size_t i = moved.size(); i-- > 0;) {
+    WKL_LPM_NODE *y = moved[i];
+    DPP_ROUTE_INFO_T *yi = info_of(y);
+    if (yi->ddr_cnt && y->p_owner == d) move_tn(ctrl, d, y, true);
+    u32 full = 0;
+    if (!yi->ram_node) insert_ddr(ctrl, x, y, &full, true);
+  }
+  DPP_ROUTE_RAM_NODE_T *drn = info_of(d)->ram_node;
+  if (!d_had_block && drn->ddr_route_cnt == 0) free_block_now(ctrl, drn);  // taken by this fold, never written
+}
+
 // Folds the owner x below the division node d into d's block when all its
-// routes fit there (counts: the key counts of d's items so far).
-u32 fold(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *d, WKL_LPM_NODE *x, u32 *counts) {
+// routes fit there (counts: the key counts of d's items so far); *folded
+// tells whether x gave up its item. Everything is checked before a route
+// moves; a move that fails anyway is undone and x stays an owner.
+u32 fold(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *d, WKL_LPM_NODE *x, u32 *counts, bool *folded) {
+  *folded = false;
   DPP_ROUTE_INFO_T *xi = info_of(x);
   DPP_ROUTE_RAM_NODE_T *xrn = xi->ram_node;  // insert_ddr points the route info at d's records
   DPP_ROUTE_ITEM_T *xitem = xi->item;
@@ -792,26 +833,61 @@ u32 fold(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *d, WKL_LPM_NODE *x, u32 *counts) {
   if (!has_routes) DPP_ROUTE_ASSERT(x->is_real);
   if (has_routes && !ctrl->squeeze_en) return 0;
   if (!region_fits_type(ctrl, d, x) || chk_divtn(ctrl, d, counts, x) != 1) return 0;
-  u32 full = 0, rc = 0;
+  // x's routes, each once (a route is linked into every item it covers).
+  std::vector<WKL_LPM_NODE *> routes;
   if (has_routes) {
     const u32 items = 1u << n_of(ctrl);
     for (u32 k = 0; k < items; ++k)
-      while (PLIX_COMM_DLINK_NODE *n = xrn->ddr_item[k].key_list.first) {
-        WKL_LPM_NODE *y = ddr_tn(n->data);
-        if ((rc = move_tn(ctrl, x, y, true)) != 0) return rc;
-        rc = insert_ddr(ctrl, d, y, &full, true);
-        if (rc != 0 || full) return invariant(__FILE__, __LINE__, "rtn == (0) && is_full == 0");
+      for (PLIX_COMM_DLINK_NODE *n = xrn->ddr_item[k].key_list.first; n; n = n->next) {
+        auto *ref = static_cast<DPP_ROUTE_DDR_REF_T *>(n->data);
+        if (info_of(ref->p_trie_node)->ddr_ref == ref) routes.push_back(ref->p_trie_node);
       }
   }
-  if (x->is_real) {
-    rc = insert_ddr(ctrl, d, x, &full, true);
-    if (rc != 0 || full) return invariant(__FILE__, __LINE__, "rtn == (0) && is_full == 0");
+  const bool d_had_block = info_of(d)->ram_node->ddr_used;
+  std::vector<WKL_LPM_NODE *> moved;
+  u32 full = 0, rc = 0;
+  const char *broken = nullptr;
+  for (WKL_LPM_NODE *y : routes) {
+    if ((rc = move_tn(ctrl, x, y, true)) != 0) {
+      broken = "move out of the folded owner's block";
+      break;
+    }
+    moved.push_back(y);
+    rc = insert_ddr(ctrl, d, y, &full, true);
+    if (rc != 0 || full) {
+      broken = "rtn == (0) && is_full == 0";
+      break;
+    }
   }
+  if (!broken && x->is_real) {
+    rc = insert_ddr(ctrl, d, x, &full, true);
+    if (rc != 0 || full) {
+      moved.push_back(x);
+      broken = "rtn == (0) && is_full == 0";
+    }
+  }
+  if (broken) {
+    if (x->is_real && info_of(x)->ddr_cnt && x->p_owner == d) move_tn(ctrl, d, x, true);
+    if (x->is_real) {  // x is its own owner again
+      info_of(x)->ram_node = xrn;
+      info_of(x)->item = xitem;
+      info_of(x)->zcell = xz;
+      x->p_owner = x;
+    }
+    if (!moved.empty() && moved.back() == x) moved.pop_back();
+    unfold(ctrl, d, x, moved, d_had_block);
+    invariant(__FILE__, __LINE__, broken);
+    PLIX_COMM_TRACE_ERROR("\n squeeze of an owner undone: it keeps its item and block \n");
+    return 0;
+  }
+  *folded = true;
   return unown(ctrl, x, xrn, xitem, xz);
 }
 
 // Owners below a new division node come back into its block where they fit:
-// the same routes in fewer RAM items and blocks.
+// the same routes in fewer RAM items and blocks. An owner that stays keeps
+// everything below it: a lookup stops at its RAM key, so nothing below it
+// may move into d's block.
 u32 squee_up(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *d) {
   DPP_ROUTE_INFO_T *di = info_of(d);
   DPP_ROUTE_ASSERT(di && di->ram_node);
@@ -825,8 +901,46 @@ u32 squee_up(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *d) {
     if (!stack || stack->free_num == 0) return 0;
   }
   return walk_below(d, [&](WKL_LPM_NODE *x, u32 *rc) {
-    return !(x->route_info && x->item_info && (*rc = fold(ctrl, d, x, counts)) != 0);
+    if (!(x->route_info && x->item_info)) return true;
+    bool folded = false;
+    *rc = fold(ctrl, d, x, counts, &folded);
+    return *rc == 0 && folded;
   });
+}
+
+// A route that became an owner of its own (the block above refused it)
+// takes the routes below it out of the block above: a lookup stops at its
+// RAM key, so they must be found through its block.
+u32 adopt_region(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *d) {
+  WKL_LPM_NODE *o = d->parent;
+  while (o && !o->item_info) o = o->parent;
+  if (!o || !o->route_info || !info_of(o)->ram_node || !info_of(o)->ram_node->ddr_used) return 0;
+  std::vector<WKL_LPM_NODE *> nodes;
+  region_real(d, &nodes);
+  std::vector<WKL_LPM_NODE *> moved;
+  u32 rc = 0;
+  for (WKL_LPM_NODE *x : nodes) {
+    DPP_ROUTE_ASSERT(x->p_owner == o && info_of(x)->ddr_cnt);
+    if ((rc = move_tn(ctrl, o, x, true)) != 0) return rc;
+    moved.push_back(x);
+    u32 full = 0;
+    rc = insert_ddr(ctrl, d, x, &full, true);
+    if (rc == DPP_ROUTE_RC_NO_DDR) {  // everything back into the block above
+      for (size_t i = moved.size(); i-- > 0;) {
+        WKL_LPM_NODE *y = moved[i];
+        if (info_of(y)->ddr_cnt && y->p_owner == d) move_tn(ctrl, d, y, true);
+        u32 back_full = 0;
+        const u32 urc = insert_ddr(ctrl, o, y, &back_full, true);
+        DPP_ROUTE_ASSERT(urc == 0);
+      }
+      return rc;
+    }
+    if (rc != 0) return rc;
+    if (full && (rc = rand_squeez(ctrl, d, x)) != 0) return rc;
+  }
+  DPP_ROUTE_RAM_NODE_T *orn = info_of(o)->ram_node;
+  if (orn->ddr_used && orn->ddr_route_cnt == 0) return release_block(ctrl, o);
+  return 0;
 }
 
 u32 insert_owner_outmode(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *node, WKL_LPM_NODE *owner) {
@@ -919,7 +1033,10 @@ u32 insert_zcell_impl(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, WKL_LPM_NODE *n
 extern "C" {
 
 u32 dpp_route_insert_zcell(WKL_LPM_T *trie, WKL_LPM_NODE *owner, WKL_LPM_NODE *node) {
-  return insert_zcell_impl(ctrl_of(trie), owner, node);
+  DPP_LPM_CTRL_T *ctrl = ctrl_of(trie);
+  const u32 rc = insert_zcell_impl(ctrl, owner, node);
+  if (rc != 0 || !ctrl->is_ddr || owner != node) return rc;
+  return adopt_region(ctrl, node);
 }
 
 u32 dpp_route_insert_used(WKL_LPM_T *trie, WKL_LPM_NODE *owner, WKL_LPM_NODE *node) {

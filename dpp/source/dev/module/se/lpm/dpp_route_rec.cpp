@@ -57,14 +57,27 @@ struct RecStore {
 
   size_t carved = 0;  // bytes handed out fresh from the blocks
 
+  size_t spare = 0;  // blocks reserved ahead, at the end of blocks
+
+  static void *fresh_block(bool clear) {
+    void *b = std::aligned_alloc(kBlockBytes, kBlockBytes);
+    if (!b) return nullptr;
+#ifdef MADV_HUGEPAGE
+    madvise(b, kBlockBytes, MADV_HUGEPAGE);  // a hint; without it the block works the same
+#endif
+    if (clear) std::memset(b, 0, kBlockBytes);  // the kernel provides the pages now
+    return b;
+  }
+
   void *carve(size_t bytes) {
     if (left < bytes) {
-      void *b = std::aligned_alloc(kBlockBytes, kBlockBytes);
-      if (!b) return nullptr;
-#ifdef MADV_HUGEPAGE
-      madvise(b, kBlockBytes, MADV_HUGEPAGE);  // a hint; without it the block works the same
-#endif
-      blocks.emplace_back(b);
+      void *b = nullptr;
+      if (spare) {
+        b = blocks[blocks.size() - spare--].get();
+      } else {
+        if (!(b = fresh_block(false))) return nullptr;
+        blocks.emplace_back(b);
+      }
       next = static_cast<u8 *>(b);
       left = kBlockBytes;
     }
@@ -124,6 +137,20 @@ void rec_free(DPP_LPM_CTRL_T *ctrl, void *p) {
   const size_t cls = head->cls;
   auto *s = static_cast<RecStore *>(ctrl->rec_store);
   s->free[cls] = new (head) FreeRec{s->free[cls]};
+}
+
+bool rec_store_reserve(DPP_LPM_CTRL_T *ctrl, size_t bytes) {
+  if (!kOwnStore) return true;
+  RecStore *s = store_of(ctrl);
+  if (!s) return false;
+  for (size_t have = s->left + s->spare * kBlockBytes; have < bytes; have += kBlockBytes) {
+    void *b = RecStore::fresh_block(true);
+    if (!b) return false;
+    // a reserved block goes in behind the one being carved
+    s->blocks.emplace_back(b);
+    ++s->spare;
+  }
+  return true;
 }
 
 size_t rec_store_bytes(const DPP_LPM_CTRL_T *ctrl) {
