@@ -2,6 +2,7 @@
 // the micro-engines, DUP table, debug register map; the PKTRX tables the
 // microcode trailer reaches; the loader's host copy; the agent's debug flag.
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -61,7 +62,9 @@ struct PpuDev {
         words[b.word] = force_bit(words[b.word], b.bit, b.value);
   }
 
+  bool mem_touched = false;  // rows reached since the last reset
   Row &row(u32 m, u32 r) {
+    mem_touched = true;
     if (!mem[m]) mem[m] = std::make_unique<std::array<Row, DPP_PPU_INSTR_ROWS>>();
     return (*mem[m])[r];
   }
@@ -144,7 +147,20 @@ void reset_ppu() {
   reset_ppu_stat();
   PpuState &s = ppu();
   Lock lk(s.mu);
-  for (PpuDev &d : s.dev) d = PpuDev{};
+  for (PpuDev &d : s.dev) {
+    // The instruction memories and the loader's copy are large: their storage
+    // is kept and zeroed, so that resetting before every run of a harness
+    // costs no fresh memory.
+    auto mem = std::move(d.mem);
+    std::vector<DPP_LOADER_INSTR_T> loader = std::move(d.loader);
+    if (d.mem_touched)
+      for (auto &m : mem)
+        if (m) std::memset(m->data(), 0, sizeof *m);
+    d = PpuDev{};
+    d.mem = std::move(mem);
+    loader.clear();
+    d.loader = std::move(loader);
+  }
   s.calls.clear();
   s.faults.clear();
   s.agent_flag = 0;
