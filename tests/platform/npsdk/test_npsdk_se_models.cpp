@@ -138,4 +138,16 @@ TEST_F(SeModelTest, RollbackReturnsTheLpmModelsToTheirCheckpoint) {
   EXPECT_EQ(npsdk::lpm_model_bytes(0), 0u);
 }
 
+// A reset empties only the devices reached since the last one: each must
+// come back empty, whichever slot it is.
+TEST_F(SeModelTest, ResetEmptiesTheMemoriesOfEveryDeviceReached) {
+  const u32 w[4] = {1, 2, 3, 4};
+  for (u32 dev : {0u, 3u, 15u}) ASSERT_EQ(dpp_se_smmu0_ind_write(dev, 0x20, 0, DPP_SE_ERAM_W128, w), 0u);
+  npsdk::reset();
+  for (u32 dev : {0u, 3u, 15u}) EXPECT_EQ(npsdk::eram_row(dev, 0x20), (std::vector<u32>{0, 0, 0, 0})) << dev;
+  ASSERT_EQ(dpp_se_smmu0_ind_write(3, 0x20, 0, DPP_SE_ERAM_W128, w), 0u);
+  npsdk::reset();
+  EXPECT_EQ(npsdk::eram_row(3, 0x20), (std::vector<u32>{0, 0, 0, 0}));
+}
+
 }  // namespace
