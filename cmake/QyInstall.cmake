@@ -17,13 +17,42 @@ endfunction()
 
 # qy_deliver_np_module(<target> HEADERS <header> ...)
 # An NP SDK module: its static archive and its public headers, for linking
-# into an NP SDK application with the SDK core.
+# into an NP SDK application with the SDK core. The archive installed is the
+# build's archive packed (cmake/np_module_pack.cmake): one object whose only
+# global names are the ones the public headers declare. The build tree keeps
+# the plain archive, whose internals the tests reach.
+set(QY_NP_PACK_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/np_module_pack.cmake)
 function(qy_deliver_np_module target)
   cmake_parse_arguments(M "" "" "HEADERS" ${ARGN})
-  install(TARGETS ${target} ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}/dpp COMPONENT np_modules)
-  if(M_HEADERS)
-    install(FILES ${M_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/dpp COMPONENT np_modules)
+  if(NOT M_HEADERS)
+    message(FATAL_ERROR "qy_deliver_np_module(${target}): an NP module offers its names through its headers")
   endif()
+  set(headers "")
+  foreach(h ${M_HEADERS})
+    get_filename_component(h ${h} ABSOLUTE)
+    list(APPEND headers ${h})
+  endforeach()
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/deliver/lib${target}.a)
+  set(args ${CMAKE_CURRENT_BINARY_DIR}/deliver/${target}.pack.cmake)
+  file(GENERATE OUTPUT ${args} CONTENT
+"set(CC [[${CMAKE_C_COMPILER}]])
+set(LD [[${CMAKE_LINKER}]])
+set(OBJCOPY [[${CMAKE_OBJCOPY}]])
+set(AR [[${CMAKE_AR}]])
+set(ARCHIVE [[$<TARGET_FILE:${target}>]])
+set(OUT [[${out}]])
+set(HEADERS [[${headers}]])
+set(INCLUDES [[$<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>]])
+")
+  add_custom_command(OUTPUT ${out}
+                     COMMAND ${CMAKE_COMMAND} -DARGS=${args} -P ${QY_NP_PACK_SCRIPT}
+                     DEPENDS ${target} ${headers} ${QY_NP_PACK_SCRIPT} ${args}
+                     COMMENT "Packing the delivered archive of ${target}" VERBATIM)
+  add_custom_target(${target}_deliver ALL DEPENDS ${out})
+  install(FILES ${out} DESTINATION ${CMAKE_INSTALL_LIBDIR}/dpp COMPONENT np_modules)
+  install(FILES ${M_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/dpp COMPONENT np_modules)
+  set_property(GLOBAL APPEND PROPERTY QY_NP_MODULES ${target})
+  set_property(GLOBAL PROPERTY QY_NP_MODULE_HEADERS_${target} ${headers})
 endfunction()
 
 # qy_deliver_kernel_module(<name> <arch> <file>)

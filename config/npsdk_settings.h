@@ -15,6 +15,11 @@
 // Operation mutex types per device (OAM uses 1, PBU/ODMA 10, LPM 14).
 #define NPSDK_OPR_MUTEX_TYPES 32u
 
+// PLACEHOLDER: the most fields any register row of the NP has. The modules read
+// a row into a buffer this wide and take the fields they use from it, so a
+// register with more fields than a caller looks at never overruns the caller.
+#define NPSDK_REG_FIELDS_MAX 64u
+
 // Arguments the debug shell passes to a diagnostic command at most (the
 // Toeplitz key setter takes the device id and ten key words; the SE
 // diagnostics' 512-bit DDR write and hash insert take eleven).

@@ -3,6 +3,7 @@
 // write, masked read). The dump and the shows read through the same rows.
 #include "rdl_mac.h"
 #include "mac_msg.h"
+#include "pub_user.h"
 
 #include <iterator>
 
@@ -124,10 +125,12 @@ uint64_t reg_addr(uint8_t ucChipId, uint32_t udRdlMacId, uint32_t udOff)
     return RdlMacVirBaseAddrGet(ucChipId, udRdlMacId) + udOff;
 }
 
-// Read-modify-write of a field; nothing is written when the read failed.
-uint32_t field_rmw(const char *func, int line, uint64_t uddRegAddr, uint32_t udShift, uint32_t udWidth,
-                   uint32_t udValue)
+// Read-modify-write of a field under the lock of the MAC's quad; nothing is
+// written when the read failed.
+uint32_t field_rmw(const char *func, int line, uint32_t udRdlMacId, uint64_t uddRegAddr, uint32_t udShift,
+                   uint32_t udWidth, uint32_t udValue)
 {
+    auto tQuadLock = PubQuadRegLock(RdlMacLaneOf(udRdlMacId) >> 2);
     uint32_t udRegVal = 0;
     int ret = MacReadReg32Checked(uddRegAddr, &udRegVal);
     if (ret != 0) {
@@ -153,7 +156,7 @@ uint32_t fld_set(const char *func, int line, uint8_t ucChipId, uint32_t udRdlMac
         MAC_WRITE_REG32(uddAddr, udValue);
         return 0;
     }
-    return field_rmw(func, line, uddAddr, is_cmac(udRdlMacId) ? f.cshift : f.xshift, f.width, udValue);
+    return field_rmw(func, line, udRdlMacId, uddAddr, is_cmac(udRdlMacId) ? f.cshift : f.xshift, f.width, udValue);
 }
 
 uint32_t fld_get(const char *func, int line, uint8_t ucChipId, uint32_t udRdlMacId, const mac_field &f,
@@ -289,8 +292,8 @@ uint32_t RdlMacSpeedSet(uint8_t ucChipId, uint32_t udRdlMacId, uint32_t udSpeed)
 {
     uint64_t uddAddr = reg_addr(ucChipId, udRdlMacId, kRegPortCtrl);
     if (is_cmac(udRdlMacId))
-        return field_rmw(__func__, __LINE__, uddAddr, 0, 2, udSpeed - e_RDL_MAC_SPEED_40G);
-    return field_rmw(__func__, __LINE__, uddAddr, 0, 3, udSpeed);
+        return field_rmw(__func__, __LINE__, udRdlMacId, uddAddr, 0, 2, udSpeed - e_RDL_MAC_SPEED_40G);
+    return field_rmw(__func__, __LINE__, udRdlMacId, uddAddr, 0, 3, udSpeed);
 }
 
 uint32_t RdlMacSpeedGet(uint8_t ucChipId, uint32_t udRdlMacId, uint32_t *pudSpeed)
@@ -306,7 +309,7 @@ uint32_t RdlMacFecModeCtrl(uint8_t ucChipId, uint32_t udRdlMacId, uint32_t udFec
     MAC_PARM_CHECK(e_RDL_MAC_FEC_NUM <= udFecMode);
     uint64_t uddAddr = reg_addr(ucChipId, udRdlMacId, kRegPortCtrl);
     if (!is_cmac(udRdlMacId))
-        return field_rmw(__func__, __LINE__, uddAddr, 14, 2, udFecMode);
+        return field_rmw(__func__, __LINE__, udRdlMacId, uddAddr, 14, 2, udFecMode);
 
     uint32_t udSpeed = 0;
     MAC_CALL(RdlMacSpeedGet(ucChipId, udRdlMacId, &udSpeed));
@@ -324,7 +327,7 @@ uint32_t RdlMacFecModeCtrl(uint8_t ucChipId, uint32_t udRdlMacId, uint32_t udFec
         printf("[%s-%d] mac speed %u, fec mode %u, error", __func__, __LINE__, udSpeed, udFecMode);
         return L2SS_PARM_ERR;
     }
-    return field_rmw(__func__, __LINE__, uddAddr, 14, 1, udBit);
+    return field_rmw(__func__, __LINE__, udRdlMacId, uddAddr, 14, 1, udBit);
 }
 
 uint32_t RdlMacFecModeGet(uint8_t ucChipId, uint32_t udRdlMacId, uint32_t *pudFecMode)

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Sets up the machine, then builds and runs the whole suite four ways:
-# a plain build, AddressSanitizer with UndefinedBehaviorSanitizer,
+# a plain build (with tsn_kmod.ko loaded into Debian's amd64 and arm64
+# kernels under emulation), AddressSanitizer with UndefinedBehaviorSanitizer,
 # ThreadSanitizer for the tests that run threads, and the AArch64
-# deliverables cross-built with their tests run under qemu-aarch64; then
-# every fuzz target runs for a short fixed time.
+# deliverables cross-built with their tests, and the installed card programs,
+# run under qemu-aarch64; then every fuzz target runs for a short fixed time.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"

@@ -3,6 +3,7 @@
 #include "sds_pexa.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -40,13 +41,20 @@ bool dbg_enter(const char *fn, int line, uint32_t chip, uint32_t lane, uint32_t 
     return true;
 }
 
+// Putting the caller's level back is no request for a new one: no warning,
+// whatever the level (4 and above print nothing at all).
+void restore_level(uint32_t saved) { g_udSdsPrntLv.store(saved); }
+
 void dbg_leave(uint32_t saved)
 {
-    SdsSetPrintLevel(saved);
+    restore_level(saved);
     SERDES_MUTEX_UNLOCK();
 }
 
 double expected_word_clock(uint32_t speed) { return SdsSpeedToRate(speed) / (speed == 19 ? 64.0 : 32.0); }
+
+// A meter field of the lane summary: the count, or the time-out.
+std::string meter_text(bool done, uint32_t hz) { return done ? std::to_string(hz) : "time-out"; }
 
 // A whole guarded command: refusal value, then the work run at level 0.
 #define SDS_DBG_RUN(refusal, ...)                                                                 \
@@ -69,15 +77,35 @@ double expected_word_clock(uint32_t speed) { return SdsSpeedToRate(speed) / (spe
         return r_;                                                                                \
     } while (0)
 
-uint32_t meter_cmd(uint32_t chip, uint32_t lane, uint32_t (*meter)(uint32_t, uint32_t), const char *kind)
+// A meter that never finished answers 0xFFFFFFFF, as a refusal does: its
+// last done word is no frequency. A lane of no known rate (one the shell
+// marked configured) has no expected frequency: the count alone, no PPM.
+uint32_t meter_cmd(uint32_t chip, uint32_t lane, sds_meter which, const char *kind)
 {
+    uint32_t m = 0;
+    if (!sds_lane_meter(chip, lane, which, &m)) {
+        SDS_PR(2, " %sMeter: time-out, the meter did not finish\n", kind);
+        return 0xFFFFFFFFu;
+    }
     uint32_t speed = lane_rec(chip, lane).Speed;
+    if (!sds_rate_known(speed)) {
+        SDS_PR(0, " %sMeter:%u HZ, no expected target (lane rate %u unknown)\n", kind, m, speed);
+        return m;
+    }
     double expected = expected_word_clock(speed);
-    uint32_t m = meter(chip, lane);
     double diff = (double(m) - expected) / expected;
     SDS_PR(0, " %sMeter:%u HZ, expected target:%.1f HZ, FreqDiffRate: %.2e, PPM:%.f(should be < +/-100ppm)\n", kind,
            m, expected, diff, diff * 1000000.0);
     return m;
+}
+
+uint32_t refclk_cmd(uint32_t chip, uint32_t lane)
+{
+    uint32_t hz = 0;
+    if (sds_lane_meter(chip, lane, SDS_METER_REFCLK, &hz))
+        return hz;
+    SDS_PR(2, " RefclkMeter: time-out, the meter did not finish\n");
+    return 0xFFFFFFFFu;
 }
 
 // The register read of the debug command; false when the guard refused.
@@ -98,11 +126,12 @@ void maint_cmd(uint32_t chip, uint32_t lane, uint32_t enable)
 }
 
 // RX equaliser settle tail shared by the settle, no-LMS and adaptation
-// commands: gearbox back configuration and the PCS signal from the result.
-void settle_tail(uint32_t chip, uint32_t lane, uint32_t r)
+// commands: gearbox back configuration and the PCS signal from the result
+// (none when the microcontroller left a command unanswered since `lost`).
+uint32_t settle_tail(uint32_t chip, uint32_t lane, uint32_t lost, uint32_t r)
 {
     hal_pexa_cfgTccBackCfg(chip, lane);
-    hal_cpu_cfgLanePcsSignal(chip, lane, r == 0 ? 3 : 0);
+    return sds_adpt_end(chip, lane, lost, r);
 }
 
 } // namespace
@@ -141,6 +170,7 @@ void sdshelp(void)
 
 uint32_t dbgLaneRxAdptFg(uint32_t u32Chip, uint32_t udLaneId, uint32_t mode)
 {
+    uint32_t lost = sds_fwif_lost(u32Chip, udLaneId);
     uint32_t r = hal_pexa_cfgRxdpInit(u32Chip, udLaneId, 50);
     if (r != 0)
         SDS_PR(1, "#WARNING: chip%u_lane%u hal_pexa_cfgRxdpInit return %u!\n", u32Chip, udLaneId, r);
@@ -148,8 +178,7 @@ uint32_t dbgLaneRxAdptFg(uint32_t u32Chip, uint32_t udLaneId, uint32_t mode)
     uint32_t s = hal_pexa_cfgRxEqSettle(u32Chip, udLaneId, nullptr);
     if (s != 0)
         SDS_PR(1, "#WARNING: chip%u_lane%u hal_pexa_cfgRxEqSettle return %u!\n", u32Chip, udLaneId, s);
-    settle_tail(u32Chip, udLaneId, s);
-    return s;
+    return settle_tail(u32Chip, udLaneId, lost, s);
 }
 
 int32_t SdsLaneRxAdptBgStatGet(uint32_t u32Chip, uint32_t udLaneId, uint8_t *status)
@@ -204,17 +233,17 @@ int32_t CmdkSerdesLaneRxPrbsChk(uint32_t udChipId, uint32_t udLaneId, uint32_t *
 
 uint32_t SdsDbgLaneTxFreqMeter(uint32_t u32Chip, uint32_t udLaneId)
 {
-    SDS_DBG_RET(uint32_t, 0xFFFFFFFFu, meter_cmd(u32Chip, udLaneId, hal_cpu_cfgLaneTxFreqMeter, "Tx"));
+    SDS_DBG_RET(uint32_t, 0xFFFFFFFFu, meter_cmd(u32Chip, udLaneId, SDS_METER_TX, "Tx"));
 }
 
 uint32_t SdsDbgLaneRxFreqMeter(uint32_t u32Chip, uint32_t udLaneId)
 {
-    SDS_DBG_RET(uint32_t, 0xFFFFFFFFu, meter_cmd(u32Chip, udLaneId, hal_cpu_cfgLaneRxFreqMeter, "Rx"));
+    SDS_DBG_RET(uint32_t, 0xFFFFFFFFu, meter_cmd(u32Chip, udLaneId, SDS_METER_RX, "Rx"));
 }
 
 uint32_t SdsDbgLaneRefclkFreqMeter(uint32_t u32Chip, uint32_t udLaneId)
 {
-    SDS_DBG_RET(uint32_t, 0xFFFFFFFFu, hal_cpu_cfgLaneRefclkFreqMeter(u32Chip, udLaneId));
+    SDS_DBG_RET(uint32_t, 0xFFFFFFFFu, refclk_cmd(u32Chip, udLaneId));
 }
 
 void SdsDbgLaneTxLatch(uint32_t u32Chip, uint32_t udLaneId) { SDS_DBG_RUN(, hal_cpu_getLaneTxLatch(u32Chip, udLaneId)); }
@@ -271,7 +300,7 @@ int32_t SdsDbgLaneRxPrbsClr(uint32_t u32Chip, uint32_t udLaneId)
 {
     uint32_t saved = SdsSetPrintLevel(0);
     int32_t r = CmdkSerdesLaneRxPrbsClr(u32Chip, udLaneId);
-    SdsSetPrintLevel(saved);
+    restore_level(saved);
     return r;
 }
 
@@ -281,7 +310,7 @@ uint32_t SdsDbgLaneRxPrbsChk(uint32_t u32Chip, uint32_t udLaneId)
     uint32_t value = 0;
     uint32_t saved = SdsSetPrintLevel(0);
     int32_t r = CmdkSerdesLaneRxPrbsChk(u32Chip, udLaneId, &value);
-    SdsSetPrintLevel(saved);
+    restore_level(saved);
     if (r == -1) {
         SDS_PR(2, "[%s %d] #ERROR: RxPrbsChk FAIL\n", __func__, __LINE__);
         return 0xFFFFFFFFu;
@@ -531,7 +560,10 @@ void SdsDbgLaneRxEqModCfg(uint32_t u32Chip, uint32_t udLaneId, uint32_t mode)
 
 void SdsDbgLaneRxEqSettle(uint32_t u32Chip, uint32_t udLaneId)
 {
-    SDS_DBG_RUN(, settle_tail(u32Chip, udLaneId, hal_pexa_cfgRxEqSettle(u32Chip, udLaneId, nullptr)));
+    SDS_DBG_RUN(, {
+        uint32_t lost = sds_fwif_lost(u32Chip, udLaneId);
+        settle_tail(u32Chip, udLaneId, lost, hal_pexa_cfgRxEqSettle(u32Chip, udLaneId, nullptr));
+    });
 }
 
 void SdsDbgLaneRxAdptBgDis(uint32_t u32Chip, uint32_t udLaneId) { SDS_DBG_RUN(, maint_cmd(u32Chip, udLaneId, 0)); }
@@ -550,7 +582,10 @@ void SdsDbgLaneRxAdptBgStat(uint32_t u32Chip, uint32_t udLaneId)
 
 void SdsDbgLaneRxAdptFgNolms(uint32_t u32Chip, uint32_t udLaneId, uint32_t vga, uint32_t cmterm, uint32_t mode)
 {
-    SDS_DBG_RUN(, settle_tail(u32Chip, udLaneId, hal_pexa_cfgRxdpInitNolms(u32Chip, udLaneId, 50, vga, cmterm, mode)));
+    SDS_DBG_RUN(, {
+        uint32_t lost = sds_fwif_lost(u32Chip, udLaneId);
+        settle_tail(u32Chip, udLaneId, lost, hal_pexa_cfgRxdpInitNolms(u32Chip, udLaneId, 50, vga, cmterm, mode));
+    });
 }
 
 void SdsDbgLaneRxdpInitTest(uint32_t u32Chip, uint32_t udLaneId, uint32_t agc)
@@ -620,16 +655,21 @@ void SdsDbgLaneShowAllStat(uint32_t u32Chip, uint32_t udLaneId)
     hal_pexa_getCdrPrintStat(u32Chip, udLaneId, &cdr);
     hal_pexa_getLmsPrintStat(u32Chip, udLaneId);
     hal_pexa_getAdcCalData(u32Chip, udLaneId);
-    uint32_t txm = hal_cpu_cfgLaneTxFreqMeter(u32Chip, udLaneId);
-    uint32_t rxm = hal_cpu_cfgLaneRxFreqMeter(u32Chip, udLaneId);
+    uint32_t txm = 0, rxm = 0;
+    bool tx_done = sds_lane_meter(u32Chip, udLaneId, SDS_METER_TX, &txm);
+    bool rx_done = sds_lane_meter(u32Chip, udLaneId, SDS_METER_RX, &rxm);
     const T_SDS_LANE_MAN &rec = lane_rec(u32Chip, udLaneId);
-    double expected = expected_word_clock(rec.Speed);
+    // No expected frequency for a lane of no known rate.
+    char expected[32] = "unknown";
+    if (sds_rate_known(rec.Speed))
+        snprintf(expected, sizeof expected, "%.0f", expected_word_clock(rec.Speed));
     dbg_leave(saved);
     SDS_PR(2,
            "Chip%u Lane%u Serdes Stat:\n  TxPll:     %u (1:locked, 0:not locked)\n  DetectSig: %u (1:RX signal "
-           "detected, 0:RX no signal)\n  CDR lock:  %u (1:locked, 0:lost lock)\n  TxMeter:   %u (Expected value: "
-           "%.0f)\n  RxMeter:   %u (Expected value: %.0f)\n  Fg1Cnt:    %u, Fg2Cnt:   %u\n",
-           u32Chip, udLaneId, txPll, detect, cdr, txm, expected, rxm, expected, rec.Fg1Cnt, rec.Fg2Cnt);
+           "detected, 0:RX no signal)\n  CDR lock:  %u (1:locked, 0:lost lock)\n  TxMeter:   %s (Expected value: "
+           "%s)\n  RxMeter:   %s (Expected value: %s)\n  Fg1Cnt:    %u, Fg2Cnt:   %u\n",
+           u32Chip, udLaneId, txPll, detect, cdr, meter_text(tx_done, txm).c_str(), expected,
+           meter_text(rx_done, rxm).c_str(), expected, rec.Fg1Cnt, rec.Fg2Cnt);
 }
 
 void SdsDbgLaneRxSweep(uint32_t u32Chip, uint32_t udLaneId, uint32_t rate, uint32_t vga, uint32_t cmterm)

@@ -2,16 +2,22 @@
 // SRAM test and dump, and the mailbox every firmware command goes through.
 #include "sds_pexa.h"
 
+#include "qy_platform.h"
+
 #include <atomic>
 
 namespace {
 
 std::atomic<uint32_t> g_fwifErr[SDS_CHIP_NUM][SDS_LANE_NUM];
+std::atomic<uint32_t> g_fwifLost[SDS_CHIP_NUM][SDS_LANE_NUM];
 
 void set_fwif_err(uint32_t chip, uint32_t lane, uint32_t v)
 {
-    if (chip < SDS_CHIP_NUM && lane < SDS_LANE_NUM)
+    if (chip < SDS_CHIP_NUM && lane < SDS_LANE_NUM) {
         g_fwifErr[chip][lane].store(v);
+        if (v != SDS_FWIF_OK)
+            g_fwifLost[chip][lane].fetch_add(1);
+    }
 }
 
 constexpr uint32_t kBusyPollUs = 250;
@@ -47,6 +53,23 @@ uint32_t hal_pexa_getFwifError(uint32_t udChipId, uint32_t udLaneId)
     return udChipId < SDS_CHIP_NUM && udLaneId < SDS_LANE_NUM ? g_fwifErr[udChipId][udLaneId].load() : 0;
 }
 
+uint32_t sds_fwif_lost(uint32_t chip, uint32_t lane)
+{
+    return chip < SDS_CHIP_NUM && lane < SDS_LANE_NUM ? g_fwifLost[chip][lane].load() : 0;
+}
+
+bool sds_fw_image_refused(uint32_t, uint32_t lane)
+{
+    // The simulated card runs any image; a real lane must never be stopped
+    // for one that cannot run.
+    if (!g_sdsFwCodeIsPlaceholder || qyp_ops() != qyp_system_ops())
+        return false;
+    SDS_PR(2, "serdesLane%u: the firmware image is a placeholder; build with QY_SDS_FW_IMAGE set to the lane "
+              "firmware image to load a card's lanes.\n",
+           lane);
+    return true;
+}
+
 void hal_pexa_cfgFwifRestart(uint32_t udChipId, uint32_t udLaneId)
 {
     sds_fld_wr(udChipId, udLaneId, SDS_REG_UC_CTRL, 8, 8, 0);
@@ -74,6 +97,8 @@ void hal_pexa_cfgFwifLoadPre(uint32_t udChipId, uint32_t udLaneId)
 
 int32_t hal_pexa_cfgFwifLoad(uint32_t udChipId, uint32_t udLaneId)
 {
+    if (sds_fw_image_refused(udChipId, udLaneId))
+        return -1;
     for (uint32_t i = 0; i < SDS_FW_CODE_WORDS; ++i)
         SdsRegWr(udChipId, udLaneId, SDS_REG_SRAM + 4 * i, fw_code[i]);
     SDS_PR(0, "#INFO: Lane%d uC firmware loaded\n", int(udLaneId));
@@ -99,7 +124,8 @@ int32_t hal_pexa_cfgFwifChkCrc(uint32_t udChipId, uint32_t udLaneId)
     sds_fld_wr(udChipId, udLaneId, SDS_REG_PARAM, 15, 0, SDS_FW_CRC_PARAM);
     hal_pexa_cfgFwifSendCmd(udChipId, udLaneId, 1, 80000);
     uint32_t r = SdsRegRd(udChipId, udLaneId, SDS_REG_RESULT);
-    if ((r & 0xFFFF) == SDS_FW_CRC_OK) {
+    // An unanswered command leaves an older answer in the result word.
+    if ((r & 0xFFFF) == SDS_FW_CRC_OK && hal_pexa_getFwifError(udChipId, udLaneId) == SDS_FWIF_OK) {
         SDS_PR(0, "#INFO: fw.crc_res: %x\n", r);
         return 0;
     }
@@ -160,7 +186,7 @@ uint32_t hal_pexa_cfgFwifSendCmd(uint32_t udChipId, uint32_t udLaneId, uint32_t 
 
     sds_fld_wr(udChipId, udLaneId, SDS_REG_CMD, 7, 0, opcode);
     uint32_t nAck = 0;
-    uint32_t err = 0;
+    uint32_t err = SDS_FWIF_OK;
     for (;;) {
         hal_pipe_dly(kAckPollUs);
         ++nAck;
@@ -168,7 +194,7 @@ uint32_t hal_pexa_cfgFwifSendCmd(uint32_t udChipId, uint32_t udLaneId, uint32_t 
             sds_fld_wr(udChipId, udLaneId, SDS_REG_CMD, 7, 0, 0);
             SDS_PR(2, "#ERROR: HOKU_FWIF_STATUS_FW_ERROR(lane_%u op_%u wait ack timeout,op:0x%x)\n", udLaneId, opcode,
                    status);
-            err = 1;
+            err = SDS_FWIF_NO_ACK;
             break;
         }
         if (nAck == kAckRestartPoll) {
@@ -181,7 +207,6 @@ uint32_t hal_pexa_cfgFwifSendCmd(uint32_t udChipId, uint32_t udLaneId, uint32_t 
         if (((status >> 8) & 0xFF) == opcode)
             break;
     }
-    set_fwif_err(udChipId, udLaneId, err);
 
     // A time-out below 20 us would make a step of 0 and a wait that never
     // grows: the step is at least 1 us.
@@ -197,6 +222,11 @@ uint32_t hal_pexa_cfgFwifSendCmd(uint32_t udChipId, uint32_t udLaneId, uint32_t 
     if (waited >= timeout_us && timeout_us != 0)
         SDS_PR(1, "#WARNING: HOKU_FWIF_STATUS_FW_TIMEOUT(lane_%u op_%u wait for CMD completion timeout,rdata:0x%x)\n",
                udLaneId, opcode, status);
+    // Still executing at the end of the wait: the result register holds an
+    // older command's answer.
+    if (err == SDS_FWIF_OK && (status & 0xFF) == opcode)
+        err = SDS_FWIF_NOT_DONE;
+    set_fwif_err(udChipId, udLaneId, err);
 
     uint32_t result = SdsRegRd(udChipId, udLaneId, SDS_REG_CMD_RESULT);
     SDS_PR(0, "#INFO: chip%u_lane%u opcode:%u, fw.status:%0d, wait:(%uus, %uus, %uus).\n", udChipId, udLaneId, opcode,

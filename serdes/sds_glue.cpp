@@ -15,11 +15,14 @@ struct meter_regs {
     const char *line;
 };
 
-const meter_regs kRefMeter{0x2c, 0x30, 0x34, 0x38, "#INFO: Refclk = %dHz\n"};
-const meter_regs kTxMeter{0x3c, 0x40, 0x44, 0x48, "#INFO: Txword = %dHz\n"};
-const meter_regs kRxMeter{0x4c, 0x50, 0x54, 0x58, "#INFO: Rxword = %dHz\n"};
+// In the order of sds_meter.
+const meter_regs kMeters[] = {
+    {0x2c, 0x30, 0x34, 0x38, "#INFO: Refclk = %dHz\n"},
+    {0x3c, 0x40, 0x44, 0x48, "#INFO: Txword = %dHz\n"},
+    {0x4c, 0x50, 0x54, 0x58, "#INFO: Rxword = %dHz\n"},
+};
 
-uint32_t run_meter(uint32_t c, uint32_t l, const meter_regs &m)
+bool run_meter(uint32_t c, uint32_t l, const meter_regs &m, uint32_t *hz)
 {
     sds_fld_wr(c, l, 0x00, 0, 0, 0);
     sds_fld_wr(c, l, 0x00, 0, 0, 1);
@@ -27,16 +30,25 @@ uint32_t run_meter(uint32_t c, uint32_t l, const meter_regs &m)
     sds_fld_wr(c, l, m.start, 0, 0, 0);
     sds_fld_wr(c, l, m.start, 0, 0, 1);
     uint32_t v = 0;
-    for (uint32_t n = 0; n < kMeterPollMax; ++n) {
+    bool done = false;
+    for (uint32_t n = 0; n < kMeterPollMax && !done; ++n) {
         hal_pipe_dly(kMeterPollUs);
         v = SdsRegRd(c, l, m.done);
-        if (v & 1) {
+        done = (v & 1) != 0;
+        if (done) {
             v = SdsRegRd(c, l, m.result);
             SDS_PR(0, m.line, int(v));
-            break;
         }
     }
     sds_fld_wr(c, l, m.start, 0, 0, 0);
+    *hz = v;
+    return done;
+}
+
+uint32_t meter_value(uint32_t c, uint32_t l, sds_meter which)
+{
+    uint32_t v = 0;
+    sds_lane_meter(c, l, which, &v);
     return v;
 }
 
@@ -48,15 +60,29 @@ void latch_print(uint32_t c, uint32_t l, uint32_t off, const char *kind)
     SDS_PR(0, "#INFO: %s-latch status2: %x\n", kind, b);
 }
 
-void rate_warn(uint32_t rate)
+// The warning line for a rate code outside 11..19; true for such a code.
+// The clock selections only warn; the lane sequences refuse such a rate
+// before they write anything: half a set-up (PCS signals, taps, gearbox)
+// would leave the lane in no rate.
+bool rate_warn(uint32_t rate)
 {
-    if (rate < 11 || rate > 19)
-        SDS_PR(1, "#WARNING: SRDS_STATUS_CALL_INVAL\n");
+    if (sds_rate_known(rate))
+        return false;
+    SDS_PR(1, "#WARNING: SRDS_STATUS_CALL_INVAL\n");
+    return true;
 }
 
 bool in_reset(uint32_t c, uint32_t l) { return hal_cpu_getLaneResetChk(c, l) != 1; }
 
 } // namespace
+
+uint32_t sds_adpt_end(uint32_t c, uint32_t l, uint32_t lost, uint32_t r)
+{
+    if (sds_fwif_lost(c, l) != lost)
+        return SDS_ADPT_NO_ANSWER;
+    hal_cpu_cfgLanePcsSignal(c, l, r == 0 ? 3 : 0);
+    return r;
+}
 
 void hal_cpu_cfgLaneFuncMode(uint32_t c, uint32_t l, uint32_t v) { sds_fld_wr(c, l, 0xe8, 0, 0, v); }
 
@@ -119,9 +145,10 @@ int32_t hal_cpu_getLaneRegRd(uint32_t c, uint32_t l, uint32_t reg)
     return int32_t(SdsRegRd(c, l, 0x400000 + 4 * reg));
 }
 
-uint32_t hal_cpu_cfgLaneTxFreqMeter(uint32_t c, uint32_t l) { return run_meter(c, l, kTxMeter); }
-uint32_t hal_cpu_cfgLaneRxFreqMeter(uint32_t c, uint32_t l) { return run_meter(c, l, kRxMeter); }
-uint32_t hal_cpu_cfgLaneRefclkFreqMeter(uint32_t c, uint32_t l) { return run_meter(c, l, kRefMeter); }
+bool sds_lane_meter(uint32_t c, uint32_t l, sds_meter which, uint32_t *hz) { return run_meter(c, l, kMeters[which], hz); }
+uint32_t hal_cpu_cfgLaneTxFreqMeter(uint32_t c, uint32_t l) { return meter_value(c, l, SDS_METER_TX); }
+uint32_t hal_cpu_cfgLaneRxFreqMeter(uint32_t c, uint32_t l) { return meter_value(c, l, SDS_METER_RX); }
+uint32_t hal_cpu_cfgLaneRefclkFreqMeter(uint32_t c, uint32_t l) { return meter_value(c, l, SDS_METER_REFCLK); }
 
 void hal_cpu_getLaneRxLatch(uint32_t c, uint32_t l) { latch_print(c, l, 0x24, "Rx"); }
 void hal_cpu_getLaneTxLatch(uint32_t c, uint32_t l) { latch_print(c, l, 0x28, "Tx"); }
@@ -145,6 +172,8 @@ void hal_cpu_getCodeVersion(void) { SDS_PR(0, "#INFO: The CPU version-1.0-2021.0
 int32_t hal_cpu_lane_fwif(uint32_t c, uint32_t l, uint32_t)
 {
     SDS_PR(0, "#INFO: Chip%u Lane%0d entry firmware process!\n", c, int(l));
+    if (sds_fw_image_refused(c, l))
+        return -1;
     hal_cpu_cfgLanePor(c, l, 0);
     hal_pipe_dly(200);
     if (hal_cpu_cfgLanePor(c, l, 1) != 0) {
@@ -185,6 +214,8 @@ int32_t hal_cpu_lane_fwifDumpSram(uint32_t c, uint32_t l, uint32_t compare, uint
 
 void hal_cpu_lane_cnfg(uint32_t c, uint32_t l, uint32_t rate, uint32_t, uint32_t txfir)
 {
+    if (rate_warn(rate))
+        return;
     if (in_reset(c, l)) {
         SDS_PR(1, "#WARNING: [CNFG]Please deassert reset of lane%0d!\n", int(l));
         return;
@@ -200,6 +231,8 @@ void hal_cpu_lane_cnfg(uint32_t c, uint32_t l, uint32_t rate, uint32_t, uint32_t
 
 void hal_cpu_lane_rxrst(uint32_t c, uint32_t l, uint32_t rate, uint32_t rx)
 {
+    if (rate_warn(rate))
+        return;
     if (in_reset(c, l)) {
         SDS_PR(1, "#WARNING: [CNFG]Please deassert reset of lane%0d!\n", int(l));
         return;
@@ -218,32 +251,34 @@ uint32_t hal_cpu_lane_stat(uint32_t c, uint32_t l)
     return hal_pexa_getPllStatus(c, l);
 }
 
+// A lane held in reset has adapted nothing: its PCS signals are left alone.
 uint32_t hal_cpu_lane_fg1(uint32_t c, uint32_t l, uint32_t rate, uint32_t vga, uint32_t cmterm)
 {
-    uint32_t r = 0;
     if (in_reset(c, l)) {
         SDS_PR(1, "#WARNING: [FG1]Please deassert reset!\n");
-    } else {
-        hal_cpu_cfgLaneDevCtl(c, l, 1);
-        if (vga != 0xFFFFFFFFu && cmterm != 0xFFFFFFFFu)
-            hal_pexa_cfgLaneRxSweep(c, l, rate, vga, cmterm);
-        hal_pexa_cfgFwifMaintSet(c, l, 0);
-        uint32_t type = hal_pexa_getRateTyp(rate);
-        if (type == 0)
-            r = hal_pexa_cfgRxdpInitNolms(c, l, 50, vga, cmterm, 0);
-        else if (type == 1 || type == 2)
-            r = hal_pexa_cfgRxdpInit(c, l, 50);
+        return SDS_ADPT_IN_RESET;
     }
-    hal_cpu_cfgLanePcsSignal(c, l, r == 0 ? 3 : 0);
-    return r;
+    uint32_t lost = sds_fwif_lost(c, l);
+    uint32_t r = 0;
+    hal_cpu_cfgLaneDevCtl(c, l, 1);
+    if (vga != 0xFFFFFFFFu && cmterm != 0xFFFFFFFFu)
+        hal_pexa_cfgLaneRxSweep(c, l, rate, vga, cmterm);
+    hal_pexa_cfgFwifMaintSet(c, l, 0);
+    uint32_t type = hal_pexa_getRateTyp(rate);
+    if (type == 0)
+        r = hal_pexa_cfgRxdpInitNolms(c, l, 50, vga, cmterm, 0);
+    else if (type == 1 || type == 2)
+        r = hal_pexa_cfgRxdpInit(c, l, 50);
+    return sds_adpt_end(c, l, lost, r);
 }
 
 uint32_t hal_cpu_lane_fg2(uint32_t c, uint32_t l, uint32_t rate, uint32_t agc, uint8_t ph_min, uint8_t ph_max)
 {
     if (in_reset(c, l)) {
         SDS_PR(1, "#WARNING: [FG2]Please deassert reset!\n");
-        return 0;
+        return SDS_ADPT_IN_RESET;
     }
+    uint32_t lost = sds_fwif_lost(c, l);
     hal_cpu_cfgLaneDevCtl(c, l, 1);
     uint32_t type = hal_pexa_getRateTyp(rate);
     uint32_t r = 0;
@@ -254,7 +289,9 @@ uint32_t hal_cpu_lane_fg2(uint32_t c, uint32_t l, uint32_t rate, uint32_t agc, u
         r = hal_pexa_cfgRxEqSettle(c, l, nullptr);
     }
     hal_pexa_cfgTccBackCfg(c, l);
-    hal_cpu_cfgLanePcsSignal(c, l, r == 0 ? 3 : 0);
+    r = sds_adpt_end(c, l, lost, r);
+    if (r == SDS_ADPT_NO_ANSWER)
+        return r;
     uint32_t target = agc & 0xFF;
     if (target >= 40 && target <= 60) {
         SDS_PR(0, "#INFO: Agc-Target %0d enabled!\n", int(target));
@@ -273,6 +310,8 @@ void hal_cpu_cfgDeignateMode(uint32_t c, uint32_t l)
 
 void hal_cpu_anlt_cnfg(uint32_t c, uint32_t l, uint32_t rate, uint8_t p1, uint8_t p2)
 {
+    if (rate_warn(rate))
+        return;
     if (in_reset(c, l)) {
         SDS_PR(1, "#WARNING: [ANLT-CNFG]Please deassert reset of lane%0d!\n", int(l));
         return;

@@ -162,6 +162,8 @@ int32_t CmdkSerdesLaneCfg(uint32_t udChipId, uint32_t udLaneId, const T_SDS_LANE
         SDS_PR(2, "CmdkSerdesLaneCfg Invalid para. chip:%u, lane:%u\n", udChipId, udLaneId);
         return -1;
     }
+    if (sds_fw_image_refused(udChipId, udLaneId))
+        return -1;
     SERDES_MUTEX_LOCK();
     T_SDS_DEV_MAN &dev = g_atPexaDevMan[udChipId];
     dev.udChipType = 0;
@@ -450,16 +452,28 @@ int32_t CmdkSerdesLaneSetMaint(uint32_t udChipId, uint32_t udLaneId, uint32_t en
     return r;
 }
 
+namespace {
+
+// A meter that never finished has no frequency to give: its last done word
+// would read as one.
+int32_t lane_meter(uint32_t chip, uint32_t lane, sds_meter which)
+{
+    return lane_frame(chip, lane, [&](T_SDS_LANE_MAN &) {
+        uint32_t hz = 0;
+        return sds_lane_meter(chip, lane, which, &hz) ? int32_t(hz) : -1;
+    });
+}
+
+} // namespace
+
 int32_t CmdkSerdesLaneGetTxFreqMeter(uint32_t udChipId, uint32_t udLaneId)
 {
-    return lane_frame(udChipId, udLaneId,
-                      [&](T_SDS_LANE_MAN &) { return int32_t(hal_cpu_cfgLaneTxFreqMeter(udChipId, udLaneId)); });
+    return lane_meter(udChipId, udLaneId, SDS_METER_TX);
 }
 
 int32_t CmdkSerdesLaneGetRxFreqMeter(uint32_t udChipId, uint32_t udLaneId)
 {
-    return lane_frame(udChipId, udLaneId,
-                      [&](T_SDS_LANE_MAN &) { return int32_t(hal_cpu_cfgLaneRxFreqMeter(udChipId, udLaneId)); });
+    return lane_meter(udChipId, udLaneId, SDS_METER_RX);
 }
 
 int32_t CmdkSerdesLaneObsClkMuxCfg(uint32_t udChipId, uint32_t udLaneId, uint32_t sel)

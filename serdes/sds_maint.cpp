@@ -40,7 +40,7 @@ int32_t hal_pexa_cfgFwifMaintSet(uint32_t udChipId, uint32_t udLaneId, uint32_t 
     const uint8_t blk[7] = {uint8_t(enable ? 127 : 0), 1, 1, 0x40, 0x5E, 0, 2};
     SDS_PR(0, "#INFO: MaintSet\n");
     hal_pexa_cfgFwifEcho(udChipId, udLaneId, 17, blk, nullptr, sizeof blk);
-    return 0;
+    return hal_pexa_getFwifError(udChipId, udLaneId) == SDS_FWIF_OK ? 0 : -1;
 }
 
 int32_t hal_pexa_cfgFwifMaintStat(uint32_t udChipId, uint32_t udLaneId, uint8_t *status)
@@ -50,6 +50,9 @@ int32_t hal_pexa_cfgFwifMaintStat(uint32_t udChipId, uint32_t udLaneId, uint8_t 
         return -1;
     }
     hal_pexa_cfgFwifSendCmd(udChipId, udLaneId, 18, 10000);
+    // Unanswered: the result words are an older command's.
+    if (hal_pexa_getFwifError(udChipId, udLaneId) != SDS_FWIF_OK)
+        return -1;
     hal_pexa_cfgFwifReadResults(udChipId, udLaneId, status, 10);
     return 0;
 }

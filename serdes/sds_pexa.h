@@ -48,14 +48,26 @@ void hal_pexa_cfgFwifWriteParams(uint32_t udChipId, uint32_t udLaneId, const uin
 void hal_pexa_cfgFwifReadResults(uint32_t udChipId, uint32_t udLaneId, uint8_t *bytes, uint32_t count);
 void hal_pexa_cfgFwifEcho(uint32_t udChipId, uint32_t udLaneId, uint32_t opcode, const uint8_t *params,
                           uint8_t *results, uint32_t count);
-// Non-zero when the lane's last mailbox command was never acknowledged:
-// its result register then holds an older command's answer.
+// Non-zero when the lane's last mailbox command went unanswered: never
+// acknowledged, or still executing when its wait ended. Its result register
+// then holds an older command's answer.
+#define SDS_FWIF_OK 0u
+#define SDS_FWIF_NO_ACK 1u
+#define SDS_FWIF_NOT_DONE 2u
 uint32_t hal_pexa_getFwifError(uint32_t udChipId, uint32_t udLaneId);
+// Unanswered commands of the lane so far: a sequence that compares the count
+// before and after knows whether any of its commands went unanswered.
+uint32_t sds_fwif_lost(uint32_t chip, uint32_t lane);
+// True, with the message naming the build setting, when the built image is
+// the placeholder and the lane is a real card's.
+bool sds_fw_image_refused(uint32_t chip, uint32_t lane);
 
 // ---- rates, PLL parameters, data sources ----
 struct T_SDS_RATE_PARA {
     uint8_t divhs, divls, divls_plus, df, mode;
 };
+// The Ethernet rate codes 11 to 19; no other code has a PLL set or a line rate.
+inline bool sds_rate_known(uint32_t rate) { return rate >= 11 && rate <= 19; }
 uint32_t hal_pexa_getEncodTyp(uint32_t rate);
 uint32_t hal_pexa_getRateTyp(uint32_t rate);
 void hal_pexa_getRatePara(uint32_t rate, T_SDS_RATE_PARA *para);
@@ -233,6 +245,10 @@ void hal_cpu_cfgLaneClkObsGateEn(uint32_t udChipId, uint32_t udLaneId, uint32_t 
 void hal_cpu_cfgLaneClkObsMux(uint32_t udChipId, uint32_t udLaneId, uint32_t value);
 void hal_cpu_setLaneRegWr(uint32_t udChipId, uint32_t udLaneId, uint32_t reg, uint32_t value);
 int32_t hal_cpu_getLaneRegRd(uint32_t udChipId, uint32_t udLaneId, uint32_t reg);
+// One measurement of a meter; false when its done bit never rose (the
+// time-out), *hz then the last done word.
+enum sds_meter { SDS_METER_REFCLK, SDS_METER_TX, SDS_METER_RX };
+bool sds_lane_meter(uint32_t chip, uint32_t lane, sds_meter which, uint32_t *hz);
 uint32_t hal_cpu_cfgLaneTxFreqMeter(uint32_t udChipId, uint32_t udLaneId);
 uint32_t hal_cpu_cfgLaneRxFreqMeter(uint32_t udChipId, uint32_t udLaneId);
 uint32_t hal_cpu_cfgLaneRefclkFreqMeter(uint32_t udChipId, uint32_t udLaneId);
@@ -245,6 +261,16 @@ int32_t hal_cpu_lane_fwifDumpSram(uint32_t udChipId, uint32_t udLaneId, uint32_t
 void hal_cpu_lane_cnfg(uint32_t udChipId, uint32_t udLaneId, uint32_t rate, uint32_t spare, uint32_t txfir);
 void hal_cpu_lane_rxrst(uint32_t udChipId, uint32_t udLaneId, uint32_t rate, uint32_t rx);
 uint32_t hal_cpu_lane_stat(uint32_t udChipId, uint32_t udLaneId);
+// Adaptation step failures of the lane itself, beside the IP layer's codes:
+// the lane is held in reset, or its microcontroller left a command
+// unanswered. Neither touches the PCS signals.
+#define SDS_ADPT_IN_RESET 0xFEu
+#define SDS_ADPT_NO_ANSWER 0xFFu
+// The end of an adaptation whose commands began when the lane's unanswered
+// count was `lost`: SDS_ADPT_NO_ANSWER and no PCS signal written when a
+// command went unanswered since (the verdict is then unknown), else the
+// signals valid (3) for a result of 0 or not (0), and the result.
+uint32_t sds_adpt_end(uint32_t chip, uint32_t lane, uint32_t lost, uint32_t r);
 uint32_t hal_cpu_lane_fg1(uint32_t udChipId, uint32_t udLaneId, uint32_t rate, uint32_t vga, uint32_t cmterm);
 uint32_t hal_cpu_lane_fg2(uint32_t udChipId, uint32_t udLaneId, uint32_t rate, uint32_t agc, uint8_t ph_min,
                           uint8_t ph_max);

@@ -46,16 +46,20 @@ rxeq_block preset(uint32_t agc)
         (k).b[STOP_STAGE]
 
 // Start-up and settle share one shape: optional block, one command, the
-// abnormal line.
-uint32_t rx_stage(uint32_t chip, uint32_t lane, const uint8_t *block, uint32_t opcode, uint32_t timeout)
+// abnormal line. False when the microcontroller left a command unanswered:
+// *r is then an older command's answer.
+bool rx_stage(uint32_t chip, uint32_t lane, const uint8_t *block, uint32_t opcode, uint32_t timeout, uint32_t *r)
 {
+    uint32_t lost = sds_fwif_lost(chip, lane);
     if (block) {
         hal_pexa_cfgFwifWriteParams(chip, lane, block, SDS_RXEQ_BLOCK_LEN);
         hal_pexa_cfgFwifSendCmd(chip, lane, 6, 10000);
     }
-    uint32_t r = hal_pexa_cfgFwifSendCmd(chip, lane, opcode, timeout);
-    hal_pexa_getRxAbnPrint(chip, lane, r);
-    return r;
+    *r = hal_pexa_cfgFwifSendCmd(chip, lane, opcode, timeout);
+    if (sds_fwif_lost(chip, lane) != lost)
+        return false;
+    hal_pexa_getRxAbnPrint(chip, lane, *r);
+    return true;
 }
 
 void rx_front_end(uint32_t chip, uint32_t lane, uint32_t vga, uint32_t cmterm)
@@ -103,13 +107,17 @@ void hal_pexa_cfgRxAdcCal(uint32_t udChipId, uint32_t udLaneId, const uint8_t *b
 
 uint32_t hal_pexa_cfgRxEqStartup(uint32_t udChipId, uint32_t udLaneId, const uint8_t *block)
 {
-    uint32_t r = rx_stage(udChipId, udLaneId, block, 7, 1200000);
+    uint32_t r = 0;
+    if (!rx_stage(udChipId, udLaneId, block, 7, 1200000, &r))
+        return 1;
     return r >= 134 && r <= 137 ? 1 : 0;
 }
 
 uint32_t hal_pexa_cfgRxEqSettle(uint32_t udChipId, uint32_t udLaneId, const uint8_t *block)
 {
-    uint32_t r = rx_stage(udChipId, udLaneId, block, 9, 300000);
+    uint32_t r = 0;
+    if (!rx_stage(udChipId, udLaneId, block, 9, 300000, &r))
+        return 1;
     return r >= 135 && r <= 137 ? 1 : 0;
 }
 

@@ -10,6 +10,8 @@
 // registration.
 #pragma once
 
+#include "pub_user.h"
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -43,11 +45,7 @@
 
 // A lock that waits on the platform clock: under the simulated card the
 // virtual time keeps moving while a thread waits for a port's lock.
-struct spm_lock {
-    std::mutex m;
-    void lock();
-    void unlock() { m.unlock(); }
-};
+using spm_lock = PubClockMutex;
 
 struct spm_link_info {
     uint64_t phytype;
@@ -177,7 +175,7 @@ int spm_port_delay_time_clr(uint32_t phyport);
 int spm_port_link_chg_cb_register(spm_link_chg_fn func);
 int spm_port_link_chg_cb_unregister(spm_link_chg_fn func);
 int spm_synce_recovery_port_select(uint32_t phyport);
-int qy_phyport_to_pnlid(uint32_t phyport, uint32_t *pnlid);
+int qy_phyport_to_pnlid(uint8_t phyport, uint8_t *pnlid);
 
 // ---- debug wrappers ----
 int spm_port_cap_get_tiny(uint32_t phyport);

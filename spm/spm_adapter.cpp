@@ -114,6 +114,12 @@ constexpr uint8_t kLaneNum[5][4] = {{1, 1, 1, 1}, {2, 0, 1, 1}, {1, 1, 2, 0}, {2
 // 1 where the lane offset belongs to a wide MAC, by port mode.
 constexpr uint8_t kWideMac[5][4] = {{0, 0, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 1}, {1, 1, 1, 1}, {1, 1, 1, 1}};
 
+// The third quad holds only lanes 8 and 9 and has no wide MAC: the id
+// 0x10000 | lane would name another block (or none), whatever mode its
+// port-mode register holds.
+uint32_t quad_lanes(uint32_t q) { return q == 2 ? 2 : 4; }
+bool quad_has_wide_mac(uint32_t q) { return q != 2; }
+
 uint32_t quad_mode(uint32_t phyport, int32_t *ret)
 {
     uint32_t mode = 5;
@@ -390,8 +396,6 @@ int mac_cfg_step2(uint32_t phyport, uint32_t enable)
 
 namespace {
 
-// The quad's lanes that exist (the third quad has lanes 8 and 9 only).
-uint32_t quad_lanes(uint32_t q) { return q == 2 ? 2 : 4; }
 
 // Steps 6 and 7 of the bring-up: every step must pass.
 bool port_reset_steps(uint32_t lane, uint32_t n, uint32_t mac, bool mode_chg, const T_CMDK_PORT_CFG *c)
@@ -410,8 +414,7 @@ bool port_reset_steps(uint32_t lane, uint32_t n, uint32_t mac, bool mode_chg, co
     for (uint32_t j = first; j < first + count; ++j)
         if (CmdkMacEnableSet(0, j, 0) != 0)
             return false;
-    // The third quad has no wide MAC: its id would name another block.
-    if (q != 2 && CmdkMacEnableSet(0, 0x10000u | lane, 0) != 0)
+    if (quad_has_wide_mac(q) && CmdkMacEnableSet(0, 0x10000u | lane, 0) != 0)
         return false;
     if (mac_clkrst_lanes(first, count, 0) != 0)
         return false;
@@ -530,6 +533,9 @@ int spm_port_cfg_tiny(uint32_t phyport, uint32_t speed, uint32_t fec, uint32_t p
         SPM_ERR("phyport_to_macid error, udLane %u, ret %u\n", phyport, uint32_t(-1));
         return -1;
     }
+    // A multi-lane mode of the third quad leaves the settings in the lane's own MAC.
+    if (!quad_has_wide_mac(phyport >> 2))
+        mac = phyport;
     uint32_t r = CmdkMacFlowCtrlGet(0, mac, &cfg.tFlowCtl);
     if (r != 0) {
         SPM_ERR("CmdkMacFlowCtrlGet error, udMacId %u, ret %u\n", mac, r);

@@ -495,7 +495,7 @@ int spm_synce_recovery_port_select(uint32_t phyport)
     return r;
 }
 
-int qy_phyport_to_pnlid(uint32_t phyport, uint32_t *pnlid)
+int qy_phyport_to_pnlid(uint8_t phyport, uint8_t *pnlid)
 {
     SPM_CHECK_P(phyport);
     SPM_CHECK_N(pnlid, "pnlid == NULL");

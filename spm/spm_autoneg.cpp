@@ -32,14 +32,6 @@ bool bypassed(uint32_t phyport) { return g_autoneg_bypass[phyport].load() != 0 |
 
 } // namespace
 
-void spm_lock::lock()
-{
-    // Waits on the platform clock rather than in the kernel, so that under
-    // the simulated card a waiting thread lets virtual time move on.
-    while (!m.try_lock())
-        qyp_sleep_us(10);
-}
-
 uint64_t spm_time_us(void) { return qyp_now_ns() / 1000u; }
 void spm_rand_seed(uint32_t seed) { t_rand.seed(seed + 1); }
 uint32_t spm_rand(void) { return uint32_t(t_rand()); }
@@ -462,6 +454,8 @@ int spm_autoneg_thread_start(spm_pannel_info &p)
     }
     return 0;
 }
+
+uint32_t spm_autoneg_running(void) { return g_running.load(); }
 
 void spm_autoneg_stop_threads(void)
 {

@@ -4,10 +4,6 @@
 
 namespace {
 
-// Set by the first successful table fill: a second start-up would reset
-// locks that running port threads hold.
-std::atomic<bool> g_spm_started{false};
-
 void table_clear()
 {
     for (spm_pannel_info &p : g_pannel_info.port)
@@ -22,7 +18,9 @@ void table_clear()
 
 int spm_cfg_init(uint32_t chip)
 {
-    if (g_spm_started.exchange(true)) {
+    // Port threads that still run hold the locks a new start-up would reset;
+    // a start-up that was refused before its threads leaves nothing running.
+    if (spm_autoneg_running() != 0) {
         SPM_ERR("spm already started, chip %u\n", chip);
         return -1;
     }
@@ -65,8 +63,4 @@ int spm_cfg_init(uint32_t chip)
 int spm_cfg_deinit(void) { return 0; }
 void serdes_para_init(void) {}
 
-void spm_autoneg_stop(void)
-{
-    spm_autoneg_stop_threads();
-    g_spm_started.store(false);
-}
+void spm_autoneg_stop(void) { spm_autoneg_stop_threads(); }

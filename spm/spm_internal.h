@@ -150,3 +150,5 @@ void spm_rand_seed(uint32_t seed);
 uint32_t spm_rand(void);
 int spm_autoneg_thread_start(spm_pannel_info &p);
 void spm_autoneg_stop_threads(void);
+// Port threads started and not yet ended.
+uint32_t spm_autoneg_running(void);

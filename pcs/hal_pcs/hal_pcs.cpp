@@ -1,6 +1,7 @@
 // PCS lane layer. Every multi-lane operation runs one frame (lane checks,
 // offset rule, same-quad rule, global flag) around its own register steps.
 #include "hal_pcs_priv.h"
+#include "pub_user.h"
 
 #include <functional>
 
@@ -308,10 +309,14 @@ int32_t HalPcsLaneCfg(uint32_t udChipId, const T_PCS_LANE_CFG_PARAM *ptParam)
     PCS_CALL(HalPcsRegBaseGet(udChipId, &base));
     uint32_t lane = ptParam->udPcsLaneIndex, quad = lane >> 2, o = lane & 3;
     (void)RdlPcsGlobalFlagSet(base, quad, 1);
-    uint32_t mode = 0;
-    PCS_CALL(RdlPcsLanePortModeGet(base, quad, &mode));
-    if (o == 0)
-        PCS_CALL(RdlPcsSetPortMode(base, quad, mode, ptParam->ud4xSpeed));
+    {
+        // The port-mode word is the quad's: read and rewritten as one step.
+        auto tQuadLock = PubQuadRegLock(quad);
+        uint32_t mode = 0;
+        PCS_CALL(RdlPcsLanePortModeGet(base, quad, &mode));
+        if (o == 0)
+            PCS_CALL(RdlPcsSetPortMode(base, quad, mode, ptParam->ud4xSpeed));
+    }
     PCS_CALL(RdlPcsSetCpriEthMod(base, quad, o, ptParam->udCpriEthMode));
     PCS_CALL(RdlPcsLaneFecModeSet(base, quad, o, ptParam->udFecMode));
     PCS_CALL(RdlPcsGearfifoWidthSet(base, quad, o, ptParam->udGearWidth));

@@ -118,18 +118,12 @@ uint64_t field_addr(uint64_t base, uint32_t quad, uint32_t lane, const pcs_field
 
 uint32_t field_shift(const pcs_field &f, uint32_t lane) { return f.shift + f.laneStep * lane; }
 
-// Read-modify-write of the bits in mask; a read that did not reach the
-// register is reported and nothing is written.
-int32_t reg_rmw(const char *func, int line, uint64_t addr, uint32_t mask, uint32_t bits)
+int32_t reg_rmw(const char *func, int line, uint32_t quad, uint64_t addr, uint32_t mask, uint32_t bits)
 {
-    uint32_t value = 0;
-    int32_t ret = RdlPcsReadReg32Checked(addr, &value);
-    if (ret != 0) {
+    int32_t ret = RdlPcsRegRmw(quad, addr, mask, bits & mask);
+    if (ret != 0)
         call_err(func, line, ret);
-        return ret;
-    }
-    (void)RdlPcsWriteReg32(addr, (value & ~mask) | (bits & mask));
-    return 0;
+    return ret;
 }
 
 int32_t fld_set(const char *func, int line, uint64_t base, uint32_t quad, uint32_t lane, const pcs_field &f,
@@ -145,7 +139,7 @@ int32_t fld_set(const char *func, int line, uint64_t base, uint32_t quad, uint32
         return 0;
     }
     uint32_t shift = field_shift(f, lane);
-    return reg_rmw(func, line, addr, mask_of(f.width) << shift, value << shift);
+    return reg_rmw(func, line, quad, addr, mask_of(f.width) << shift, value << shift);
 }
 
 int32_t fld_get(const char *func, int line, uint64_t base, uint32_t quad, uint32_t lane, const pcs_field &f,
@@ -204,7 +198,7 @@ int32_t path_en(const char *func, int line, uint64_t base, uint32_t quad, uint32
         mask |= lanes;
         bits |= tx & 1 ? lanes : 0;
     }
-    return reg_rmw(func, line, field_addr(base, quad, lane, kFields[P_TX_PATH]), mask, bits);
+    return reg_rmw(func, line, quad, field_addr(base, quad, lane, kFields[P_TX_PATH]), mask, bits);
 }
 
 // Serdes clock count of one direction over the window the caller wrote.
@@ -220,10 +214,10 @@ int32_t serdes_freq(const char *func, int line, uint64_t base, uint32_t quad, ui
         return -1;
     }
     uint64_t post = RdlPcsModuleAddr(base, quad, lane, MODULE_PCS_CRM_POST4X);
-    int32_t ret = rx ? reg_rmw(func, line, post + 0x02C, 0xFu << 20, lane << 20)
-                     : reg_rmw(func, line, post + 0x02C, 0xFu << 16, (lane + 8) << 16);
+    int32_t ret = rx ? reg_rmw(func, line, quad, post + 0x02C, 0xFu << 20, lane << 20)
+                     : reg_rmw(func, line, quad, post + 0x02C, 0xFu << 16, (lane + 8) << 16);
     if (ret == 0)
-        ret = reg_rmw(func, line, post + 0x034, 1, 1);
+        ret = reg_rmw(func, line, quad, post + 0x034, 1, 1);
     if (ret != 0)
         return ret;
     PubUsDelay(kFreqWaitUs);
@@ -235,7 +229,7 @@ int32_t serdes_freq(const char *func, int line, uint64_t base, uint32_t quad, ui
     control = RdlPcsReadReg32(post + 0x034);
     uint64_t high = RdlPcsReadReg32(post + (rx ? 0x058 : 0x048));
     uint64_t low = (control >> (rx ? 24 : 16)) & 0x3F;
-    ret = reg_rmw(func, line, post + 0x034, 1, 0);
+    ret = reg_rmw(func, line, quad, post + 0x034, 1, 0);
     if (ret != 0)
         return ret;
     *count = (high << 6) + low;
@@ -263,6 +257,17 @@ int32_t RdlPcsReadReg32Checked(uint64_t uddAddr, uint32_t *pudValue)
         printf("[pcs|read  ] RegAddr %llx, r %x\n",
                static_cast<unsigned long long>(uddAddr - g_tPcsRegBase.uddVirtBase + PCS_PHY_BASE_ADDR), *pudValue);
     return ret;
+}
+
+int32_t RdlPcsRegRmw(uint32_t udEcpcsId, uint64_t uddAddr, uint32_t udClear, uint32_t udBits)
+{
+    auto tQuadLock = PubQuadRegLock(udEcpcsId);
+    uint32_t value = 0;
+    int32_t ret = RdlPcsReadReg32Checked(uddAddr, &value);
+    if (ret != 0)
+        return ret;
+    (void)RdlPcsWriteReg32(uddAddr, (value & ~udClear) | udBits);
+    return 0;
 }
 
 extern "C" {
@@ -439,8 +444,8 @@ int32_t RdlPcsSetTxRxCfgEn(uint64_t uddBaseVirAddr, uint32_t udEcpcsId, uint32_t
     PCS_RANGE_CHECK(udLaneOffId, PCS_LANE_OFF_NUM);
     uint32_t mask = (1u << udLaneOffId) | (1u << (udLaneOffId + 4));
     uint32_t bits = ((udTxEn & 1) << udLaneOffId) | ((udRxEn & 1) << (udLaneOffId + 4));
-    return reg_rmw(__func__, __LINE__, field_addr(uddBaseVirAddr, udEcpcsId, udLaneOffId, kFields[P_TX_CFG]), mask,
-                   bits);
+    uint64_t addr = field_addr(uddBaseVirAddr, udEcpcsId, udLaneOffId, kFields[P_TX_CFG]);
+    return reg_rmw(__func__, __LINE__, udEcpcsId, addr, mask, bits);
 }
 
 int32_t RdlPcsTxRxCfgEnGet(uint64_t uddBaseVirAddr, uint32_t udEcpcsId, uint32_t udLaneOffId, uint32_t *pudTxEn,
@@ -486,8 +491,8 @@ int32_t RdlPcsGearfifoWidthSet(uint64_t uddBaseVirAddr, uint32_t udEcpcsId, uint
 {
     PCS_RANGE_CHECK(udLaneOffId, PCS_LANE_OFF_NUM);
     uint32_t shift = 8 * udLaneOffId;
-    return reg_rmw(__func__, __LINE__, field_addr(uddBaseVirAddr, udEcpcsId, udLaneOffId, kFields[P_GEAR_TX]),
-                   0x77u << shift, (((udCode & 7) << 4) | (udCode & 7)) << shift);
+    uint64_t addr = field_addr(uddBaseVirAddr, udEcpcsId, udLaneOffId, kFields[P_GEAR_TX]);
+    return reg_rmw(__func__, __LINE__, udEcpcsId, addr, 0x77u << shift, (((udCode & 7) << 4) | (udCode & 7)) << shift);
 }
 
 int32_t RdlPcsGearfifoWidthGet(uint64_t uddBaseVirAddr, uint32_t udEcpcsId, uint32_t udLaneOffId, uint32_t *pudTxCode,
@@ -500,14 +505,14 @@ int32_t RdlPcsGearfifoWidthGet(uint64_t uddBaseVirAddr, uint32_t udEcpcsId, uint
 int32_t RdlPcsSetTestTxRxPathEn(uint64_t uddBaseVirAddr, uint32_t udEcpcsId, uint32_t udTxEn, uint32_t udRxEn)
 {
     uint64_t addr = RdlPcsModuleAddr(uddBaseVirAddr, udEcpcsId, 0, MODULE_PCS_CRM_4X) + 0x030;
-    (void)reg_rmw(__func__, __LINE__, addr, 0x11, (udTxEn & 1) | ((udRxEn & 1) << 4));
+    (void)reg_rmw(__func__, __LINE__, udEcpcsId, addr, 0x11, (udTxEn & 1) | ((udRxEn & 1) << 4));
     return 0;
 }
 
 int32_t RdlPcsSetTestTxRxCfgEn(uint64_t uddBaseVirAddr, uint32_t udEcpcsId, uint32_t udTxEn, uint32_t udRxEn)
 {
     uint64_t addr = RdlPcsModuleAddr(uddBaseVirAddr, udEcpcsId, 0, MODULE_PCS_CRM_4X) + 0x034;
-    (void)reg_rmw(__func__, __LINE__, addr, 0x11, (udTxEn & 1) | ((udRxEn & 1) << 4));
+    (void)reg_rmw(__func__, __LINE__, udEcpcsId, addr, 0x11, (udTxEn & 1) | ((udRxEn & 1) << 4));
     return 0;
 }
 
@@ -547,7 +552,7 @@ int32_t RdlPcsSetSelfResetMask(uint64_t uddBaseVirAddr, uint32_t udEcpcsId, uint
                     (((udMaskA >> 2) & 1) << (l + 28)) | ((udMaskB & 1) << (l + 12)) | ((udMaskB & 1) << (l + 16)) |
                     (((udMaskB >> 1) & 1) << (l + 20));
     uint64_t addr = RdlPcsModuleAddr(uddBaseVirAddr, udEcpcsId, 0, MODULE_PCS_CRM_4X) + 0x090;
-    PCS_CALL(reg_rmw(__func__, __LINE__, addr, mask, bits));
+    PCS_CALL(reg_rmw(__func__, __LINE__, udEcpcsId, addr, mask, bits));
     (void)RdlPcsReadReg32(addr);   // the hardware wants the mask read back once
     return 0;
 }
@@ -558,7 +563,7 @@ int32_t RdlPcsSetSelfResetEn(uint64_t uddBaseVirAddr, uint32_t udEcpcsId, uint32
     PCS_RANGE_CHECK(udLaneOffId, PCS_LANE_OFF_NUM);
     uint32_t l = udLaneOffId;
     uint64_t addr = RdlPcsModuleAddr(uddBaseVirAddr, udEcpcsId, 0, MODULE_PCS_CRM_4X) + 0x094;
-    return reg_rmw(__func__, __LINE__, addr, (1u << (l + 16)) | (1u << (l + 12)),
+    return reg_rmw(__func__, __LINE__, udEcpcsId, addr, (1u << (l + 16)) | (1u << (l + 12)),
                    ((udFirst & 1) << (l + 16)) | ((udSecond & 1) << (l + 12)));
 }
 

@@ -42,6 +42,9 @@ uint64_t RdlPcsModuleAddr(uint64_t uddBaseVirAddr, uint32_t udEcpcsId, uint32_t 
 // A read that reports whether it reached the register: 0, -1 for a refused
 // address, or the register message's failure code (value 0 then).
 int32_t RdlPcsReadReg32Checked(uint64_t uddAddr, uint32_t *pudValue);
+// (register & ~clear) | bits under the quad's lock (PubQuadRegLock); a read that
+// did not reach the register writes nothing and gives its code.
+int32_t RdlPcsRegRmw(uint32_t udEcpcsId, uint64_t uddAddr, uint32_t udClear, uint32_t udBits);
 
 extern "C" {
 

@@ -55,16 +55,6 @@ int32_t bit0_get(const char *func, int line, uint64_t base, uint32_t quad, uint3
     return 0;
 }
 
-int32_t rmw(uint64_t addr, uint32_t clear, uint32_t bits)
-{
-    uint32_t value = 0;
-    int32_t ret = RdlPcsReadReg32Checked(addr, &value);
-    if (ret != 0)
-        return ret;
-    (void)RdlPcsWriteReg32(addr, (value & ~clear) | bits);
-    return 0;
-}
-
 } // namespace
 
 #define PCS_TEST_WIDE_GET(name, counter)                                                                               \
@@ -77,14 +67,15 @@ extern "C" {
 
 int32_t RdlPcsSetTestMode(uint64_t uddBaseVirAddr, uint32_t udEcpcsId, uint32_t udEnable, uint32_t udLaneOffId)
 {
-    PCS_CALL(rmw(test_reg(uddBaseVirAddr, udEcpcsId, 0x004), 0x31, (udEnable & 1) | ((udLaneOffId & 3) << 4)));
+    uint64_t addr = test_reg(uddBaseVirAddr, udEcpcsId, 0x004);
+    PCS_CALL(RdlPcsRegRmw(udEcpcsId, addr, 0x31, (udEnable & 1) | ((udLaneOffId & 3) << 4)));
     return 0;
 }
 
 int32_t RdlPcsSetTestCpriMode(uint64_t uddBaseVirAddr, uint32_t udEcpcsId, uint32_t udMode)
 {
     PCS_RANGE_CHECK(udMode, 16u);
-    PCS_CALL(rmw(test_reg(uddBaseVirAddr, udEcpcsId, 0x004), 0x700, udMode << 8));
+    PCS_CALL(RdlPcsRegRmw(udEcpcsId, test_reg(uddBaseVirAddr, udEcpcsId, 0x004), 0x700, udMode << 8));
     return 0;
 }
 

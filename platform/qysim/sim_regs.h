@@ -67,3 +67,9 @@ void sim_regs_model_set(uint32_t module, sim_reg_read_fn rd, sim_reg_write_fn wr
 
 // The firmware handler of payload type 5.
 void sim_fw_regsmem(const sim_request &req, sim_fw_answer &ans);
+
+// The in-process register seam (qysim_sds_seam): every access first waits
+// this many microseconds on the platform clock (0, the default: none), so
+// that threads sharing a register overlap their read-modify-writes as they
+// would behind a message round trip.
+void sim_seam_latency_us(uint64_t us);

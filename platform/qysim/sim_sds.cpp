@@ -58,7 +58,13 @@ struct lane_state {
     sim_sds_eye eye;
     std::vector<uint32_t> hist_fixed;
     uint32_t hist_passes = 0;
+    // Reference clock, TX and RX word clocks. The word clocks follow the
+    // rate the firmware was last set to (25.78125 Gb/s until then), unless
+    // a test fixed them.
     uint32_t meter_hz[3] = {156250000, 805664062, 805664062};
+    bool meters_fixed = false;
+    std::array<uint8_t, 9> rate_block{};
+    bool rate_block_ok = false;
     // Reads of reset done (since the release) and of each meter's done
     // register (since its start) before the bit rises; UINT32_MAX: never.
     uint32_t reset_after = 0, reset_reads = 0;
@@ -131,6 +137,26 @@ void take_param_bytes(lane_state &l, uint8_t *b, size_t n)
         b[i] = uint8_t(get(l, R_PARAM + 4 * uint32_t(i / 2)) >> (8 * (i % 2)));
 }
 
+// The word clock each PLL set of the rate command gives (the line rate over
+// 32; the PAM4 rate's 64 gives the same clock as its PLL twin's 32).
+struct pll_clock {
+    uint8_t mode, divhs, divls, df;
+    uint32_t hz;
+};
+constexpr pll_clock kPllClocks[] = {
+    {1, 0, 80, 8, 39062500},  {1, 0, 80, 6, 97656250},  {1, 1, 55, 5, 161132812}, {1, 0, 85, 5, 166015625},
+    {1, 1, 55, 2, 322265625}, {1, 0, 85, 2, 332031250}, {2, 1, 55, 0, 805664062}, {3, 0, 85, 0, 830078125},
+};
+
+void rate_clock(lane_state &l, const uint8_t b[9])
+{
+    if (l.meters_fixed)
+        return;
+    for (const pll_clock &p : kPllClocks)
+        if (p.mode == b[1] && p.divhs == b[5] && p.divls == b[6] && p.df == b[7])
+            l.meter_hz[1] = l.meter_hz[2] = p.hz;
+}
+
 bool sram_is_image(const model &m, const lane_state &l)
 {
     if (m.image.size() != SIM_SDS_SRAM_WORDS || l.sram_flip)
@@ -151,6 +177,16 @@ void execute(model &m, lane_state &l, uint32_t opcode)
     case 2:
         l.regs[R_RESULT] = 0xFA82;
         l.regs[R_RESULT + 4] = 0;
+        break;
+    case 3:   // the prelude takes the block the rate command then applies
+        l.rate_block_ok = params;
+        if (params)
+            take_param_bytes(l, l.rate_block.data(), l.rate_block.size());
+        break;
+    case 4:
+        if (l.rate_block_ok)
+            rate_clock(l, l.rate_block.data());
+        l.rate_block_ok = false;
         break;
     case 6:
         if (params)
@@ -551,6 +587,7 @@ void sim_sds_meters(uint32_t lane, uint32_t refclk_hz, uint32_t tx_hz, uint32_t 
         l.meter_hz[0] = refclk_hz;
         l.meter_hz[1] = tx_hz;
         l.meter_hz[2] = rx_hz;
+        l.meters_fixed = true;
     });
 }
 

@@ -92,7 +92,9 @@ void sim_sds_eye_set(uint32_t lane, const sim_sds_eye &eye);
 void sim_sds_hist_bins(uint32_t lane, const std::vector<uint32_t> &bins);
 
 // Glue: reset done reads 3 when the lane's reset is released (unless `never`);
-// the meters finish at once with these frequencies.
+// the meters finish at once with these frequencies. Until a test fixes them,
+// the word clocks follow the rate the lane was set to (the PLL set of the
+// last rate command; 25.78125 Gb/s before any).
 void sim_sds_reset_never(uint32_t lane, bool never);
 void sim_sds_meters(uint32_t lane, uint32_t refclk_hz, uint32_t tx_hz, uint32_t rx_hz);
 // Reset done reads 3 only after `reads` reads that follow the release; a

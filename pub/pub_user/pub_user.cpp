@@ -91,3 +91,15 @@ uint32_t PubP2VAddrUnmap(uint64_t uddVirAddr, uint32_t udSize)
 }
 
 }
+
+void PubClockMutex::lock()
+{
+    while (!m.try_lock())
+        qyp_sleep_us(10);
+}
+
+std::unique_lock<PubClockMutex> PubQuadRegLock(uint32_t udQuad)
+{
+    static PubClockMutex s_atQuadLock[4];
+    return std::unique_lock<PubClockMutex>(s_atQuadLock[udQuad < 3 ? udQuad : 3]);
+}

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <mutex>
 #include <pthread.h>
 
 extern "C" {
@@ -29,3 +30,19 @@ uint32_t PubP2VAddrMmap(uint64_t uddPhyAddr, uint32_t udSize, uint64_t *puddVirA
 uint32_t PubP2VAddrUnmap(uint64_t uddVirAddr, uint32_t udSize);
 
 }
+
+// A mutex whose waiters sleep on the platform clock between tries: under the
+// simulated card virtual time keeps moving while a thread waits, even when
+// the holder itself waits on that clock.
+struct PubClockMutex {
+    std::mutex m;
+    void lock();
+    bool try_lock() { return m.try_lock(); }
+    void unlock() { m.unlock(); }
+};
+
+// The lock of one quad of lanes (quads above 2 share one). The ports of a quad
+// share MAC and PCS registers and each port has a thread of its own: the
+// register layers hold it around every read-modify-write of such a register,
+// so one port never writes back another's bits as they were before its change.
+std::unique_lock<PubClockMutex> PubQuadRegLock(uint32_t udQuad);

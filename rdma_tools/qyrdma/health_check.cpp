@@ -231,7 +231,8 @@ uint32_t hc_block::f(const hc_ref &r) const
 void hc_run_rules(const hc_block &b, std::span<const hc_rule> rules)
 {
 	for (const hc_rule &r : rules)
-		run_rule(b, r);
+		if (kHealthRealMap || !r.placeholder)
+			run_rule(b, r);
 }
 
 void hc_pair_report(const hc_block &b, const hc_ref &r1, const hc_ref &r2, const char *line1, const char *line2)
@@ -291,6 +292,13 @@ int cmd_rdma_health_check(rdma_cmd_ctx *ctx)
 	return rdma_open_device_by_name(
 		ctx,
 		[](ibv_context *dev) {
+			// Reports on made-up registers would read like real ones:
+			// those rules are left out, and the run says so once.
+			if (kHealthSkippedRules != 0)
+				std::printf("Note: %zu of %zu rules skipped: their registers are placeholders; "
+					    "rdma_tools/qyrdma/health_rules.inc must be given the real register map "
+					    "for them\n",
+					    kHealthSkippedRules, kHealthRuleCount);
 			for (const block_step *step : {&kRxStep, &kTxStep, &kCqpStep})
 				if (const int ret = run_block(dev, *step); ret != 0)
 					return ret;

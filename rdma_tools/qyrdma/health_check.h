@@ -48,6 +48,12 @@ struct hc_rule {
 	bool placeholder;   // a field given only by name: register and bits made up
 };
 
+// A row of a block's register map: the address, and whether it is made up.
+struct hc_map_row {
+	uint64_t addr;
+	bool placeholder;
+};
+
 uint32_t get_reg_value_by_addr(const uint64_t *reg_addrs, const uint32_t *values, uint64_t addr, uint16_t count);
 uint32_t get_reg_value_by_addr_ex(const health_ext_entry *list, uint64_t key, uint16_t count);
 
@@ -70,7 +76,8 @@ private:
 	uint16_t ext_count_;
 };
 
-// Runs a block's rules in order.
+// Runs a block's rules in order; rules on placeholder registers only in a
+// build given the real register map.
 void hc_run_rules(const hc_block &b, std::span<const hc_rule> rules);
 
 // The two-field report of the TX rules with lines of their own.
@@ -78,13 +85,24 @@ void hc_pair_report(const hc_block &b, const hc_ref &r1, const hc_ref &r2, const
 // The six register lines printed after a failed QPC index rule.
 void print_qpc_context(const hc_block &b);
 
-// The register maps and rule lists (health_rules.inc).
+// The register maps and rule lists (health_rules.inc). The ...Regs tables
+// are what the provider is asked for: every row of the map in a build given
+// the real map, else only the known rows (placeholder registers are never
+// read: a read may clear a counter). The ...Map tables hold every row.
+extern const bool kHealthRealMap;
 extern const std::span<const uint64_t> kRxHealthRegs;
 extern const std::span<const uint64_t> kTxHealthRegs;
 extern const std::span<const uint64_t> kCqpHealthRegs;
+extern const std::span<const hc_map_row> kRxHealthMap;
+extern const std::span<const hc_map_row> kTxHealthMap;
+extern const std::span<const hc_map_row> kCqpHealthMap;
 extern const std::span<const hc_rule> kRxHealthRules;
 extern const std::span<const hc_rule> kTxHealthRules;
 extern const std::span<const hc_rule> kCqpHealthRules;
+// Tested rules (value lines included) of the three lists, and how many of
+// them the build skips.
+extern const size_t kHealthRuleCount;
+extern const size_t kHealthSkippedRules;
 
 void print_compare_reg_unwork_rx_health_check(const uint32_t *values);
 void print_compare_reg_unwork_tx_health_check(const uint32_t *values, const health_ext_entry *ext, uint16_t ext_count);

@@ -38,10 +38,14 @@ TEST_F(MacTest, EnableAndDisableKeepStatisticsOn)
     RdlMacLaneValidInfoSet(0, 3, 1);
     EXPECT_EQ(CmdkMacEnableSet(0, 3, 1), 0u);
     EXPECT_EQ(reg(0x3044), 0x1Cu);
+    // Statistics, then transmit, then receive; a disable takes transmit first.
+    EXPECT_EQ(writes(), (std::vector<std::string>{"w 0x3044=0x10", "w 0x3044=0x14", "w 0x3044=0x1c"}));
     uint32_t en = 0;
     EXPECT_EQ(CmdkMacEnableGet(0, 3, &en), 0u);
     EXPECT_EQ(en, 1u);
+    size_t m = mark();
     EXPECT_EQ(CmdkMacEnableSet(0, 3, 0), 0u);
+    EXPECT_EQ(writes(m), (std::vector<std::string>{"w 0x3044=0x18", "w 0x3044=0x10"}));
     EXPECT_EQ(reg(0x3044), 0x10u);
     set(0x3044, 0x14);      // TX only
     EXPECT_EQ(CmdkMacEnableGet(0, 3, &en), 0u);
@@ -60,6 +64,13 @@ TEST_F(MacTest, FlowControlModesMapOntoSelectAndEnableBits)
     fc.udTimeExitDeadlock = 2000;
     fc.ucSendXon = 1;
     EXPECT_EQ(CmdkMacFlowCtrlSet(0, 0, &fc), 0u);
+    // Each direction's select before its enable, the eight pause times, XON,
+    // deadlock avoidance, forwarding, then threshold and the deadlock times.
+    EXPECT_EQ(writes(), (std::vector<std::string>{
+                            "w 0x40=0x0", "w 0x40=0x20", "w 0x40=0x40020", "w 0x40=0x40020", "w 0xe0=0x0",
+                            "w 0xe0=0x0", "w 0xe4=0x0", "w 0xe4=0x0", "w 0xe8=0x0", "w 0xe8=0x12340000",
+                            "w 0xec=0x0", "w 0xec=0x0", "w 0x40=0x60020", "w 0x40=0x60020", "w 0x40=0x60020",
+                            "w 0xf0=0x55", "w 0xf4=0x3e8", "w 0xf8=0x7d0"}));
     uint32_t pc = reg(0x40);
     EXPECT_EQ(pc & (1u << 16), 0u);
     EXPECT_NE(pc & (1u << 5), 0u);

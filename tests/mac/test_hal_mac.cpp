@@ -125,6 +125,10 @@ TEST_F(MacTest, Ptp1588RecordAppliedAndReadBack)
     set(0x40, 0x4);         // 10G, no FEC
     T_CMDK_MAC_PTP1588_CTL r{1, 0, 0, 2};
     EXPECT_EQ(HalMacPtp1588Ctl(0, 0, &r), 0u);
+    // Enables, modes, then both path delays (sign before value) and the quad's compensation.
+    EXPECT_EQ(writes(), (std::vector<std::string>{"w 0xc0=0x2", "w 0xc0=0x2", "w 0xc0=0x2", "w 0xc0=0x22",
+                                                   "w 0xc0=0x2a", "w 0xd0=0x7f8", "w 0xc0=0x2a", "w 0xd4=0x0",
+                                                   "w 0x34038=0xc7"}));
     EXPECT_EQ(reg(0xC0), 0x2u | (2u << 4) | 0x8u);   // RX enable, TX mode 2, RX sign negative
     EXPECT_EQ(reg(0xD0), 2040u);
     EXPECT_EQ(reg(0xD4), 0u);                          // TX mode 2 has no row

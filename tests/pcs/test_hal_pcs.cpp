@@ -350,3 +350,65 @@ TEST_F(PcsTest, FlagsAndRefusalCountFromSeveralThreads)
 }
 
 } // namespace
+
+namespace {
+
+// Multi-step lane operations whose order matters to the hardware (lanes out of
+// service before they are configured, flow token off before the paths, on
+// after them): the writes in order, global-flag writes left out.
+struct pcs_sequence {
+    const char *name;
+    std::vector<std::pair<uint64_t, uint32_t>> preset;
+    std::function<int32_t()> op;
+    std::vector<std::string> writes;
+};
+
+void PrintTo(const pcs_sequence &s, std::ostream *os) { *os << s.name; }
+
+class PcsSequence : public PcsTest, public testing::WithParamInterface<pcs_sequence> {};
+
+TEST_P(PcsSequence, WritesInOrder)
+{
+    const pcs_sequence &s = GetParam();
+    flag({0, 1, 2, 3});
+    for (auto [addr, value] : s.preset)
+        set(addr, value);
+    size_t m = mark();
+    EXPECT_EQ(s.op(), 0);
+    EXPECT_EQ(writes(m), s.writes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lanes, PcsSequence,
+    testing::Values(
+        pcs_sequence{"ResetDisable",
+                     {{0x100010, 0xFF}, {0x100014, 0xFF}, {0x180020, 0xF}, {0x100030, 0x11}, {0x100034, 0x11}},
+                     [] { return HalPcsLaneRstDisable(0, 2, 2); },
+                     {"0x180020=0xb", "0x180020=0x3", "0x100010=0x33", "0x100014=0xbb", "0x100014=0x33",
+                      "0x100030=0x0", "0x100034=0x0"}},
+        pcs_sequence{"BringUp25G",
+                     {},
+                     [] {
+                         T_CMDK_PCS_LANE_CFG c25{1, 3, 0};
+                         return CmdkPcsEthLaneInit(0, 1, &c25);
+                     },
+                     {"0x180020=0x0", "0x100010=0x0", "0x100014=0x0", "0x100030=0x0", "0x100034=0x0",
+                      "0x10000c=0x100", "0x100008=0x0", "0x100028=0x4400", "0x18001c=0x1a00",
+                      "0x100090=0x22222200", "0x100094=0x0", "0x100034=0x11", "0x100014=0x22", "0x100010=0x22",
+                      "0x12401c=0x5f5fc"}},
+        pcs_sequence{"Loopback",
+                     {},
+                     [] { return CmdkPcsLaneLoopBackSet(0, 0, 1); },
+                     {"0x180020=0x0", "0x100010=0x0", "0x100018=0x0", "0x10001c=0x0", "0x100024=0x0",
+                      "0x100020=0x0", "0x100018=0x1", "0x100010=0x11", "0x180020=0x1"}},
+        pcs_sequence{"Fec",
+                     {},
+                     [] { return CmdkPcsLaneFecModeSet(0, 1, 2); },
+                     {"0x180020=0x0", "0x100010=0x0", "0x100008=0x200", "0x100010=0x22"}},
+        pcs_sequence{"RxPathReset",
+                     {{0x100010, 0x11}},
+                     [] { return CmdkPcsLaneRxPathRst(0, 0); },
+                     {"0x100010=0x1", "0x100010=0x11"}}),
+    [](const testing::TestParamInfo<pcs_sequence> &i) { return std::string(i.param.name); });
+
+} // namespace

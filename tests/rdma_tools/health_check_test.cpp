@@ -1,6 +1,7 @@
 // The register health check against the provider stand-in: the command's
 // steps and results, the two lookups, and the rules of the three blocks on
-// register values written field by field.
+// register values written field by field. Built as a build given the real
+// register map runs the check: every rule of the file in the tree.
 #include "rdma_test_support.h"
 
 #include "health_check.h"

@@ -39,6 +39,51 @@ protected:
         return out;
     }
 
+    // A register range of a lane whose writes a trace names; with a mask,
+    // the name carries the written value's masked bits (and a masked 0 of a
+    // `skip_zero` range is left out: the command byte's clear).
+    struct mark {
+        uint32_t lo, hi;
+        const char *name;
+        uint32_t mask = 0;
+        bool skip_zero = false;
+    };
+
+    // The lane's writes in order, as the names of the ranges they fall in;
+    // writes elsewhere are left out and a run of one name is one entry.
+    static std::vector<std::string> write_trace(uint32_t lane, const std::vector<mark> &marks)
+    {
+        std::vector<std::string> out;
+        for (const sim_sds_access &a : sim_sds_log()) {
+            // The model's decoding: IP registers from 0x400000, glue below.
+            uint64_t rel = a.addr >= 0x400000 ? a.addr - 0x400000 : a.addr;
+            uint64_t off = (a.addr >= 0x400000 ? 0x400000 : 0) + (rel & 0x3FFFF);
+            if (a.op != 1 || rel >> 18 != lane)
+                continue;
+            for (const mark &m : marks) {
+                if (off < m.lo || off >= m.hi)
+                    continue;
+                if (m.skip_zero && (a.value & m.mask) == 0)
+                    break;
+                std::string name = m.name;
+                if (m.mask)
+                    name += std::to_string(a.value & m.mask);
+                if (out.empty() || out.back() != name)
+                    out.push_back(name);
+                break;
+            }
+        }
+        return out;
+    }
+
+    // The mailbox registers: result word 0, parameter-valid word, parameter
+    // words, the command byte ("op" and the opcode).
+    static std::vector<mark> mailbox_marks()
+    {
+        return {{0x4301C0, 0x4301C4, "result"}, {0x4301EC, 0x4301F0, "valid"}, {0x4301F0, 0x430214, "param"},
+                {0x43041C, 0x430420, "op", 0xFF, true}};
+    }
+
     static size_t count_of(const std::string &text, const std::string &what)
     {
         size_t n = 0;

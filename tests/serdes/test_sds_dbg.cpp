@@ -153,12 +153,19 @@ TEST_F(Dbg, EveryCommandRunsOnAConfiguredLaneAndRestoresTheLevel)
         EXPECT_EQ(out.find("Failure"), std::string::npos) << out.substr(out.find("Failure"), 300);
         EXPECT_EQ(g_udSdsPrntLv.load(), 2u);
     }
-    // A print level above 2 comes back too (SdsSetPrintLevel warns on the way).
+    // A print level of 3 or more comes back too, and putting it back is no
+    // error: the command prints only its own work.
     configure(3, 17);
-    g_udSdsPrntLv.store(4);
-    std::string out = captured([] { SdsDbgLaneTxLatch(0, 3); });
-    EXPECT_EQ(g_udSdsPrntLv.load(), 4u);
-    EXPECT_EQ(out.substr(out.size() - 43), "error Print Level should be smaller than 3\n");
+    for (uint32_t level : {3u, 4u, 7u}) {
+        g_udSdsPrntLv.store(level);
+        std::string out = captured([] { SdsDbgLaneTxLatch(0, 3); });
+        EXPECT_EQ(g_udSdsPrntLv.load(), level);
+        EXPECT_EQ(out, "#INFO: Tx-latch status1: 0\n#INFO: Tx-latch status2: 0\n") << level;
+        out = captured([] { SdsDbgLaneRxPrbsChk(0, 3); });
+        EXPECT_EQ(out.find("Print Level"), std::string::npos) << out;
+        EXPECT_EQ(g_udSdsPrntLv.load(), level);
+    }
+    g_udSdsPrntLv.store(2);
 }
 
 TEST_F(Dbg, CommandsPrintTheirCalleesAtLevelZero)
@@ -188,6 +195,79 @@ TEST_F(Dbg, Meters)
               std::string::npos)
         << out;
     EXPECT_NE(captured([] { SdsDbgLaneRxFreqMeter(0, 1); }).find(" RxMeter:322265625 HZ"), std::string::npos);
+}
+
+TEST_F(Dbg, MeterThatNeverFinishesAnswersTheTimeOut)
+{
+    configure(2, 17);
+    sim_sds_meter_done_after(2, UINT32_MAX);
+    std::string out = captured([] { EXPECT_EQ(SdsDbgLaneTxFreqMeter(0, 2), 0xFFFFFFFFu); });
+    EXPECT_EQ(out, " TxMeter: time-out, the meter did not finish\n");
+    out = captured([] { EXPECT_EQ(SdsDbgLaneRxFreqMeter(0, 2), 0xFFFFFFFFu); });
+    EXPECT_EQ(out, " RxMeter: time-out, the meter did not finish\n");
+    out = captured([] { EXPECT_EQ(SdsDbgLaneRefclkFreqMeter(0, 2), 0xFFFFFFFFu); });
+    EXPECT_EQ(out, " RefclkMeter: time-out, the meter did not finish\n");
+    sim_sds_poke(2, 0xd0, 1);
+    out = captured([] { SdsDbgLaneShowAllStat(0, 2); });
+    EXPECT_NE(out.find("  TxMeter:   time-out (Expected value: 805664062)\n"
+                       "  RxMeter:   time-out (Expected value: 805664062)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(g_udSdsPrntLv.load(), 2u);
+}
+
+// A lane the shell marked configured has no rate: the count is shown, no
+// expected frequency and no PPM against a made-up one.
+TEST_F(Dbg, MeterOnALaneOfNoKnownRate)
+{
+    configure(5, 0);
+    sim_sds_poke(5, 0xd0, 1);
+    std::string out = captured([] { EXPECT_EQ(SdsDbgLaneTxFreqMeter(0, 5), 805664062u); });
+    EXPECT_EQ(out, "#INFO: Txword = 805664062Hz\n TxMeter:805664062 HZ, no expected target (lane rate 0 unknown)\n");
+    out = captured([] { SdsDbgLaneShowAllStat(0, 5); });
+    EXPECT_NE(out.find("  TxMeter:   805664062 (Expected value: unknown)\n"
+                       "  RxMeter:   805664062 (Expected value: unknown)\n"),
+              std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("SdsSpeedToRate"), std::string::npos) << out;
+}
+
+// The simulated lane's word clock is the one of the rate it was set to.
+TEST_F(Dbg, SimulatedClockFollowsTheRate)
+{
+    configure(3, 17);
+    sim_sds_poke(3, 0xd0, 1);
+    for (uint32_t rate : {15u, 19u, 11u, 17u}) {
+        SCOPED_TRACE(rate);
+        g_atPexaDevMan[0].atLane[3].Speed = rate;
+        captured([&] { SdsDbgLaneItemRate(0, 3, rate, 0, 0x3E00); });
+        std::string out = captured([] { SdsDbgLaneTxFreqMeter(0, 3); });
+        size_t ppm = out.find("PPM:");
+        ASSERT_NE(ppm, std::string::npos) << out;
+        EXPECT_TRUE(out.compare(ppm, 6, "PPM:0(") == 0 || out.compare(ppm, 7, "PPM:-0(") == 0 ||
+                    out.compare(ppm, 7, "PPM:-1(") == 0)
+            << out;
+    }
+}
+
+// A rate outside the table is refused before the sequence writes anything:
+// no PCS signal, no taps, no gearbox, no firmware command.
+TEST_F(Dbg, ItemCommandsRefuseABadRateBeforeAnyWrite)
+{
+    configure(3, 17);
+    sim_sds_poke(3, 0xd0, 1);
+    for (uint32_t rate : {20u, 10u, 0u}) {
+        SCOPED_TRACE(rate);
+        sim_sds_log_clear();
+        std::string out = captured([&] { SdsDbgLaneItemRate(0, 3, rate, 0, 0x0049FB00); });
+        EXPECT_NE(out.find("#WARNING: SRDS_STATUS_CALL_INVAL\n"), std::string::npos) << out;
+        out = captured([&] { SdsDbgLaneItemAnlt(0, 3, rate, 0, 0); });
+        EXPECT_NE(out.find("#WARNING: SRDS_STATUS_CALL_INVAL\n"), std::string::npos) << out;
+        for (const sim_sds_access &a : sim_sds_log())
+            EXPECT_EQ(a.op, 0u) << std::hex << a.addr;
+        EXPECT_TRUE(sim_sds_opcodes(3).empty());
+        EXPECT_EQ(g_udSdsPrntLv.load(), 2u);
+    }
 }
 
 TEST(SdsDbgRates, SpeedToRate)
@@ -384,6 +464,13 @@ TEST_F(Dbg, ShellRows)
     EXPECT_EQ(count_of(out, "port 1 register "), 14u + 27u + 17u + 24u);
     EXPECT_NE(captured([] { shell("SdsDbgLaneShowAllStat 0 11"); }).find("Invalid param, ChipId:0, LaneId:11\n"),
               std::string::npos);
+    // A lane marked configured in the shell: its count, no PPM, no warning.
+    EXPECT_EQ(captured([] { shell("SerdesLaneCfgValid 0 2"); }), "");
+    out = captured([] { EXPECT_EQ(shell("SdsDbgLaneTxFreqMeter 0 2"), 805664062); });
+    EXPECT_NE(out.find(" TxMeter:805664062 HZ, no expected target (lane rate 0 unknown)\n"), std::string::npos)
+        << out;
+    EXPECT_EQ(out.find("PPM"), std::string::npos) << out;
+    EXPECT_EQ(out.find("WARNING"), std::string::npos) << out;
     sim_sds_poke(1, 0x431404, 0);
     captured([] { shell("SdsDbgLaneHistRate 0 1 12"); });
     EXPECT_EQ(sim_sds_peek(1, 0x431404), 0xFFF7u);

@@ -1,5 +1,6 @@
 // The lane microcontroller: image load, restart, revision, CRC, SRAM test
 // and the mailbox with its fault paths, on the simulated lane.
+#include "qy_platform.h"
 #include "sds_lane_fixture.h"
 
 namespace {
@@ -21,6 +22,18 @@ TEST_F(Fwif, FirmwareProcessLoadsRestartsAndChecks)
         EXPECT_EQ(writes[first + i].value, fw_code[i]);
     }
     EXPECT_EQ(sim_sds_opcodes(2), (std::vector<uint32_t>{2, 1}));
+    // In order: reset pulse, uC held with host access, loading mode, the
+    // image, normal mode, restart, revision, CRC with its parameter.
+    std::vector<mark> marks = {{0xd0, 0xd4, "por", 1},
+                               {0xdc, 0xe0, "devctl", 0x1F},
+                               {0x400000, 0x400000 + 4 * SDS_FW_CODE_WORDS, "sram"},
+                               {0x430100, 0x430104, "uc", 1},
+                               {0x430404, 0x430408, "ctl", 0x300}};
+    for (const mark &m : mailbox_marks())
+        marks.push_back(m);
+    EXPECT_EQ(write_trace(2, marks),
+              (std::vector<std::string>{"por0", "por1", "devctl1", "uc1", "ctl256", "devctl31", "sram", "devctl1",
+                                        "ctl0", "uc1", "uc0", "result", "op2", "result", "valid", "param", "op1"}));
     EXPECT_EQ(sim_sds_peek(2, 0x430100) & 1, 0u);          // uC running
     EXPECT_EQ(sim_sds_peek(2, 0x430404) & 0x300, 0u);      // host access and pause cleared
     EXPECT_EQ(sim_sds_peek(2, 0xdc) & 0x1F, 1u);           // device control back to normal
@@ -186,6 +199,29 @@ TEST_F(Fwif, PlaceholderImageIsLabelled)
     if (!g_sdsFwCodeIsPlaceholder)
         GTEST_SKIP() << "a real image is built in";
     EXPECT_EQ(fw_code[0], 0x504C4844u);
+}
+
+// On the system's own platform the lanes are a real card's: the placeholder
+// never reaches their microcontrollers (the simulated card above takes it).
+TEST_F(Fwif, PlaceholderImageIsRefusedOnACard)
+{
+    if (!g_sdsFwCodeIsPlaceholder)
+        GTEST_SKIP() << "a real image is built in";
+    const qy_platform_ops *sim = qyp_ops();
+    qyp_set_ops(qyp_system_ops());
+    const T_SDS_LANE_CFG cfg{0, 17, 1, 0, 0x003EFC00, 0xFF, "25G"};
+    std::string out = captured([&] {
+        EXPECT_EQ(hal_cpu_lane_fwif(0, 2, 17), -1);
+        EXPECT_EQ(CmdkSerdesLaneCfg(0, 2, &cfg), -1);
+        EXPECT_EQ(hal_pexa_cfgFwifLoad(0, 2), -1);
+    });
+    qyp_set_ops(sim);
+    const std::string line = "serdesLane2: the firmware image is a placeholder; build with QY_SDS_FW_IMAGE set to "
+                             "the lane firmware image to load a card's lanes.\n";
+    EXPECT_EQ(out, line + line + line);
+    EXPECT_TRUE(sim_sds_log().empty());
+    EXPECT_EQ(g_atPexaDevMan[0].atLane[2].cfgValid, 0u);
+    EXPECT_EQ(g_atPexaDevMan[0].atLane[2].LdCnt, 0u);
 }
 
 } // namespace

@@ -41,6 +41,25 @@ TEST_F(Ip, RateCommandBlockAndTimeOuts)
     EXPECT_EQ(sim_sds_peek(0, 0x4301F0), 0x0201u);
 }
 
+// The firmware starts the rate set-up from the parameters it holds when
+// opcode 3 comes: the whole block first, then opcode 3, then the rate's.
+TEST_F(Ip, RatePreludeWritesTheBlockBeforeItsOpcodes)
+{
+    captured([] { hal_pexa_cfgInitRate(0, 2, 19, 1); });
+    EXPECT_EQ(write_trace(2, mailbox_marks()), (std::vector<std::string>{"param", "valid", "op3", "op4"}));
+    // The five words of the block (the ninth byte alone in the last), each
+    // written once before the parameter-valid word.
+    std::vector<uint32_t> words;
+    for (const sim_sds_access &a : sim_sds_log())
+        if (a.op == 1 && a.addr >= ip(2, 0x4301F0) && a.addr < ip(2, 0x430214))
+            words.push_back(a.value);
+    EXPECT_EQ(words, (std::vector<uint32_t>{0x0301, 0x0102, 0x0001, 0x0055, 0x0000}));
+    // The power command has no prelude: its block, then opcode 5.
+    sim_sds_log_clear();
+    captured([] { hal_pexa_cfgInitPwrCtl(0, 2, 19, 1, 2, 1, 1); });
+    EXPECT_EQ(write_trace(2, mailbox_marks()), (std::vector<std::string>{"param", "valid", "op5"}));
+}
+
 TEST_F(Ip, PowerCommandBlockAndTrace)
 {
     g_udSdsPrntLv.store(0);

@@ -1,6 +1,7 @@
 // The lane manager on the simulated lanes: bring-up with firmware and PLL,
 // its failure variants, adaptation with overrides, the lane services, the
 // status views and the glue behaviours of the lane model.
+#include "sds_dbg.h"
 #include "sds_lane_fixture.h"
 #include "sds_lane_man.h"
 
@@ -11,6 +12,15 @@ protected:
     static T_SDS_LANE_CFG cfg(uint32_t speed, const char *notes = "25G", uint32_t anlt = 0)
     {
         return {0, speed, 1, anlt, 0x003EFC00, 0xFF, notes};
+    }
+
+    // Any of the six PCS signal registers of a lane written.
+    static bool pcs_signal_written(uint32_t lane)
+    {
+        for (uint32_t off = 0x04; off <= 0x18; off += 4)
+            if (!at(lane, off, 1).empty())
+                return true;
+        return false;
     }
 };
 
@@ -30,6 +40,26 @@ TEST_F(SdsLaneMan, ConfigurationLoadsFirmwareAndWaitsForThePll)
     uint32_t state = 0;
     EXPECT_EQ(CmdkSerdesLaneGetState(0, 3, &state), 0);
     EXPECT_EQ(state, 1u);
+    // In order: function mode, the firmware process, then the rate set-up:
+    // PCS signals off, rate (block, prelude, opcode 4), power (block, 5), TX
+    // taps and datapath reset, gearbox switch; no command after it.
+    std::vector<mark> marks = {{0xe8, 0xec, "func", 1},
+                               {0xd0, 0xd4, "por", 1},
+                               {0x04, 0x1c, "pcs", 3},
+                               {0x400000, 0x400000 + 4 * SDS_FW_CODE_WORDS, "sram"},
+                               {0x43289C, 0x4328AC, "taps"},
+                               {0x433410, 0x433414, "txd"},
+                               {0x43182C, 0x431830, "gearbox"}};
+    for (const mark &m : mailbox_marks())
+        marks.push_back(m);
+    const std::vector<std::string> start = {"func1", "por0",  "por1", "sram",  "result", "op2",  "result",
+                                            "valid", "param", "op1",  "pcs0",  "param",  "valid", "op3",
+                                            "op4",   "param", "valid", "op5", "taps",   "txd",  "gearbox"};
+    std::vector<std::string> trace = write_trace(3, marks);
+    ASSERT_GE(trace.size(), start.size());
+    EXPECT_EQ(std::vector<std::string>(trace.begin(), trace.begin() + long(start.size())), start);
+    for (size_t i = start.size(); i < trace.size(); ++i)
+        EXPECT_NE(trace[i].rfind("op", 0), 0u) << trace[i];
 
     // AN/LT lanes skip the rate step but count and wait all the same.
     sim_sds_log_clear();
@@ -94,11 +124,14 @@ TEST_F(SdsLaneMan, MetersWithDoneBits)
     EXPECT_EQ(CmdkSerdesLaneGetTxFreqMeter(0, 2), 644531250);
     EXPECT_EQ(CmdkSerdesLaneGetRxFreqMeter(0, 2), 322265625);
     EXPECT_EQ(hal_cpu_cfgLaneRefclkFreqMeter(0, 2), 156250000u);
-    // A meter that never finishes returns its last done word (bit 0 clear).
+    // A meter that never finishes: the glue returns its last done word (bit
+    // 0 clear), the lane service the time-out, never that word as a frequency.
     sim_sds_meter_done_after(2, UINT32_MAX);
+    EXPECT_EQ(hal_cpu_cfgLaneRxFreqMeter(0, 2), 0u);
     uint64_t t0 = vclock::now_ns();
-    EXPECT_EQ(CmdkSerdesLaneGetTxFreqMeter(0, 2), 0);
+    EXPECT_EQ(CmdkSerdesLaneGetTxFreqMeter(0, 2), -1);
     EXPECT_GE(vclock::now_ns() - t0, 10002ull * 100 * 1000);
+    EXPECT_EQ(CmdkSerdesLaneGetRxFreqMeter(0, 2), -1);
     EXPECT_EQ(CmdkSerdesLaneGetTxFreqMeter(0, 7), -1);   // not configured
 }
 
@@ -145,6 +178,81 @@ TEST_F(SdsLaneMan, AdaptationWithOverrides)
     EXPECT_EQ(l.ShutCnt, 1u);
     EXPECT_EQ(sim_sds_peek(0, 0xd0) & 1, 0u);
     EXPECT_EQ(CmdkSerdesLaneRxFg1Fg2(0, 0, 0, &status), -1);
+}
+
+struct dead_case {
+    const char *name;
+    uint32_t speed;
+    sim_sds_fault fault;
+};
+
+void PrintTo(const dead_case &c, std::ostream *os) { *os << c.name; }
+
+class DeadLane : public SdsLaneMan, public testing::WithParamInterface<dead_case> {};
+
+// A microcontroller that never acknowledges, or answers only after the
+// time-outs, leaves an older answer in the result register: no adaptation
+// step may take it for a verdict, and the PCS is told nothing.
+TEST_P(DeadLane, AdaptationFailsAndLeavesThePcsSignals)
+{
+    const dead_case &d = GetParam();
+    T_SDS_LANE_CFG c = cfg(d.speed);
+    ASSERT_EQ(CmdkSerdesLaneCfg(0, 4, &c), 0);
+    sim_sds_fw_fault(4, d.fault, 2000000);
+    sim_sds_log_clear();
+    uint32_t status = 77;
+    captured([&] { EXPECT_EQ(CmdkSerdesLaneRxFg1Fg2(0, 4, 0, &status), -1); });
+    EXPECT_EQ(status, SDS_ADPT_NO_ANSWER);
+    EXPECT_FALSE(pcs_signal_written(4));
+    EXPECT_EQ(g_atPexaDevMan[0].atLane[4].Fg2Cnt, 0u);
+    // Step 2 alone (at 1G to 5G it asks the firmware nothing), and the
+    // debug adaptation, the same.
+    if (hal_pexa_getRateTyp(d.speed) != 0)
+        captured([] { EXPECT_EQ(hal_cpu_lane_fg2(0, 4, GetParam().speed, 0xFF, 0xE8, 24), SDS_ADPT_NO_ANSWER); });
+    captured([] { EXPECT_EQ(dbgLaneRxAdptFg(0, 4, 1), SDS_ADPT_NO_ANSWER); });
+    EXPECT_FALSE(pcs_signal_written(4));
+    // Start-up and settle with a stale 0 in the result register: not settled.
+    sim_sds_poke(4, SDS_REG_CMD_RESULT, 0);
+    captured([] { EXPECT_EQ(hal_pexa_cfgRxEqSettle(0, 4, nullptr), 1u); });
+    sim_sds_poke(4, SDS_REG_CMD_RESULT, 0);
+    captured([] { EXPECT_EQ(hal_pexa_cfgRxdpInit(0, 4, 50), 1u); });
+    uint8_t bg[10];
+    captured([&] { EXPECT_EQ(hal_pexa_cfgFwifMaintStat(0, 4, bg), -1); });
+    captured([] { EXPECT_EQ(hal_pexa_cfgFwifMaintSet(0, 4, 1), -1); });
+    captured([] { EXPECT_NE(hal_pexa_cfgFwifChkCrc(0, 4), 0); });
+
+    // Alive again: the same lane adapts and the PCS signals go valid.
+    sim_sds_fw_fault(4, SIM_SDS_FW_OK);
+    hal_pipe_dly(3000000);   // the late answers come in
+    EXPECT_EQ(CmdkSerdesLaneRxFg1Fg2(0, 4, 0, &status), 0);
+    EXPECT_EQ(status, 0u);
+    EXPECT_EQ(sim_sds_peek(4, 0x18) & 3, 3u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, DeadLane,
+    testing::Values(dead_case{"NoAck25G", 17, SIM_SDS_FW_NO_ACK}, dead_case{"Late25G", 17, SIM_SDS_FW_LATE},
+                    dead_case{"NoAck50G", 19, SIM_SDS_FW_NO_ACK}, dead_case{"Late50G", 19, SIM_SDS_FW_LATE},
+                    dead_case{"NoAck1G", 11, SIM_SDS_FW_NO_ACK}, dead_case{"Late10G", 15, SIM_SDS_FW_LATE}),
+    [](const testing::TestParamInfo<dead_case> &i) { return std::string(i.param.name); });
+
+TEST_F(SdsLaneMan, LaneHeldInResetIsNotAdapted)
+{
+    T_SDS_LANE_CFG c = cfg(17);
+    ASSERT_EQ(CmdkSerdesLaneCfg(0, 6, &c), 0);
+    captured([] { hal_cpu_cfgLanePor(0, 6, 0); });
+    const std::vector<uint32_t> opcodes = sim_sds_opcodes(6);
+    sim_sds_log_clear();
+    uint32_t status = 77;
+    g_udSdsPrntLv.store(1);
+    std::string out = captured([&] { EXPECT_EQ(CmdkSerdesLaneRxFg1Fg2(0, 6, 0, &status), -1); });
+    g_udSdsPrntLv.store(2);
+    EXPECT_EQ(out, "#WARNING: [FG1]Please deassert reset!\n  SERDES lane6 fg1 error\n");
+    EXPECT_EQ(status, SDS_ADPT_IN_RESET);
+    EXPECT_FALSE(pcs_signal_written(6));
+    captured([] { EXPECT_EQ(hal_cpu_lane_fg2(0, 6, 17, 0xFF, 0xE8, 24), SDS_ADPT_IN_RESET); });
+    EXPECT_FALSE(pcs_signal_written(6));
+    EXPECT_EQ(sim_sds_opcodes(6), opcodes);   // nothing asked of the firmware
 }
 
 TEST_F(SdsLaneMan, ServicesAndRecords)

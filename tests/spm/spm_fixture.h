@@ -117,6 +117,45 @@ protected:
         ASSERT_EQ(spm_init_para_to_cfg(&para), 0);
         spm_port_valid_init();
     }
+    // The bring-up's register writes since `from` as named steps, repeats of a
+    // step in a row counted once: "mac.en", "mac.ctrl" (speed, FEC and
+    // flow-control bits), "mac.frame", "mac.fc" (pause and deadlock times),
+    // "mac.1588" (enables, modes, path delays, compensation), "pcs.mode",
+    // "pcs.path", "pcs.token", "pcs.loop", "pcs.ber", "pcs.cfg" (the other
+    // lane settings), "sds" (any SerDes write). Global-flag writes are left out.
+    static std::vector<std::string> steps(size_t from)
+    {
+        std::vector<std::string> out;
+        auto log = sim_regs_log();
+        for (size_t i = from; i < log.size(); ++i) {
+            if (log[i].op != 1)
+                continue;
+            std::string name;
+            uint64_t off = log[i].addr % 0x200000u;
+            if (log[i].module == 8)
+                name = "sds";
+            else if (log[i].module != 0)
+                continue;
+            else if (off < 0x100000u) {
+                uint64_t r = off >= 0x34000u ? off - 0x34000u + 0x1000u : off & 0xFFFu;
+                name = r == 0x44 ? "mac.en" : r == 0x40 ? "mac.ctrl" : r == 0x54 ? "mac.frame"
+                       : (r >= 0xE0 && r <= 0xF8) ? "mac.fc"
+                       : (r == 0xC0 || r == 0xD0 || r == 0xD4 || r == 0x1038) ? "mac.1588"
+                                                                              : "mac.other";
+            } else {
+                uint64_t p = off - 0x100000u;
+                if (p == 0 || p == 0x80000 || p == 0x10000 || p == 0x11000)
+                    continue;
+                name = p == 0x004 ? "pcs.mode" : p == 0x010 ? "pcs.path" : p == 0x80020 ? "pcs.token"
+                       : (p >= 0x018 && p <= 0x024) ? "pcs.loop"
+                       : (p >= 0x20000 && p < 0x30000 && (p & 0x3FFF) == 0x1C) ? "pcs.ber"
+                                                                                : "pcs.cfg";
+            }
+            if (out.empty() || out.back() != name)
+                out.push_back(name);
+        }
+        return out;
+    }
     // Module-0 writes since `from`, as "w 0x44=0x1".
     static std::vector<std::string> writes(size_t from, uint32_t module = 0)
     {

@@ -2,6 +2,7 @@
 // panel table, link reports, SyncE and the port API on the simulated card.
 #include "spm_fixture.h"
 
+#include <type_traits>
 #include <unistd.h>
 
 using namespace spm_test;
@@ -341,6 +342,47 @@ TEST_F(SpmBringUp, QuadTwoModeChangeTouchesLanesEightAndNineOnly)
     EXPECT_EQ(attr("spm_clkrst_mac"), "9 1");
 }
 
+// The bring-up of one port in its fixed order: loopback off, the MACs off,
+// (a new port mode,) the PCS lanes off, the SerDes lanes, the PCS lanes,
+// the MAC's speed and FEC, frame size, flow control and 1588, the flow token,
+// the MAC on last.
+const std::vector<std::string> kPortSettings = {"mac.ctrl", "mac.1588", "mac.frame", "mac.ctrl", "mac.fc",
+                                                "mac.ctrl", "mac.fc",   "mac.1588",  "pcs.token", "mac.en"};
+const std::vector<std::string> kLoopbackOff = {"pcs.token", "pcs.path", "pcs.loop", "pcs.path", "pcs.token"};
+
+std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> out;
+    for (const auto &p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+TEST_F(SpmBringUp, StepsInOrder)
+{
+    default_table();
+    T_CMDK_PORT_CFG c = port_cfg(9, 0x40, 0x4, 0);
+    size_t mark = sim_regs_log().size();
+    ASSERT_EQ(cmdk_port_cfg(9, &c), 0);
+    EXPECT_EQ(steps(mark), joined({kLoopbackOff,
+                                   {"mac.en", "pcs.token", "pcs.path", "sds", "pcs.token", "pcs.path", "pcs.cfg",
+                                    "pcs.path", "pcs.ber"},
+                                   kPortSettings}));
+
+    // Quad 2 out of a 2-lane mode: the mode is written between the MACs and
+    // the PCS lanes going off, and again (with its 4-lane speed) by the lane's
+    // PCS configuration.
+    g_serdes_bypass.store(1);
+    sim_regs_set(0, pcs_mode_addr(2), 1);
+    c = port_cfg(8, 0x40, 0x4, 0);
+    mark = sim_regs_log().size();
+    ASSERT_EQ(cmdk_port_cfg(8, &c), 0);
+    EXPECT_EQ(steps(mark), joined({kLoopbackOff,
+                                   {"mac.en", "pcs.mode", "pcs.token", "pcs.path", "pcs.token", "pcs.path", "pcs.cfg",
+                                    "pcs.mode", "pcs.cfg", "pcs.path", "pcs.ber"},
+                                   kPortSettings}));
+}
+
 TEST_F(SpmBringUp, LaneConfigurationWithFirmwareAndPll)
 {
     default_table();
@@ -382,6 +424,46 @@ TEST_F(SpmBringUp, PortCfgTinyFirstChangesTheQuadsMode)
     std::string t = out.substr(p + 22, out.find(" s\n", p) - p - 22);
     ASSERT_NE(t.find('.'), std::string::npos);
     EXPECT_EQ(t.size() - t.find('.') - 1, 6u) << t;
+}
+
+// Whatever multi-lane mode quad 2's register holds, ports 8 and 9 are
+// configured and keep the settings of their lanes' own MACs.
+TEST_F(SpmBringUp, QuadTwoPortsKeepTheirMacSettingsFromAMultiLaneMode)
+{
+    g_serdes_bypass.store(1);
+    default_table();
+    for (uint32_t mode : {1u, 2u, 3u, 7u}) {
+        for (uint32_t port : {8u, 9u}) {
+            SCOPED_TRACE("mode " + std::to_string(mode) + ", port " + std::to_string(port));
+            sim_regs_set(0, pcs_mode_addr(2), mode);
+            ASSERT_EQ(CmdkMacMaxFrameSet(0, port, 9000, 9000), 0u);
+            T_CMDK_MAC_FLOW_CTL fc{};
+            fc.ucRxFcMode = 1;
+            fc.usPauseTime[3] = 0x321;
+            ASSERT_EQ(CmdkMacFlowCtrlSet(0, port, &fc), 0u);
+            std::string out = out_of([&] { EXPECT_EQ(spm_port_cfg_tiny(port, 0x40, 0x4, 0), 0); });
+            EXPECT_EQ(out.find("error"), std::string::npos) << out;
+            uint32_t cur = 9;
+            EXPECT_EQ(CmdkPcsPortModeGet(0, 2, &cur), 0);
+            EXPECT_EQ(cur, 0u);
+            uint32_t rx = 0, tx = 0, sp = 0, fec = 0;
+            EXPECT_EQ(CmdkMacMaxFrameGet(0, port, &rx, &tx), 0u);
+            EXPECT_EQ(rx, 9000u);
+            EXPECT_EQ(CmdkMacSpeedFecGet(0, port, &sp, &fec), 0u);
+            EXPECT_EQ(sp, 6u);
+            T_CMDK_MAC_FLOW_CTL back{};
+            EXPECT_EQ(CmdkMacFlowCtrlGet(0, port, &back), 0u);
+            EXPECT_EQ(back.ucRxFcMode, 1);
+            EXPECT_EQ(back.usPauseTime[3], 0x321);
+        }
+    }
+    // The port's start-up configuration goes the same way.
+    sim_regs_set(0, pcs_mode_addr(2), 1);
+    std::string out = out_of([] { EXPECT_EQ(spm_port_init(8), 0); });
+    EXPECT_EQ(out.find("error"), std::string::npos) << out;
+    uint32_t sp = 0, fec = 0;
+    EXPECT_EQ(CmdkMacSpeedFecGet(0, 8, &sp, &fec), 0u);
+    EXPECT_EQ(sp, 6u);
 }
 
 // ---- link state, callbacks, SyncE ----
@@ -441,6 +523,44 @@ TEST_F(SpmLink, LinkTests)
     });
     g_dbg_print.store(0);
     EXPECT_EQ(count_of(out, "phyport 9: pcs link cdr RxStat 0\n"), 2u);
+}
+
+// The PCS up and the MAC clean: only RX status 3 (signal and CDR in its
+// window) lets the SerDes step pass; 1 and 2 stop both tests there.
+TEST_F(SpmLink, LinkNeedsRxStatusThree)
+{
+    struct row {
+        const char *name;
+        std::function<void()> lane;
+        uint32_t rx_stat;
+    } rows[] = {
+        {"signal, CDR out of its window", [] { sim_sds_cdr_script(9, {100}); }, 1},
+        {"CDR in its window, no signal",
+         [] {
+             sim_sds_poke(9, 0x430944, 20);    // peak target
+             sim_sds_poke(9, 0x430958, 127);   // gain at its top, peak 0 below the target
+         },
+         2},
+        {"signal and CDR", [] {}, 3},
+    };
+    for (const row &r : rows) {
+        SCOPED_TRACE(r.name);
+        sim_sds_reset();
+        run_9_at_25g();
+        r.lane();
+        uint32_t stat = 9;
+        ASSERT_EQ(CmdkSerdesLaneGetRxStat(0, 9, &stat), 0);
+        ASSERT_EQ(stat, r.rx_stat);
+        g_dbg_print.store(1);
+        std::string out = out_of([&] {
+            EXPECT_EQ(is_phyport_linkup(9), r.rx_stat == 3 ? 1 : 0);
+            EXPECT_EQ(is_phyport_pcs_linkup(9), r.rx_stat == 3 ? 1 : 0);
+        });
+        g_dbg_print.store(0);
+        std::string line = "phyport 9: pcs link cdr RxStat " + std::to_string(r.rx_stat) + "\n";
+        EXPECT_EQ(count_of(out, line), r.rx_stat == 3 ? 0u : 2u) << out;
+        EXPECT_EQ(out.find("cdr unLock"), std::string::npos) << out;
+    }
 }
 
 TEST_F(SpmLink, ReportsCallbacksAndSyncE)
@@ -567,11 +687,23 @@ TEST_F(SpmApi, PortChecksTable)
             EXPECT_NE(out.find(std::string("Parm Check Error, [") + c.null_text + "]\n"), std::string::npos) << c.name;
         }
     }
-    uint32_t id = 0;
-    std::string out = out_of([&] { EXPECT_EQ(qy_phyport_to_pnlid(1, &id), -1); });
+}
+
+// The panel id is one byte: a caller's neighbouring bytes stay as they were.
+TEST_F(SpmApi, PanelIdIsOneByte)
+{
+    static_assert(std::is_same_v<decltype(&qy_phyport_to_pnlid), int (*)(uint8_t, uint8_t *)>);
+    uint8_t id[2] = {0xEE, 0xEE};
+    std::string out = out_of([&] { EXPECT_EQ(qy_phyport_to_pnlid(1, id), -1); });
     EXPECT_NE(out.find("phyport 1 invalid\n"), std::string::npos);
-    EXPECT_EQ(qy_phyport_to_pnlid(9, &id), 0);
-    EXPECT_EQ(id, 2u);
+    out = out_of([&] { EXPECT_EQ(qy_phyport_to_pnlid(10, id), -1); });
+    EXPECT_NE(out.find("Parm Check Error, [phyport >= SPM_LANE_NUM]\n"), std::string::npos);
+    out = out_of([&] { EXPECT_EQ(qy_phyport_to_pnlid(9, nullptr), -1); });
+    EXPECT_NE(out.find("Parm Check Error, [pnlid == NULL]\n"), std::string::npos);
+    EXPECT_EQ(id[0], 0xEE);
+    EXPECT_EQ(qy_phyport_to_pnlid(9, id), 0);
+    EXPECT_EQ(id[0], 2u);
+    EXPECT_EQ(id[1], 0xEE);
 }
 
 TEST_F(SpmApi, CapCfgAndLinkRecords)
@@ -712,7 +844,16 @@ TEST_F(SpmApi, MacStatsCopiesAllCounters)
 TEST_F(SpmApi, PortInitConfiguresTheHighestSpeed)
 {
     spm_pannel_info &p = g_pannel_info.port[9];
+    size_t mark = sim_regs_log().size();
     std::string out = out_of([] { EXPECT_EQ(spm_port_init(9), 0); });
+    // The bring-up, then loopback off and the MAC defaults inside the
+    // bracket (MAC off, PCS lanes off and on ... MAC as it was).
+    EXPECT_EQ(steps(mark), joined({kLoopbackOff,
+                                   {"mac.en", "pcs.token", "pcs.path", "pcs.token", "pcs.path", "pcs.cfg", "pcs.path",
+                                    "pcs.ber"},
+                                   kPortSettings, kLoopbackOff,
+                                   {"mac.en", "pcs.token", "pcs.path", "pcs.token", "mac.frame", "mac.ctrl", "mac.fc",
+                                    "mac.ctrl", "mac.fc", "mac.1588", "mac.en"}}));
     EXPECT_NE(out.find("phyport 9, link 0, speed 0x0, fec 0x0\n"), std::string::npos);
     EXPECT_EQ(p.speed_cfg.load(), 0x64u);
     EXPECT_EQ(p.cfg_flag.load(), 0);
@@ -860,8 +1001,13 @@ TEST_F(SpmAutoneg, LinkUpFlapAndSteadyState)
 TEST_F(SpmAutoneg, DisabledPortIsSwitchedOff)
 {
     ASSERT_EQ(spm_port_enable_set(0, 0), 0);
+    for (uint32_t l = 0; l < 4; ++l)
+        SerdesLaneCfgValid(0, l);
+    size_t mark = sim_regs_log().size();
     std::string out = cycle(0);
     EXPECT_NE(out.find("phyport 0: port disable\n"), std::string::npos);
+    // The MAC first, then the PCS lanes (flow token before paths), then the SerDes lanes.
+    EXPECT_EQ(steps(mark), (std::vector<std::string>{"mac.en", "pcs.token", "pcs.path", "sds"}));
     uint32_t en = 1;
     EXPECT_EQ(CmdkMacEnableGet(0, 0x10000, &en), 0u);
     EXPECT_EQ(en, 0u);

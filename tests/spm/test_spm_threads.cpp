@@ -1,6 +1,6 @@
 // The port manager's start-up with its auto-negotiation threads on the
 // virtual clock: threads, callbacks from several ports, bypass mid-search,
-// the refused second start-up and the stop hook.
+// refused start-ups, the refused second start-up and the stop hook.
 #include "spm_fixture.h"
 
 #include "qy_platform.h"
@@ -35,8 +35,17 @@ protected:
 
 TEST_F(SpmThreads, StartUpRunsOneThreadPerPort)
 {
-    std::string out = out_of([] { EXPECT_EQ(spm_cfg_init(1), -1); });
-    spm_autoneg_stop();   // allow the real start-up
+    // Refused start-ups start no thread, so each later one runs its own checks.
+    std::string out = out_of([&] {
+        EXPECT_EQ(spm_cfg_init(1), -1);
+        g_uddPeriSdsVirAddr.store(0);   // SyncE cannot be prepared
+        EXPECT_EQ(spm_cfg_init(0), -1);
+        g_uddPeriSdsVirAddr.store(reinterpret_cast<uint64_t>(&recovery_clk));
+    });
+    EXPECT_NE(out.find("synce_init error\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("spm already started"), std::string::npos) << out;
+    for (uint32_t p = 0; p < SPM_LANE_NUM; ++p)
+        EXPECT_EQ(g_pannel_info.port[p].autoneg_thread.load(), 0) << p;
 
     out = out_of([] { ASSERT_EQ(spm_cfg_init(0), 0); });
     EXPECT_NE(out.find("Recovery Clk Cfg: 0x0\n"), std::string::npos);

@@ -16,7 +16,6 @@
 #include "dpp_odma.h"
 #include "dpp_pbu.h"
 #include "dpp_se_diag.h"
-#include "npsdk_sim.h"
 #include "plix_comm.h"
 
 #include "dpp_mcode_reasons.inc"
@@ -272,10 +271,9 @@ const MCODE_REASON_ROW_T *reason_of(std::span<const MCODE_REASON_ROW_T> table, u
 u32 table_walk(const char *fn, u32 dev_id, u32 rd_flag, std::span<const MCODE_REASON_ROW_T> table, const char *line) {
   for (const auto &row : table) {
     u32 out[4] = {0, 0, 0, 0};
-    DPP_CALL(dev_id, "dpp_stat_ppu_cnt_get", dpp_stat_ppu_cnt_get(dev_id, 0, row.index, rd_flag, out));
+    DPP_CALL_F(fn, dev_id, "dpp_stat_ppu_cnt_get", dpp_stat_ppu_cnt_get(dev_id, 0, row.index, rd_flag, out));
     if (rd_flag == 0 && (out[0] != 0 || out[1] != 0)) PLIX_COMM_PRINT(line, row.index, out[0], out[1], row.text);
   }
-  (void)fn;
   return 0;
 }
 
@@ -491,22 +489,5 @@ u32 mcode_diag_switch(u32 dev_id, u32 on) {
   return 0;
 }
 
-u32 dpp_mcode_diag_shell_init(void) {
-#define R(f) npsdk::shell_register(#f, f)
-  R(mcode_pktrx_pkt_capture_filter_set_bit); R(mcode_pbu_pkt_capture_filter_set_bit);
-  R(mcode_pktrx_pkt_capture_filter_sport_set); R(mcode_pbu_pkt_capture_filter_dport_set);
-  R(mcode_cap_pktrx_filter_sport_set); R(mcode_cap_pbu_filter_dport_set);
-  R(mcode_cap_pktrx_filter_dmac_set); R(mcode_cap_pktrx_filter_smac_set);
-  R(mcode_cap_pbu_filter_dmac_set); R(mcode_cap_pbu_filter_smac_set);
-  R(mcode_cap_pktrx_filter_mac_offset_set); R(mcode_cap_pbu_filter_mac_offset_set);
-  R(mcode_cap_pbu_filter_mf_offset_set); R(mcode_cap_start); R(mcode_cap_smac_start); R(mcode_cap_dmac_start);
-  R(mcode_pktrx_pkt_capture_print_one); R(mcode_pktrx_pkt_capture_print); R(mcode_pktrx_pkt_capture_print_all);
-  R(dpp_mcode_pbu_pkt_capture_print_one); R(dpp_mcode_pbu_pkt_capture_print); R(dpp_mcode_pbu_pkt_capture_print_all);
-  R(mcode_cap_pktrx_print); R(mcode_cap_pbu_print); R(mcode_cap_odma_print);
-  R(mcode_stat_ppu_cnt_prt); R(mcode_dropstat); R(mcode_drop_stat); R(mcode_pkt_stat);
-  R(mcode_diag_drop_stat_wr_tbl_cfg); R(mcode_diag_switch);
-#undef R
-  return 0;
-}
 
 }  // extern "C"

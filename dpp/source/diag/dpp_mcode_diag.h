@@ -60,9 +60,6 @@ u32 mcode_pkt_stat(u32 dev_id, u32 rd_flag);
 u32 mcode_diag_drop_stat_wr_tbl_cfg(u32 dev_id, u32 port, u32 pkt_field, u32 cfg_byte, u32 match_type, u32 cfg_flag);
 u32 mcode_diag_switch(u32 dev_id, u32 on);
 
-// Registers every command above with the debug shell under its own name.
-u32 dpp_mcode_diag_shell_init(void);
-
 #ifdef __cplusplus
 }
 #endif

@@ -10,9 +10,6 @@
 extern "C" {
 #endif
 
-// Registers every command with the debug shell.
-u32 dpp_nppu_diag_shell_init(void);
-
 // ---- TSN port schedules ----
 u32 diag_dpp_tsn_port_config_set(u32 dev_id, u32 port, u32 enable, u32 timer, u64 base_time, u64 cycle_time);
 u32 diag_dpp_tsn_port_prt(u32 dev_id, u32 port);

@@ -85,8 +85,17 @@ u32 read_gcl_num(const char *fn, u32 dev_id, u32 port, const GclList &l, u32 *nu
   return 0;
 }
 
+// A gate control list RAM holds 256 entries; a longer count read from the
+// port (a corrupt register) is printed, then only the RAM's entries are walked.
+constexpr u32 kGclEntries = 256;
+
 u32 print_gcl(const char *fn, u32 dev_id, u32 port, const GclList &l, u32 num) {
   PLIX_COMM_DBGCNT32_PRINT(l.num_label, num);
+  if (num > kGclEntries) {
+    PLIX_COMM_PRINT("%s %u is more than the list RAM's %u entries: printing %u\n", l.num_label, num, kGclEntries,
+                    kGclEntries);
+    num = kGclEntries;
+  }
   for (u32 i = 0; i < num; ++i) {
     u32 control = 0, interval = 0;
     DPP_CALL_F(fn, dev_id, l.entry_call, l.entry_get(dev_id, port, i, &control, &interval));

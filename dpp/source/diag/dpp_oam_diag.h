@@ -120,9 +120,6 @@ u32 diag_dpp_oam_int1_get_prt(u32 dev_id);
 u32 diag_dpp_oam_int0_ram_get_prt(u32 dev_id, u32 start_oamid, u32 end_oamid);
 u32 diag_dpp_oam_int1_ram_get_prt(u32 dev_id, u32 start_oamid, u32 end_oamid);
 
-// Registers every command above with the debug shell by name.
-u32 dpp_oam_diag_shell_init(void);
-
 #ifdef __cplusplus
 }
 #endif

@@ -16,7 +16,6 @@
 #include "dpp_download.h"
 #include "dpp_module_comm.h"
 #include "dpp_ppu.h"
-#include "npsdk_sim.h"
 #include "plix_comm.h"
 #include "plix_comm_container.h"
 
@@ -120,6 +119,8 @@ extern "C" {
 // ============================ dynamic breakpoints ============================
 
 u32 dpp_dbg_dyna_bp_set(u32 dev_id, u32 pc_addr) {
+  // Before the list or the loader sees it: only a PC of the memories is kept.
+  if (u32 rc = dpp_comm::check_dev_index(P, __LINE__, __func__, dev_id, pc_addr, 0, DPP_PPU_INSTR_NUM - 1)) return rc;
   PLIX_COMM_DLINK_HEAD *list = dpp_dbg_mgr_dev_bp_get(dev_id);
   if (list == nullptr) return dpp_comm::null_point(P, __LINE__, __func__, dev_id);
   u32 exists = 0;
@@ -338,6 +339,8 @@ u32 dpp_softdbg_bp_clr(u32 dev_id, u32 pc_addr) {
   return 0;
 }
 
+}  // extern "C"
+
 namespace {
 u32 softdbg_all(u32 dev_id, const char *func, const char *callee, u32 (*one)(u32, u32)) {
   for (u32 pc = 0; pc <= DPP_SOFTDBG_ALL_PC_MAX; ++pc)
@@ -345,6 +348,8 @@ u32 softdbg_all(u32 dev_id, const char *func, const char *callee, u32 (*one)(u32
   return 0;
 }
 }  // namespace
+
+extern "C" {
 
 u32 dpp_softdbg_all_bp_set(u32 dev_id) {
   return softdbg_all(dev_id, __func__, "dpp_softdbg_bp_set", dpp_softdbg_bp_set);
@@ -463,6 +468,8 @@ u32 dpp_softdbg_help(void) {
 
 // ============================ micro-engine dumps ============================
 
+}  // extern "C"
+
 namespace {
 
 constexpr u32 kGroupFlags = 32, kGroupSpr = 33, kGroupPktMem = 34, kGroupRsp = 35, kGroupKeyMem = 36;
@@ -522,6 +529,8 @@ void reg_pairs(const char *fmt, const GroupRead &g) {
 
 }  // namespace
 
+extern "C" {
+
 u32 dpp_dbg_dyna_mem_prt(u32 dev_id, u32 cluster_id, u32 me_id, u32 type) {
   return mem_prt(dev_id, cluster_id, me_id, type, true, __func__);
 }
@@ -570,6 +579,8 @@ u32 dpp_softdbg_reg_prt(u32 dev_id) {
 }
 
 // ============================ message-frame decode ============================
+
+}  // extern "C"
 
 namespace {
 
@@ -625,6 +636,8 @@ constexpr u32 kMfTopBit = 2047;
 
 }  // namespace
 
+extern "C" {
+
 u32 dpp_softdbg_mf_prt(u32 dev_id) {
   return mf_prt(dev_id, dpp_dbg_mgr_cur_clsid_get(), dpp_dbg_mgr_cur_meid_get(), kMfSoft, __func__);
 }
@@ -672,6 +685,12 @@ u32 clusters_in_use(u32 dev_id, Fn fn) {
     if (u32 rc = fn(c)) return rc;
   }
   return 0;
+}
+
+// The instruction commands' memory selector (cluster_id in the help): only
+// the memories that exist reach the driver.
+u32 instr_mem_check(u32 dev_id, u32 mem, const char *func) {
+  return dpp_comm::check_dev_index(P, __LINE__, func, dev_id, mem, 0, DPP_PPU_INSTR_MEM_NUM - 1);
 }
 
 // One instruction row of a memory, read into a zeroed buffer.
@@ -791,6 +810,7 @@ u32 dpp_ppu_empty_prt(u32 dev_id) {
 }
 
 u32 diag_dpp_ppu_instr_set(u32 dev_id, u32 cluster_id, u32 pc, u32 high, u32 low) {
+  if (u32 rc = instr_mem_check(dev_id, cluster_id, __func__)) return rc;
   u32 words[DPP_PPU_INSTR_ROW_WORDS];
   if (u32 rc = instr_row_read(dev_id, cluster_id, pc, __func__, words)) return rc;
   const u32 slot = pc & 3u;
@@ -821,6 +841,7 @@ u32 diag_dpp_ppu_dbg_valid_prt(u32 dev_id) {
 u32 diag_dpp_ppu_instr_prt(u32 dev_id, u32 cluster_id, u32 instr_addr) {
   if (u32 rc = dpp_comm::check_dev_index(P, __LINE__, __func__, dev_id, instr_addr, 0, DPP_PPU_INSTR_NUM - 1))
     return rc;
+  if (u32 rc = instr_mem_check(dev_id, cluster_id, __func__)) return rc;
   u32 words[DPP_PPU_INSTR_ROW_WORDS];
   if (u32 rc = instr_row_read(dev_id, cluster_id, instr_addr, __func__, words)) return rc;
   const u32 slot = instr_addr & 3u;
@@ -1240,33 +1261,5 @@ u32 dpp_ppu_help(void) {
   return 0;
 }
 
-// Every command the debug shell reaches by name.
-#define DPP_PPU_DIAG_COMMANDS(X) \
-  X(dpp_dbg_dyna_bp_set) X(dpp_dbg_dyna_bp_clr) X(dpp_dbg_dyna_bp_release) X(dpp_dbg_dyna_bp_prt) \
-  X(dpp_dbg_dyna_bp_prt_all) X(dpp_dbg_dyna_bp_exc) X(dpp_dbg_dyna_bp_exc_all) X(dpp_dbg_intr_prt) \
-  X(dpp_dbg_dyna_help) X(dpp_softdbg_sts) X(dpp_softdbg_bp_set) X(dpp_softdbg_all_bp_set) X(dpp_softdbg_bp_clr) \
-  X(dpp_softdbg_all_bp_clr) X(dpp_softdbg_bp_prt) X(dpp_softdbg_start) X(dpp_softdbg_stop) X(dpp_softdbg_pkt_send) \
-  X(dpp_softdbg_pkt_send_loop) X(dpp_softdbg_step_into) X(dpp_softdbg_step_over) X(dpp_softdbg_int_check) \
-  X(dpp_softdbg_help) X(dpp_dbg_dyna_mem_prt) X(dpp_softdbg_mem_prt) X(dpp_dbg_dyna_reg_prt) X(dpp_softdbg_reg_prt) \
-  X(dpp_softdbg_mf_prt) X(diag_dpp_download_info_prt) X(diag_dpp_mcode_version) X(diag_dpp_mcode_feature_prt) \
-  X(dpp_ppu_help) X(dpp_dbg_dyna_mf_prt) X(dpp_dbg_dyna_mf_prt_by_bit) X(diag_dpp_ppu_me_busy_threshold_set) \
-  X(diag_dpp_ppu_me_busy_threshold_prt) X(diag_dpp_ppu_cls_is_me_not_idle_prt) X(diag_dpp_ppu_cos_meter_cfg_set) \
-  X(diag_dpp_ppu_cos_meter_cfgh_set) X(diag_dpp_ppu_cos_meter_cfgl_set) X(diag_dpp_ppu_cos_meter_cfg_prt) \
-  X(diag_dpp_ppu_ipv4_ipid_start_value_prt) X(diag_dpp_ppu_ipv4_ipid_end_value_prt) X(dpp_ppu_empty_prt) \
-  X(diag_dpp_ppu_isu_fwft_mf_fifo_prog_full_assert_prt) X(diag_dpp_ppu_isu_fwft_mf_fifo_prog_full_negate_prt) \
-  X(diag_dpp_ppu_instr_set) X(diag_dpp_ppu_all_instrmem_write_with_soft_buff) X(diag_dpp_ppu_dbg_valid_prt) \
-  X(diag_dpp_ppu_instr_prt) X(diag_dpp_ppu_sdt_tbl_prt) X(diag_dpp_ppu_dup_tbl_prt) \
-  X(diag_dpp_ppu_current_bp_addr_prt) X(diag_dpp_ppu_ppu_cop_thash_rsk_set) X(diag_dpp_ppu_ppu_cop_thash_rsk_prt) \
-  X(diag_dpp_ppu_me_excp_prt_all) X(diag_dpp_ppu_cls_me_excp_top_cnt_prt) X(diag_dpp_ppu_stat_wb_excp_cnt_prt) \
-  X(diag_dpp_ppu_cls_me_top_cnt_prt) X(diag_dpp_ppu_cls_cnt_prt) X(diag_dpp_ppu_cls_all_cnt_prt) \
-  X(diag_dpp_ppu_cls_top_cnt_prt) X(diag_dpp_ppu_ppu_fc_cnt_prt) X(diag_dpp_ppu_ppu_top_cnt_prt) \
-  X(diag_dpp_ppu_cnt_prt)
-
-u32 dpp_ppu_diag_shell_init(void) {
-#define DPP_PPU_DIAG_REGISTER(fn) npsdk::shell_register(#fn, fn);
-  DPP_PPU_DIAG_COMMANDS(DPP_PPU_DIAG_REGISTER)
-#undef DPP_PPU_DIAG_REGISTER
-  return 0;
-}
 
 }  // extern "C"

@@ -109,9 +109,6 @@ u32 diag_dpp_mcode_version(u32 dev_id);
 u32 diag_dpp_mcode_feature_prt(u32 dev_id, u32 index);
 u32 dpp_ppu_help(void);
 
-// Registers every shell-callable command of this module with the debug shell.
-u32 dpp_ppu_diag_shell_init(void);
-
 #ifdef __cplusplus
 }
 #endif

@@ -19,7 +19,6 @@
 #include "dpp_se_drv.h"
 #include "dpp_stat_se_drv.h"
 #include "npsdk_core.h"
-#include "npsdk_sim.h"
 
 #define DPP_MODULE_PATH "dpp/source/diag/dpp_ram_diag.cpp"
 
@@ -35,12 +34,13 @@ u32 check_dev_mode(const char *fn, u32 dev_id, u32 mode) {
   return 0;
 }
 
-// Banner without the device tag (the packet-processing set traces this way).
-u32 call_fail_nodev(const char *fn, const char *callee, u32 rc) {
-  return dpp_comm::call_fail_nodev(DPP_MODULE_PATH, __LINE__, fn, callee, rc);
+// Banner without the device tag (the packet-processing set traces this way),
+// at the caller's line.
+u32 call_fail_nodev(int line, const char *fn, const char *callee, u32 rc) {
+  return dpp_comm::call_fail_nodev(DPP_MODULE_PATH, line, fn, callee, rc);
 }
 #define PP_CALL(fn, callee, expr) \
-  if (u32 rc_ = (expr)) return call_fail_nodev((fn), (callee), rc_)
+  if (u32 rc_ = (expr)) return call_fail_nodev(__LINE__, (fn), (callee), rc_)
 
 // An aggregate: members in order, stopping at the first non-zero status with
 // the banner naming that member.
@@ -291,13 +291,13 @@ u32 dup_write(const char *fn, u32 dev_id, u32 index, const Dup &d, bool dev_trac
   const u32 rc = dpp_ppu_dup_tbl_write(dev_id, index, d.item_vld, d.flownum_vld, d.start_pc, d.flow_num);
   if (rc == 0) return 0;
   return dev_trace ? dpp_comm::call_fail(DPP_MODULE_PATH, __LINE__, fn, "dpp_ppu_dup_tbl_write", dev_id, rc)
-                   : call_fail_nodev(fn, "dpp_ppu_dup_tbl_write", rc);
+                   : call_fail_nodev(__LINE__, fn, "dpp_ppu_dup_tbl_write", rc);
 }
 u32 dup_read(const char *fn, u32 dev_id, u32 index, Dup *d, bool dev_trace) {
   const u32 rc = dpp_ppu_dup_tbl_read(dev_id, index, &d->item_vld, &d->flownum_vld, &d->start_pc, &d->flow_num);
   if (rc == 0) return 0;
   return dev_trace ? dpp_comm::call_fail(DPP_MODULE_PATH, __LINE__, fn, "dpp_ppu_dup_tbl_read", dev_id, rc)
-                   : call_fail_nodev(fn, "dpp_ppu_dup_tbl_read", rc);
+                   : call_fail_nodev(__LINE__, fn, "dpp_ppu_dup_tbl_read", rc);
 }
 }  // namespace
 
@@ -626,14 +626,14 @@ u32 dpp_pktrx_tcam_xytcam_ram_check(u32 dev_id) {
       key[f] = record[2 * f] = r & m;
       mask[f] = record[2 * f + 1] = (r >> 8) & m;
     }
-    PP_CALL(fn, "dpp_pktrx_tcam_table_set", dpp_pktrx_tcam_table_set(dev_id, index, record));
+    DPP_CALL_F(fn, dev_id, "dpp_pktrx_tcam_table_set", dpp_pktrx_tcam_table_set(dev_id, index, record));
     auto pack = [](const std::array<u32, 11> &v) {
       return std::array<u32, 5>{v[0] << 31 | v[1] << 24 | v[2], v[3] << 8 | (v[4] >> 8 & 0xFF),
                                 (v[4] & 0xFF) << 24 | v[5] << 21 | v[6] << 20 | v[7] << 8 | v[8], v[9], v[10]};
     };
     const std::array<u32, 5> k = pack(key), m = pack(mask);
     u32 x[5] = {}, y[5] = {};
-    PP_CALL(fn, "dpp_pktrx_xytcam_key_get", dpp_pktrx_xytcam_key_get(dev_id, index, x, y));
+    DPP_CALL_F(fn, dev_id, "dpp_pktrx_xytcam_key_get", dpp_pktrx_xytcam_key_get(dev_id, index, x, y));
     for (u32 i = 0; i < 5; ++i) pass = pass && y[i] == ~(k[i] | m[i]);
     for (u32 i = 0; i < 5; ++i) pass = pass && x[i] == (k[i] & ~m[i]);
   }
@@ -961,10 +961,3 @@ u32 diag_dpp_tm_ram_check(u32 dev_id, u32 mode, u32 value) {
   return run_members(__func__, dev_id, mode, value, members);
 }
 
-u32 dpp_ram_diag_shell_init(void) {
-  using npsdk::shell_register;
-#define DPP_RAM_CMD(name) shell_register(#name, name);
-#include "dpp_ram_cmds.inc"
-#undef DPP_RAM_CMD
-  return 0;
-}

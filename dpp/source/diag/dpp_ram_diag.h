@@ -92,9 +92,6 @@ u32 dpp_tm_shap_bkt_para_tbl_ram_check(u32 dev_id, u32 mode, u32 value);
 u32 dpp_tm_crdt_flowque_para_tbl_ram_check(u32 dev_id, u32 mode, u32 value);
 u32 dpp_tm_crdt_se_para_tbl_ram_check(u32 dev_id, u32 mode, u32 value);
 
-// Registers every shell-callable command of this module with the debug shell.
-u32 dpp_ram_diag_shell_init(void);
-
 #ifdef __cplusplus
 }
 #endif

@@ -218,9 +218,6 @@ void diag_dpp_lpm_uninstall_flag_prt(void);
 void diag_dpp_reg_filter_flag_prt(u32 dev_id, u32 reg_no);
 u32 diag_dpp_acl_index_prt(u32 dev_id, u32 queue_id, u32 eram_sdt, u32 vport);
 
-// Registers every command with the debug shell.
-u32 dpp_se_diag_shell_init(void);
-
 #ifdef __cplusplus
 }
 #endif

@@ -9,7 +9,6 @@
 #include "dpp_blk_drv.h"
 #include "npsdk_core.h"
 #include "npsdk_settings.h"
-#include "npsdk_sim.h"
 
 #define DPP_MODULE_PATH "dpp/source/diag/dpp_tm_diag.cpp"
 
@@ -70,8 +69,8 @@ u32 que_value_diag(const char *fn, u32 dev_id, u32 level, u32 max_level, u32 id,
 }
 
 u32 reg_read1(const char *fn, u32 dev_id, u32 reg, u32 *value) {
-  u32 f[8] = {};
-  if (u32 rc = dpp_comm::reg_rd(DPP_MODULE_PATH, __LINE__, fn, dev_id, reg, 0, f)) return rc;
+  u32 f[1] = {};
+  if (u32 rc = dpp_comm::reg_rd_row(DPP_MODULE_PATH, __LINE__, fn, dev_id, reg, 0, f)) return rc;
   *value = f[0];
   return 0;
 }
@@ -136,8 +135,8 @@ u32 not_in_list(u32 ackflow_id) {
 }
 
 u32 flow_record_get(const char *fn, u32 dev_id, u32 row, std::array<u32, 3> *rec) {
-  u32 f[8] = {};
-  if (u32 rc = dpp_comm::reg_rd(DPP_MODULE_PATH, __LINE__, fn, dev_id, kRegCrdtFlowQue, row, f)) return rc;
+  u32 f[3] = {};
+  if (u32 rc = dpp_comm::reg_rd_row(DPP_MODULE_PATH, __LINE__, fn, dev_id, kRegCrdtFlowQue, row, f)) return rc;
   *rec = {f[0], f[1], f[2]};
   return 0;
 }
@@ -622,7 +621,7 @@ void wfqfq_type(const char *count_fmt, u32 count, u32 first, u32 step, u32 last,
 }  // namespace
 
 u32 diag_dpp_tm_crdt_wfqfq(u32 dev_id) {
-  u32 r185[8] = {}, r186[8] = {}, r187[8] = {}, r188[8] = {};
+  u32 r185[1] = {}, r186[2] = {}, r187[2] = {}, r188[2] = {};
   DPP_REG_RD(dev_id, kRegSpEnd, 0, r185);
   DPP_REG_RD(dev_id, kRegFqWfqEnd, 0, r186);
   DPP_REG_RD(dev_id, kRegFq2Wfq2End, 0, r187);
@@ -979,12 +978,3 @@ u32 dpp_tm_help(void) {
   return 0;
 }
 
-u32 dpp_tm_diag_shell_init(void) {
-  using npsdk::shell_register;
-#define DPP_TM_CMD(name) shell_register(#name, name);
-#include "dpp_tm_cmds.inc"
-#undef DPP_TM_CMD
-  // The help ignores whatever arguments the shell passes.
-  npsdk::shell_register_raw("dpp_tm_help", NPSDK_SHELL_MAX_ARGS, [](const std::vector<u32> &) { return dpp_tm_help(); });
-  return 0;
-}

@@ -86,9 +86,6 @@ u32 diag_dpp_tm_olif_port_rdy_cfg_prt(u32 dev_id);
 
 u32 dpp_tm_help(void);
 
-// Registers every shell-callable command of this module with the debug shell.
-u32 dpp_tm_diag_shell_init(void);
-
 #ifdef __cplusplus
 }
 #endif

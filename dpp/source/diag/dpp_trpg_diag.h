@@ -112,9 +112,6 @@ u32 diag_dpp_trpg_tx_tod(u32 dev_id);
 u32 diag_dpp_trpg(u32 dev_id);
 u32 dpp_trpg_help(u32 dev_id);
 
-// Registers every command above with the debug shell under its own name.
-u32 dpp_trpg_diag_shell_init(void);
-
 #ifdef __cplusplus
 }
 #endif

@@ -3,7 +3,12 @@
 #ifndef DPP_MODULE_COMM_H
 #define DPP_MODULE_COMM_H
 
+#include <algorithm>
+#include <cstddef>
+#include <type_traits>
+
 #include "npsdk_core.h"
+#include "npsdk_settings.h"
 
 namespace dpp_comm {
 
@@ -60,6 +65,36 @@ inline u32 reg_wr(const char *path, int line, const char *func, u32 dev_id, u32 
   return rc != 0 ? call_fail(path, line, func, "dpp_reg_write", dev_id, rc) : 0;
 }
 
+// One register row read whole into a buffer as wide as the widest row, then
+// its first N fields handed out: the register layer writes a word for every
+// field of the row, however few the caller looks at. Nothing is stored on a
+// failure, whose code is returned untraced.
+template <size_t N>
+u32 read_row(u32 dev_id, u32 reg, u32 m, u32 n, u32 (&fields)[N]) {
+  static_assert(N <= NPSDK_REG_FIELDS_MAX, "more fields than any register row has");
+  u32 whole[NPSDK_REG_FIELDS_MAX] = {};
+  const u32 rc = dpp_reg_read(dev_id, reg, m, n, whole);
+  if (rc == 0) std::copy_n(whole, N, fields);
+  return rc;
+}
+// The same with the banner naming the register read.
+template <size_t N>
+u32 reg_rd_row(const char *path, int line, const char *func, u32 dev_id, u32 reg, u32 row, u32 (&fields)[N]) {
+  const u32 rc = read_row(dev_id, reg, 0, row, fields);
+  return rc != 0 ? call_fail(path, line, func, "dpp_reg_read", dev_id, rc) : 0;
+}
+
+// The statement macros' read: a buffer of the caller's own (an array) takes its
+// fields from a whole-row read; a pointer is the caller's promise of one word
+// per field of the register.
+template <typename F>
+u32 reg_rd_fields(const char *path, int line, const char *func, u32 dev_id, u32 reg, u32 row, F &&fields) {
+  if constexpr (std::is_array_v<std::remove_reference_t<F>>)
+    return reg_rd_row(path, line, func, dev_id, reg, row, fields);
+  else
+    return reg_rd(path, line, func, dev_id, reg, row, fields);
+}
+
 // Adds a module's bit to the device's init-flag word, keeping the other bits.
 inline u32 init_flag_add(const char *path, int line, const char *func, u32 dev_id, u32 bit) {
   u32 flags = 0;
@@ -82,7 +117,7 @@ inline u32 init_flag_add(const char *path, int line, const char *func, u32 dev_i
 #define DPP_CALL_F(fn, dev, callee, expr) \
   if (u32 rc_ = (expr)) return dpp_comm::call_fail(DPP_MODULE_PATH, __LINE__, (fn), (callee), (dev), rc_)
 #define DPP_REG_RD_F(fn, dev, reg, row, fields) \
-  if (u32 rc_ = dpp_comm::reg_rd(DPP_MODULE_PATH, __LINE__, (fn), (dev), (reg), (row), (fields))) return rc_
+  if (u32 rc_ = dpp_comm::reg_rd_fields(DPP_MODULE_PATH, __LINE__, (fn), (dev), (reg), (row), fields)) return rc_
 #define DPP_REG_WR_F(fn, dev, reg, row, fields) \
   if (u32 rc_ = dpp_comm::reg_wr(DPP_MODULE_PATH, __LINE__, (fn), (dev), (reg), (row), (fields))) return rc_
 #define DPP_CHK_RANGE(dev, v, lo, hi) DPP_CHK_RANGE_F(__func__, dev, v, lo, hi)

@@ -1,7 +1,8 @@
 /*
- * Link-time fake of the few libibverbs functions the RDMA tools call, built
- * against the real <infiniband/verbs.h>. Test programs link it in place of
- * libibverbs. Devices come from the test's fixture; after ibv_fake_reset()
+ * Fake of the few libibverbs functions the RDMA tools call, built against the
+ * real <infiniband/verbs.h>. Test programs link it in place of libibverbs;
+ * its shared form is the run-time libibverbs.so.1 of the programs when tests
+ * run them as programs. Devices come from the test; after ibv_fake_reset()
  * there is no device and ibv_get_device_list answers NULL with errno ENOSYS,
  * as libibverbs does on a machine without RDMA devices.
  *

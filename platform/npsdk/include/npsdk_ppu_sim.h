@@ -75,7 +75,8 @@ void pktrx_udf_poke(u32 dev, u32 entry, const std::vector<u32> &words);
 // A bit that keeps one value whatever is written: bit `bit` of word `word` of
 // entry `index` of a memory (instruction memory `table`, row `index`, word 0..7;
 // DUP entry `index`, field 0..3 in the order of dpp_ppu_dup_tbl_read). Every other bit stores whole words, whatever the
-// field widths.
+// field widths. The same as npsdk::mem_stuck_bit on MemPpuInstr + table,
+// MemPpuDup or MemPktrxTcam (npsdk_sim.h), where lost writes are set too.
 struct PpuStuckBit {
   enum Memory { Instr, Dup, Tcam } memory;  // Tcam: word = field of the key and mask record
   u32 table, index, word, bit, value;

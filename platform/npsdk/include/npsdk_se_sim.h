@@ -20,6 +20,9 @@ std::vector<u32> eram_row(u32 dev, u32 row);
 void eram_row_set(u32 dev, u32 row, const std::vector<u32> &words);
 // DDR row (16 words, word 0 most significant).
 std::vector<u32> ddr_row(u32 dev, u32 base_addr, u32 row);
+// The entry of memory MemDdr (npsdk_sim.h) that the 512-bit row `row` of the
+// area at base_addr is, for its stuck bits and lost writes.
+u32 ddr_cell(u32 base_addr, u32 row);
 // ALG: from now on every read of addr ORs mask into word `word` (a stuck
 // bit the memory checks must find). Cleared by reset.
 void alg_stuck(u32 dev, u32 addr, u32 word, u32 mask);

@@ -68,10 +68,41 @@ void fail_access(u64 k, u32 code, std::optional<u32> reg = std::nullopt);
 // An entry never written reads as zeros through its window.
 void mem_preload(u32 dev, u32 mem, u32 index, const std::vector<u32> &words);
 // A bit that keeps `value` (0 or 1) whatever is written to it: bit `bit` of
-// field `field` of a register row, or of word `word` of a memory entry reached
-// through a window. Every other bit stores whole words. Until reset.
+// field `field` of a register row, or of word `word` of a memory entry (one
+// behind a window, or one of the model memories below). Every other bit stores
+// whole words. Until reset.
 void reg_stuck_bit(u32 dev, u32 reg, u32 m, u32 n, u32 field, u32 bit, u32 value);
 void mem_stuck_bit(u32 dev, u32 mem, u32 index, u32 word, u32 bit, u32 value);
+// Every write of the memory entry is lost: it keeps what it held (zeros when
+// never written). Until reset.
+void mem_lost_write(u32 dev, u32 mem, u32 index);
+// Memories of the models that are not behind a window, for the two controls
+// above; entry and words of each:
+//   MemEram: row; the four words of dpp_se_smmu0_ind_read's 128-bit row.
+//   MemDdr: the 512-bit row ddr_cell(base, row) names (npsdk_se_sim.h); its
+//     sixteen words as dpp_se_smmu1_data_ind_read hands them back. Faults
+//     act on writes through dpp_se_smmu1_data_ind_write.
+//   MemEtcam: block * 512 + row; words 0..19 the row's 80 key bytes, 20..39
+//     its 80 mask bytes, as a whole-row entry buffer holds them, each word
+//     four bytes with the first the most significant.
+//   MemSdt: cluster * 256 + SDT number; {high, low} as dpp_ppu_sdt_tbl_read
+//     of that cluster hands them back.
+//   MemFlowpc: port; the four fields of the PKTRX flow/PC record.
+//   MemPpuInstr + m: instruction memory m, row; words {low, high} x 4.
+//   MemPpuDup: entry; fields in the order of dpp_ppu_dup_tbl_read.
+//   MemPktrxTcam: entry; the fields of the TCAM key and mask record.
+//   MemPktrxRam + r: PKTRX RAM r (dpp_pktrx_ind_wrt / _rd), row; its words.
+enum ModelMem : u32 {
+  MemEram = 0x8000,
+  MemDdr = 0x8001,
+  MemEtcam = 0x8002,
+  MemSdt = 0x8003,
+  MemFlowpc = 0x8004,
+  MemPpuDup = 0x8005,
+  MemPktrxTcam = 0x8006,
+  MemPpuInstr = 0x8008,  // + memory 0..2
+  MemPktrxRam = 0x8010,  // + RAM 0..15
+};
 std::vector<u32> mem_peek(u32 dev, u32 mem, u32 index);
 
 // ---- indirect windows ----

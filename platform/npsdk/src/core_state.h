@@ -43,12 +43,24 @@ struct PendingWrite {
   u32 words;
 };
 
-// A register field bit (is_mem false: a = register, b = m, c = n) or memory
-// word bit (is_mem true: a = memory, b = entry) that keeps `value`.
-struct StuckBit {
-  bool is_mem;
-  u32 dev, a, b, c, word, bit, value;
+// What a fault is set on: a register row (a = register, b = m, c = n) or a
+// memory entry (a = memory id, b = entry, c = 0), of one device slot.
+struct FaultCell {
+  enum Space : u32 { Reg, Mem } space;
+  u32 dev, a, b, c;
+  auto operator<=>(const FaultCell &) const = default;
 };
+inline FaultCell reg_cell(u32 dev, u32 reg, u32 m, u32 n) { return {FaultCell::Reg, dev & NPSDK_DEV_ID_MASK, reg, m, n}; }
+inline FaultCell mem_cell(u32 dev, u32 mem, u32 index) { return {FaultCell::Mem, dev & NPSDK_DEV_ID_MASK, mem, index, 0}; }
+
+// The faults tests set (reg_stuck_bit, mem_stuck_bit, mem_lost_write), asked
+// by the models right where they store a row or entry. Their lock is taken
+// last and held for nothing else, so a model asks under its own lock.
+// Forces the cell's stuck bits into the n words just stored.
+void force_stuck(const FaultCell &cell, u32 *words, size_t n);
+// True when the cell loses its writes: the store is skipped, the old words stay.
+bool write_lost(const FaultCell &cell);
+void reset_faults();
 
 struct RegState {
   std::mutex mu;
@@ -61,7 +73,6 @@ struct RegState {
   std::vector<IndWindow> windows;                          // declared by tests
   std::map<std::pair<u32, u32>, PendingWrite> pending;     // (device, command register)
   std::map<std::tuple<u32, u32, u32>, std::vector<u32>> slices;  // (device, memory, slice)
-  std::vector<StuckBit> stuck;                                   // bits that ignore writes
 };
 
 RegState &reg_state();

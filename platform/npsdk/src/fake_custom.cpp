@@ -25,6 +25,11 @@ TcamPlace tcam_place(u32 index) {
   return index > 255 ? TcamPlace{4, 6, index - 256} : TcamPlace{3, 5, index};
 }
 
+// A PKTRX RAM row as the memory faults name it.
+npsdk::detail::FaultCell pktrx_cell(u32 dev, u32 ram, u32 row) {
+  return npsdk::detail::mem_cell(dev, npsdk::MemPktrxRam + ram, row);
+}
+
 std::vector<u32> words_of(const std::vector<u32> &v, size_t n) {
   std::vector<u32> out(n, 0);
   for (size_t i = 0; i < n && i < v.size(); ++i) out[i] = v[i];
@@ -39,6 +44,9 @@ extern "C" u32 dpp_pktrx_ind_wrt(u32 dev_id, u32 row, u32 ram, u32 byte_len, con
   if (data != nullptr) in.assign(data, data + words);
   if (u32 rc = enter(__func__, dev_id, {row, ram, byte_len}, in)) return rc;
   if (data == nullptr) return PLIX_PAR_CHK_POINT_NULL;
+  const npsdk::detail::FaultCell cell = pktrx_cell(dev_id, ram, row);
+  if (npsdk::detail::write_lost(cell)) return 0;
+  npsdk::detail::force_stuck(cell, in.data(), in.size());
   store("pktrx.ram", dev_id, {ram, row}, in);
   return 0;
 }
@@ -56,10 +64,7 @@ extern "C" u32 dpp_pktrx_ind_rd(u32 dev_id, u32 row, u32 ram, u32 byte_len, u32 
     for (u32 i = 1; i < words; ++i) data[i] = 0;
     return 0;
   }
-  std::vector<u32> v = words_of(load("pktrx.ram", dev_id, {ram, row}), words);
-  const std::vector<u32> stuck = load("pktrx.stuck", dev_id, {ram, row});
-  if (stuck.size() >= 3 && stuck[0] < words)
-    v[stuck[0]] = npsdk::detail::force_bit(v[stuck[0]], stuck[1], stuck[2]);
+  const std::vector<u32> v = words_of(load("pktrx.ram", dev_id, {ram, row}), words);
   std::copy(v.begin(), v.end(), data);
   return 0;
 }
@@ -70,7 +75,10 @@ extern "C" u32 dpp_pktrx_ind_rd(u32 dev_id, u32 row, u32 ram, u32 byte_len, u32 
 void npsdk::detail::pktrx_reg_written(u32 dev, u32 reg, const std::vector<u32> &fields) {
   if (reg != 416 || fields.size() < 4) return;
   const std::vector<u32> cmd = words_of(load("pktrx.ind_cmd", dev, {}), 2);
-  const u32 word = (fields[1] & 0xFF) << 18 | (fields[3] & 1) << 17 | (fields[2] & 1) << 16 | (fields[0] & 0x7FFF);
+  u32 word = (fields[1] & 0xFF) << 18 | (fields[3] & 1) << 17 | (fields[2] & 1) << 16 | (fields[0] & 0x7FFF);
+  const npsdk::detail::FaultCell cell = pktrx_cell(dev, cmd[1], cmd[0]);
+  if (npsdk::detail::write_lost(cell)) return;
+  npsdk::detail::force_stuck(cell, &word, 1);
   store("pktrx.ram", dev, {cmd[1], cmd[0]}, {word});
 }
 

@@ -55,21 +55,21 @@ struct PpuDev {
   std::vector<DPP_LOADER_INSTR_T> loader;
   u32 written_lo = DPP_PPU_INSTR_NUM, written_hi = 0;
   u32 cls_clk_en = 0x3F;
-  std::vector<PpuStuckBit> stuck;  // applied to every store of the memory they name
-
-  // Forces the stuck bits of one entry of n words; `table` tells instruction
-  // memories apart and means nothing for the other memories.
-  void force_stuck(PpuStuckBit::Memory memory, u32 table, u32 index, u32 *words, size_t n) const {
-    for (const PpuStuckBit &b : stuck)
-      if (b.memory == memory && (memory != PpuStuckBit::Instr || b.table == table) && b.index == index && b.word < n)
-        words[b.word] = force_bit(words[b.word], b.bit, b.value);
-  }
 
   bool mem_touched = false;  // rows reached since the last reset
   Row &row(u32 m, u32 r) {
     mem_touched = true;
     if (!mem[m]) mem[m] = std::make_unique<std::array<Row, DPP_PPU_INSTR_ROWS>>();
     return (*mem[m])[r];
+  }
+  // Stores row r of memory m, by whichever road; the row's memory faults apply.
+  void store_row(u32 dev, u32 m, u32 r, const u32 *words) {
+    rows_written[m].insert(r);
+    const FaultCell cell = mem_cell(dev, MemPpuInstr + m, r);
+    if (write_lost(cell)) return;
+    Row &dst = row(m, r);
+    std::copy(words, words + DPP_PPU_INSTR_ROW_WORDS, dst.begin());
+    force_stuck(cell, dst.data(), dst.size());
   }
   std::vector<DPP_LOADER_INSTR_T> &copy() {
     if (loader.empty()) loader.assign(DPP_PPU_INSTR_NUM, DPP_LOADER_INSTR_T{0, 0, 0});
@@ -195,10 +195,7 @@ void ppu_reg_written(u32 dev, u32 reg, const std::vector<u32> &fields) {
   PpuState &s = ppu();
   Lock lk(s.mu);
   PpuDev &d = s.dev[dev_slot(dev)];
-  for (u32 m = 0; m < DPP_PPU_INSTR_MEM_NUM; ++m) {
-    d.row(m, r) = row;
-    d.rows_written[m].insert(r);
-  }
+  for (u32 m = 0; m < DPP_PPU_INSTR_MEM_NUM; ++m) d.store_row(dev, m, r, row.data());
 }
 
 }  // namespace npsdk::detail
@@ -219,10 +216,7 @@ u32 dpp_ppu_instr_ind_reg_write(u32 dev_id, u32 mem_id, u32 row, const u32 *word
   PPU_ENTER("dpp_ppu_instr_ind_reg_write", dev_id, mem_id, row);
   if (words == nullptr) return PLIX_PAR_CHK_POINT_NULL;
   if (u32 rc = range(mem_id, DPP_PPU_INSTR_MEM_NUM - 1, row, DPP_PPU_INSTR_ROWS - 1)) return rc;
-  Row &r = d.row(mem_id, row);
-  std::copy(words, words + DPP_PPU_INSTR_ROW_WORDS, r.begin());
-  d.force_stuck(PpuStuckBit::Instr, mem_id, row, r.data(), r.size());
-  d.rows_written[mem_id].insert(row);
+  d.store_row(dev_id, mem_id, row, words);
   return 0;
 }
 
@@ -239,10 +233,7 @@ u32 dpp_ppu_instr_ind_reg_all_instrmem_write(u32 dev_id, u32 row, const u32 *wor
   PPU_ENTER("dpp_ppu_instr_ind_reg_all_instrmem_write", dev_id, row);
   if (words == nullptr) return PLIX_PAR_CHK_POINT_NULL;
   if (u32 rc = range(row, DPP_PPU_INSTR_ROWS - 1)) return rc;
-  for (u32 m = 0; m < DPP_PPU_INSTR_MEM_NUM; ++m) {
-    std::copy(words, words + DPP_PPU_INSTR_ROW_WORDS, d.row(m, row).begin());
-    d.rows_written[m].insert(row);
-  }
+  for (u32 m = 0; m < DPP_PPU_INSTR_MEM_NUM; ++m) d.store_row(dev_id, m, row, words);
   return 0;
 }
 
@@ -264,7 +255,11 @@ u32 dpp_ppu_instr_mem_get(u32 dev_id, u32 mem_id) {
 u32 dpp_ppu_dup_tbl_write(u32 dev_id, u32 index, u32 item_vld, u32 flow_vld, u32 start_pc, u32 flow_num) {
   PPU_ENTER("dpp_ppu_dup_tbl_write", dev_id, index, item_vld, flow_vld, start_pc, flow_num);
   if (u32 rc = range(index, 63)) return rc;
-  d.dup[index] = DupEntry{item_vld, flow_vld, start_pc, flow_num};
+  const FaultCell cell = mem_cell(dev_id, MemPpuDup, index);
+  if (write_lost(cell)) return 0;
+  u32 f[] = {item_vld, flow_vld, start_pc, flow_num};
+  force_stuck(cell, f, 4);
+  d.dup[index] = DupEntry{f[0], f[1], f[2], f[3]};
   return 0;
 }
 
@@ -274,13 +269,11 @@ u32 dpp_ppu_dup_tbl_read(u32 dev_id, u32 index, u32 *item_vld, u32 *flow_vld, u3
     return PLIX_PAR_CHK_POINT_NULL;
   if (u32 rc = range(index, 63)) return rc;
   auto it = d.dup.find(index);
-  DupEntry e = it == d.dup.end() ? DupEntry{0, 0, 0, 0} : it->second;
-  u32 f[] = {e.item_vld, e.flow_vld, e.start_pc, e.flow_num};
-  d.force_stuck(PpuStuckBit::Dup, 0, index, f, 4);
-  *item_vld = f[0];
-  *flow_vld = f[1];
-  *start_pc = f[2];
-  *flow_num = f[3];
+  const DupEntry e = it == d.dup.end() ? DupEntry{0, 0, 0, 0} : it->second;
+  *item_vld = e.item_vld;
+  *flow_vld = e.flow_vld;
+  *start_pc = e.start_pc;
+  *flow_num = e.flow_num;
   return 0;
 }
 
@@ -408,14 +401,20 @@ u32 dpp_dbg_regmap_reg_write(u32 dev_id, u32 cluster_id, u32 reg, const u32 *val
 
 u32 dpp_pktrx_flowpc_table_set(u32 dev_id, u32 port, const u32 *record) {
   PPU_ENTER("dpp_pktrx_flowpc_table_set", dev_id, port);
-  return store(d.flowpc, port, record, DPP_PKTRX_FLOWPC_WORDS);
+  const FaultCell cell = mem_cell(dev_id, MemFlowpc, port);
+  if (record != nullptr && write_lost(cell)) return 0;
+  if (u32 rc = store(d.flowpc, port, record, DPP_PKTRX_FLOWPC_WORDS)) return rc;
+  force_stuck(cell, d.flowpc[port].data(), DPP_PKTRX_FLOWPC_WORDS);
+  return 0;
 }
 
 u32 dpp_pktrx_tcam_table_set(u32 dev_id, u32 index, const u32 *record) {
   PPU_ENTER("dpp_pktrx_tcam_table_set", dev_id, index);
+  const FaultCell cell = mem_cell(dev_id, MemPktrxTcam, index);
+  if (record != nullptr && write_lost(cell)) return 0;
   if (u32 rc = store(d.tcam, index, record, DPP_PKTRX_TCAM_FIELDS)) return rc;
   std::vector<u32> &r = d.tcam[index];
-  d.force_stuck(PpuStuckBit::Tcam, 0, index, r.data(), r.size());
+  force_stuck(cell, r.data(), r.size());
   return 0;
 }
 
@@ -726,7 +725,10 @@ void loader_poke(u32 dev, u32 pc, DPP_LOADER_INSTR_T record) {
   });
 }
 void ppu_stuck_bit(u32 dev, const PpuStuckBit &bit) {
-  with_dev(dev, [&](PpuDev &d) { d.stuck.push_back(bit); });
+  const u32 mem = bit.memory == PpuStuckBit::Instr ? MemPpuInstr + bit.table
+                  : bit.memory == PpuStuckBit::Dup ? MemPpuDup
+                                                   : MemPktrxTcam;
+  mem_stuck_bit(dev, mem, bit.index, bit.word, bit.bit, bit.value);
 }
 void ppu_set_cluster_clk_en(u32 dev, u32 bitmap) {
   with_dev(dev, [&](PpuDev &d) { d.cls_clk_en = bitmap; });

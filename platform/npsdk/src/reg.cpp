@@ -22,7 +22,6 @@ void reset_regs() {
   s.windows.clear();
   s.pending.clear();
   s.slices.clear();
-  s.stuck.clear();
 }
 
 namespace {
@@ -90,15 +89,6 @@ u32 word_at(const IndWindow &w, u32 words, u32 pos) {
   return w.order == IndOrder::Forward ? pos : words - 1 - pos;
 }
 
-// Forces the stuck bits of one register row or memory entry after a store.
-void apply_stuck(const RegState &s, bool is_mem, u32 dev, u32 a, u32 b, u32 c, std::vector<u32> &words) {
-  for (const StuckBit &k : s.stuck) {
-    if (k.is_mem != is_mem || k.dev != dev || k.a != a || k.b != b || (!is_mem && k.c != c)) continue;
-    if (k.word >= words.size()) continue;
-    words[k.word] = force_bit(words[k.word], k.bit, k.value);
-  }
-}
-
 void store_field0(RegState &s, u32 dev, const IndReg &r, u32 value) {
   const DPP_REG_INFO_T *info = dpp_reg_info_get(r.reg);
   if (check_row(info, r.m, r.n) != 0) return;
@@ -153,10 +143,12 @@ void window_effects(RegState &s, u32 dev, u32 reg, u32 m, u32 n, const std::vect
       if (r.reg != reg || r.m != m || r.n != n) continue;
       const u32 i = word_at(*w, p->second.words, pos);
       if (i >= p->second.words || fields.empty()) continue;
+      const FaultCell cell = mem_cell(dev, p->second.mem, p->second.index);
+      if (write_lost(cell)) continue;
       std::vector<u32> &entry = s.mems[{dev, p->second.mem, p->second.index}];
       if (entry.size() < p->second.words) entry.resize(p->second.words, 0);
       entry[i] = fields[0];
-      apply_stuck(s, true, dev, p->second.mem, p->second.index, 0, entry);
+      force_stuck(cell, entry.data(), entry.size());
       if (i == 0) capture_select(s, *w, dev, p->second.mem, p->second.index, fields[0]);
     }
   }
@@ -234,7 +226,7 @@ extern "C" u32 dpp_reg_write(u32 dev_id, u32 reg_no, u32 m_offset, u32 n_offset,
       a.fields.assign(fields, fields + info->field_num);
       std::vector<u32> &kept = s.regs[RegKey{dev, reg_no, m_offset, n_offset}];
       kept = a.fields;
-      apply_stuck(s, false, dev, reg_no, m_offset, n_offset, kept);
+      force_stuck(reg_cell(dev, reg_no, m_offset, n_offset), kept.data(), kept.size());
       window_effects(s, dev, reg_no, m_offset, n_offset, a.fields);
       auto h = s.hooks.find(reg_no);
       if (h != s.hooks.end()) hook = h->second;
@@ -332,18 +324,6 @@ void fail_access(u64 k, u32 code, std::optional<u32> reg) {
   s.faults.push_back(Fault{k, code, reg});
 }
 
-void reg_stuck_bit(u32 dev, u32 reg, u32 m, u32 n, u32 field, u32 bit, u32 value) {
-  RegState &s = reg_state();
-  std::lock_guard lk(s.mu);
-  s.stuck.push_back(detail::StuckBit{false, dev_slot(dev), reg, m, n, field, bit & 31, value});
-}
-
-void mem_stuck_bit(u32 dev, u32 mem, u32 index, u32 word, u32 bit, u32 value) {
-  RegState &s = reg_state();
-  std::lock_guard lk(s.mu);
-  s.stuck.push_back(detail::StuckBit{true, dev_slot(dev), mem, index, 0, word, bit & 31, value});
-}
-
 void mem_preload(u32 dev, u32 mem, u32 index, const std::vector<u32> &words) {
   RegState &s = reg_state();
   std::lock_guard lk(s.mu);
@@ -387,6 +367,7 @@ std::vector<IndWindow> ind_windows() {
 
 void reset() {
   reset_regs();
+  reset_faults();
   reset_dev();
   reset_comm();
   reset_shell();

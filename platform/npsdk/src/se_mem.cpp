@@ -21,6 +21,10 @@ namespace {
 
 using npsdk::detail::dev_slot;
 using npsdk::detail::driver_enter;
+using npsdk::detail::FaultCell;
+using npsdk::detail::force_stuck;
+using npsdk::detail::mem_cell;
+using npsdk::detail::write_lost;
 
 // ---- eRAM: 128 pages of 4096 rows per device, made on first write ----
 constexpr u32 kPageShift = 12;
@@ -148,9 +152,35 @@ void sdt_parse(u32 high, u32 low, u32 *r) {
 // Every cluster's SDT read (dpp_ppu_sdt_tbl_read of the PPU model) sees the
 // descriptor written here.
 void publish_sdt(u32 dev, u32 sdt_no, const Sdt &s) {
-  const u32 words[2] = {s.high, s.low};
-  for (u32 c = 0; c < DPP_PPU_CLUSTER_NUM; ++c)
+  for (u32 c = 0; c < DPP_PPU_CLUSTER_NUM; ++c) {
+    const FaultCell cell = mem_cell(dev, npsdk::MemSdt, c * DPP_SDT_NUM + sdt_no);
+    if (write_lost(cell)) continue;
+    u32 words[2] = {s.high, s.low};
+    force_stuck(cell, words, 2);
     npsdk::ppu_record_poke_bytes(dev, "dpp_ppu_sdt_tbl_read", c, sdt_no, words, sizeof words);
+  }
+}
+
+// The faults of one eTCAM row, on the whole-row image of its key and mask bytes.
+void etcam_row_faults(DevMem &d, u32 dev, u32 block, u32 row) {
+  constexpr u32 kBytes = 8 * DPP_ETCAM_UNIT_BYTES, kWords = kBytes / 4;
+  u8 key[kBytes], mask[kBytes];
+  etcam_units(0, 0xFF, [&](u32 u, u32 at) {
+    const EtcamUnit &e = etcam_unit_of(d, block, row, u);
+    std::memcpy(key + at, e.data.data(), DPP_ETCAM_UNIT_BYTES);
+    std::memcpy(mask + at, e.mask.data(), DPP_ETCAM_UNIT_BYTES);
+  });
+  u32 words[2 * kWords];
+  be_get(words, key, kWords);
+  be_get(words + kWords, mask, kWords);
+  force_stuck(mem_cell(dev, npsdk::MemEtcam, block * DPP_ETCAM_ROWS + row), words, 2 * kWords);
+  be_put(key, words, kWords);
+  be_put(mask, words + kWords, kWords);
+  etcam_units(0, 0xFF, [&](u32 u, u32 at) {
+    EtcamUnit &e = etcam_unit_of(d, block, row, u);
+    std::memcpy(e.data.data(), key + at, DPP_ETCAM_UNIT_BYTES);
+    std::memcpy(e.mask.data(), mask + at, DPP_ETCAM_UNIT_BYTES);
+  });
 }
 
 }  // namespace
@@ -172,6 +202,8 @@ u32 eram_access(u32 dev, u32 base, u32 index, u32 width, bool write, u32 clear, 
   const u64 bit = static_cast<u64>(base) * 128 + static_cast<u64>(index) * kBits[width];
   if (bit / 128 >= DPP_SE_ERAM_ROWS) return DPP_SE_ERR_ADDR;
   const u32 row = static_cast<u32>(bit / 128), off = static_cast<u32>(bit % 128);
+  const FaultCell cell = mem_cell(dev, npsdk::MemEram, row);
+  if (write && write_lost(cell)) return 0;
   std::lock_guard lk(mem().mu);
   EramRow *r = eram_row_ptr(dm(dev), row, write);
   EramRow zero{};
@@ -205,6 +237,7 @@ u32 eram_access(u32 dev, u32 base, u32 index, u32 width, bool write, u32 clear, 
       if (!write && clear) w[lo_word] &= ~m;
     }
   }
+  if (write) force_stuck(cell, w.data(), w.size());
   return 0;
 }
 
@@ -228,7 +261,10 @@ u32 ddr_entry_write(u32 dev, u32 base, u32 width, u32 index, const u32 *data) {
   u32 words[16];
   if (u32 rc = dpp_se_smmu1_ddr_read(dev, abs, bytes)) return rc;
   be_get(words, bytes, 16);
+  const FaultCell cell = mem_cell(dev, npsdk::MemDdr, abs);
+  if (write_lost(cell)) return 0;
   for (u32 i = 0; i < n; ++i) words[off + i] = data[i];
+  force_stuck(cell, words, 16);
   be_put(bytes, words, 16);
   return dpp_se_smmu1_ddr_write(dev, abs, bytes);
 }
@@ -319,6 +355,7 @@ u32 dpp_etcam_entry_add(u32 dev_id, u32 row, u32 block_idx, u32 wr_mask, u32 opr
                         const DPP_ETCAM_ENTRY_T *entry) {
   if (u32 rc = driver_enter(__func__, {dev_id, row, block_idx, wr_mask, opr_type})) return rc;
   if (u32 rc = etcam_check(row, block_idx, entry)) return rc;
+  if (write_lost(mem_cell(dev_id, npsdk::MemEtcam, block_idx * DPP_ETCAM_ROWS + row))) return 0;
   std::lock_guard lk(mem().mu);
   DevMem &d = dm(dev_id);
   etcam_units(entry->mode, wr_mask, [&](u32 u, u32 at) {
@@ -327,6 +364,7 @@ u32 dpp_etcam_entry_add(u32 dev_id, u32 row, u32 block_idx, u32 wr_mask, u32 opr
     std::memcpy(e.mask.data(), entry->p_mask + at, DPP_ETCAM_UNIT_BYTES);
     e.valid = true;
   });
+  etcam_row_faults(d, dev_id, block_idx, row);
   return 0;
 }
 
@@ -577,6 +615,11 @@ std::vector<u32> ddr_row(u32 dev, u32 base_addr, u32 row) {
   u8 bytes[DPP_SE_ITEM_BYTES];
   if (ddr_abs(base_addr, row, &abs) && dpp_se_smmu1_ddr_read(dev, abs, bytes) == 0) be_get(w.data(), bytes, 16);
   return w;
+}
+
+u32 ddr_cell(u32 base_addr, u32 row) {
+  u32 abs = 0;
+  return ddr_abs(base_addr, row, &abs) ? abs : 0xFFFFFFFFu;
 }
 
 void alg_stuck(u32 dev, u32 addr, u32 word, u32 mask) {

@@ -115,11 +115,22 @@ TEST_F(DebuggerTest, StepHandsTheLoadedInstructionOverAndMovesTheMe) {
   EXPECT_EQ(dpp_dbg_mgr_cur_clsid_get(), 1u);
 }
 
-TEST_F(DebuggerTest, StepIntoRecordsTheMeBeforeCheckingIt) {
+TEST_F(DebuggerTest, StepRefusesAnMeThatDoesNotExistBeforeRecordingIt) {
+  dbg_mgr_cur_info_set(0, 1, 2);
   EXPECT_EQ(dpp_dbg_step_into(0, 3, 8), 0x1206u);
-  EXPECT_EQ(dpp_dbg_mgr_cur_clsid_get(), 3u);
-  EXPECT_EQ(dpp_dbg_mgr_cur_meid_get(), 8u);
+  EXPECT_EQ(dpp_dbg_step_over(0, 3, 8), 0x1206u);
+  EXPECT_EQ(dpp_dbg_mgr_cur_clsid_get(), 1u);
+  EXPECT_EQ(dpp_dbg_mgr_cur_meid_get(), 2u);
   EXPECT_EQ(dpp_dbg_step_into(0, 6, 0), 0x1206u);
+  EXPECT_EQ(npsdk::ppu_count("dpp_ppu_current_bp_addr_get"), 0u);
+}
+
+TEST_F(DebuggerTest, RealInstructionOfAPcOutsideTheMemoriesIsRefused) {
+  EXPECT_EQ(dpp_dbg_bp_real_instr_set(0, 1, 0x8000), 0x1206u);
+  EXPECT_NE(traces().find("[Error:VALUE[0x8000] INVALID] [min=0x0,max=0x7fff] ! FUNCTION :dpp_dbg_bp_real_instr_set !"),
+            std::string::npos);
+  EXPECT_EQ(npsdk::ppu_count("dpp_loader_local_instr_get"), 0u);
+  EXPECT_FALSE(npsdk::ppu_real_instr(0, 1).has_value());
 }
 
 TEST_F(DebuggerTest, DebugStartWhileStartedStopsTheRunFirst) {
@@ -279,6 +290,14 @@ TEST_F(DebuggerTest, DownloadStartGivesUpAfter103ReadsAnd101Sleeps) {
   EXPECT_EQ(dpp_dbg_download_stop(0), 0x55u);
 }
 
+TEST_F(DebuggerTest, DownloadStartWhoseValidReadFailsLeavesDebugMode) {
+  npsdk::ppu_fail("dpp_ppu_debug_valid_get", 0x777);
+  u32 ok = 9;
+  EXPECT_EQ(dpp_dbg_download_start(0, &ok), 0x777u);
+  EXPECT_EQ(npsdk::ppu_debug_en(0), 0u);
+  EXPECT_NE(traces().find("!-- dpp_dbg_download_start Call dpp_ppu_debug_valid_get Fail!"), std::string::npos);
+}
+
 // ---------------------------------------------------------------- message server
 
 class DebugServerTest : public DebuggerTest {
@@ -368,6 +387,28 @@ TEST_F(DebugServerTest, RegisterAndStopTableReplies) {
   EXPECT_EQ(rsp.word(32), 220u);
   EXPECT_EQ(rsp.word(36), 0x3Fu);
   for (u32 w = 1; w < DPP_DBG_PC_TABLE_WORDS; ++w) EXPECT_EQ(rsp.word(36 + 4 * w), 0u) << w;
+}
+
+TEST_F(DebugServerTest, StepOfAnMeThatDoesNotExistLeavesTheRunStoppable) {
+  ASSERT_EQ(run(0), 0u);
+  EXPECT_EQ(dpp_dbg_mgr_start_get(), 1u);
+  EXPECT_EQ(run(2, 0, 1, 8), 0x1206u);
+  EXPECT_EQ(dpp_dbg_mgr_cur_meid_get(), 0u);
+  ASSERT_EQ(run(0), 0u);  // stops the run with the recorded ME first
+  ASSERT_EQ(dpp_dbg_debug_stop(0, dpp_dbg_mgr_cur_clsid_get(), dpp_dbg_mgr_cur_meid_get()), 0u);
+  EXPECT_EQ(npsdk::ppu_debug_en(0), 0u);
+  EXPECT_EQ(dpp_dbg_mgr_start_get(), 0u);
+}
+
+TEST_F(DebugServerTest, LoadedFlagDropsWhenABeginChunkFails) {
+  dpp_mcode_download_present_en_set(0);
+  ASSERT_EQ(feed(0, image_words(32768), 256), 0u);
+  ASSERT_EQ(run(13), 0u);
+  EXPECT_EQ(rsp.bytes[36], 1u);
+  const std::vector<u32> three = {1, 2, 3};  // 12 bytes: refused, but the begin reset the loader's copy
+  EXPECT_EQ(dpp_download_process(0, 0, 12, 1, 0, three.data()), 0x500u);
+  ASSERT_EQ(run(13), 0u);
+  EXPECT_EQ(rsp.bytes[36], 0u);
 }
 
 TEST_F(DebugServerTest, RefusedMessages) {

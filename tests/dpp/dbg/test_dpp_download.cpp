@@ -1,5 +1,8 @@
 // Download of microcode images: chunk parser, trailer records, simulator
 // channel buffers, chip rows, download state and the message server.
+#include <cstdio>
+#include <functional>
+
 #include "dbg_test_util.h"
 
 namespace {
@@ -67,6 +70,79 @@ TEST_F(DownloadTest, FirstChipChunkWithoutDebugValidLoadsNothing) {
   EXPECT_NE(traces().find("debug start is fail!!!\nmany packet into PPU!!!\n"), std::string::npos);
 }
 
+TEST_F(DownloadTest, ChipImageEndingBeforeItsLastInstructionIsNotLoaded) {
+  dpp_mcode_download_present_en_set(0);
+  struct Case {
+    u32 instrs;
+    size_t chunk_words;
+  };
+  for (const Case &c : {Case{1000, 2000}, Case{32767, 256}, Case{1, 2}}) {
+    dpp_download_get_info(0)->is_loaded = 1;  // an earlier image
+    EXPECT_EQ(feed(0, image_words(c.instrs), c.chunk_words), 0x1205u) << c.instrs;
+    u32 loaded = 9;
+    ASSERT_EQ(dpp_download_is_load_mc(0, &loaded), 0u);
+    EXPECT_EQ(loaded, 0u) << c.instrs;
+    EXPECT_EQ(npsdk::ppu_debug_en(0), 0u) << c.instrs;
+    EXPECT_EQ(dpp_download_get_info(0)->next_pc, 0u) << c.instrs;
+    char want[128];
+    std::snprintf(want, sizeof want,
+                  "[Error:VALUE[0x%x] INVALID] [min=0x8000,max=0x8000] ! FUNCTION :dpp_download_load_end !", c.instrs);
+    EXPECT_NE(traces().find(want), std::string::npos) << c.instrs;
+  }
+  EXPECT_EQ(traces().find("Loader mcode.bin complet!!"), std::string::npos);
+  // Debug-valid never came at PC 0: the one chunk of the image loaded nothing.
+  npsdk::ppu_debug_valid_script(0, {0});
+  const auto words = image_words(4);
+  EXPECT_EQ(dpp_download_process(0, 0, 32, 1, 1, words.data()), 0x1205u);
+}
+
+TEST_F(DownloadTest, ChipDownloadEndedEarlyLeavesDebugMode) {
+  dpp_mcode_download_present_en_set(0);
+  const auto words = image_words(1000);
+  const std::vector<u32> three = {1, 2, 3};
+  // Each way a chip download ends before its image is whole.
+  const std::vector<std::pair<const char *, std::function<u32()>>> ends = {
+      {"cancel", [] { return dpp_download_cancel(0, 0); }},
+      {"failed begin", [&] { return dpp_download_process(0, 0, 12, 1, 0, three.data()) == 0x500u ? 0u : 1u; }},
+      {"end without data", [&] { return dpp_download_process(0, 0, 0, 0, 1, words.data()) == 0x1205u ? 0u : 1u; }},
+  };
+  for (const auto &[name, end] : ends) {
+    ASSERT_EQ(feed(0, words, 500, false), 0u) << name;
+    ASSERT_EQ(npsdk::ppu_debug_en(0), 1u) << name;
+    EXPECT_EQ(end(), 0u) << name;
+    EXPECT_EQ(npsdk::ppu_debug_en(0), 0u) << name;
+  }
+  // With no download under way a cancel leaves a debug run alone.
+  u32 valid = 0;
+  ASSERT_EQ(dpp_dbg_debug_start(0, &valid), 0u);
+  ASSERT_EQ(dpp_download_cancel(0, 0), 0u);
+  EXPECT_EQ(npsdk::ppu_debug_en(0), 1u);
+}
+
+TEST_F(DownloadTest, ChipImageWhoseLastRowFailedLeavesDebugModeAtItsEnd) {
+  dpp_mcode_download_present_en_set(0);
+  npsdk::ppu_fail("dpp_loader_local_instr_add", 0x777, 32765);  // the first of the last row
+  EXPECT_EQ(feed(0, image_words(kImageInstrs), 256, false), 0x777u);
+  EXPECT_EQ(npsdk::ppu_debug_en(0), 1u);
+  const u32 none[2] = {};
+  EXPECT_EQ(dpp_download_process(0, 0, 0, 0, 1, none), 0u);  // the end, with no data
+  EXPECT_EQ(npsdk::ppu_debug_en(0), 0u);
+}
+
+TEST_F(DownloadTest, DeviceOfNoKnownTypeLoadsNothing) {
+  npsdk::set_dev_type(0, 4);
+  const auto words = image_words(4);
+  EXPECT_EQ(dpp_download_process(0, 0, 32, 1, 1, words.data()), 0x1206u);
+  EXPECT_NE(traces().find("[Error:VALUE[0x4] INVALID] [min=0x0,max=0x3] ! FUNCTION :dpp_download_process !"),
+            std::string::npos);
+  u32 loaded = 9;
+  ASSERT_EQ(dpp_download_is_load_mc(0, &loaded), 0u);
+  EXPECT_EQ(loaded, 0u);
+  EXPECT_EQ(npsdk::ppu_count("dpp_loader_init"), 0u);
+  EXPECT_EQ(dpp_download_load_ing(0, words.data(), 32, 4), 0x1206u);
+  EXPECT_EQ(dpp_download_get_info(0)->next_pc, 0u);
+}
+
 TEST_F(DownloadTest, SimulatedImageGoesOutAsFullChannelBuffers) {
   npsdk::set_dev_type(0, 1);
   dpp_mcode_download_present_en_set(0);
@@ -123,7 +199,7 @@ TEST_F(DownloadTest, ChunkLengthAndTruncatedRecords) {
   EXPECT_EQ(chunk({0xAAAAAAAA, 0x01020003}), 0x1205u);  // version record needs 3 words
   EXPECT_NE(traces().find("[Error:VALUE[0x3] INVALID] [max=0x1] ! FUNCTION :dpp_download_load_ing !"),
             std::string::npos);
-  EXPECT_EQ(chunk({1, 2}), 0x1205u);  // a bare word starts a 12-word entry
+  EXPECT_EQ(chunk({1, 2}), 0x1205u);  // a bare word is no tag
 }
 
 TEST_F(DownloadTest, TrailerRecordsReachTheirTables) {
@@ -176,6 +252,24 @@ TEST_F(DownloadTest, FlowTcamEntrySplitAcrossChunks) {
   EXPECT_TRUE(npsdk::pktrx_tcam(0, 12).has_value());  // the tag at word 7 was parsed
   EXPECT_FALSE(npsdk::pktrx_tcam_enabled(0, 12));
   EXPECT_EQ(dpp_download_get_info(0)->tcam_part_num, 0u);
+}
+
+TEST_F(DownloadTest, TrailerWordThatIsNoTagIsRefused) {
+  trailer_mode();
+  EXPECT_EQ(chunk(kTcamEntry), 0x1205u);  // a valid entry, but no tag before it
+  EXPECT_EQ(npsdk::pktrx_tcam_count(0), 0u);
+  EXPECT_NE(traces().find("[Error:VALUE[val0=0xc8] INVALID] [val1=0x0] ! FUNCTION :dpp_download_load_ing !"),
+            std::string::npos);
+  // A tag that ends its chunk: the whole entry follows in the next one.
+  std::vector<u32> first = {0xDDDDDDDD};
+  first.insert(first.end(), kTcamEntry.begin(), kTcamEntry.end());
+  first[1] = 12;
+  first.push_back(0xDDDDDDDD);
+  ASSERT_EQ(chunk(first), 0u);
+  ASSERT_EQ(chunk(kTcamEntry), 0u);
+  EXPECT_EQ(npsdk::pktrx_tcam(0, 200), kTcamRecord);
+  EXPECT_EQ(chunk({0x12345678, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x10000}), 0x1205u);
+  EXPECT_EQ(npsdk::pktrx_tcam_count(0), 2u);
 }
 
 TEST_F(DownloadTest, FlowTcamEntryNotValidOrOutsideTheChipMaskIsSkipped) {
@@ -284,7 +378,10 @@ TEST_F(DownloadServerTest, ChunkLongerThanTheMessageIsRefused) {
 
 TEST_F(DownloadServerTest, LoadedFlagFollowsTheLastChunk) {
   u32 loaded = 9;
-  chunk_request(0, 1, 1, {test_high(0), test_low(0)});
+  dpp_mcode_download_present_en_set(0);
+  const auto words = image_words(kImageInstrs);
+  ASSERT_EQ(feed(0, std::vector<u32>(words.begin(), words.end() - 2), 256, false), 0u);
+  chunk_request(0, 0, 1, {test_high(32767), test_low(32767)});
   ASSERT_EQ(dpp_download_server_run(req.head(), rsp.head()), 0u);
   dpp_download_is_load_mc(0, &loaded);
   EXPECT_EQ(loaded, 1u);

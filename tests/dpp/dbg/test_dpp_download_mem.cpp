@@ -217,9 +217,33 @@ TEST_F(McodeMemTest, FileFailures) {
   EXPECT_NE(traces().find("!-- dpp_download_binfile Call dpp_download_process Fail!"), std::string::npos);
 }
 
+TEST_F(McodeMemTest, FileImageThatEndsEarlyFailsAndLeavesDebugMode) {
+  dpp_mcode_download_present_en_set(0);
+  struct Case {
+    const char *name;
+    std::string bytes;
+  };
+  const Case cases[] = {
+      {"short", stored(image_words(1000))},                  // ends at PC 1000
+      {"odd tail", stored(image_words(300)) + "\x01\x02\x03\x04"},  // its last chunk is refused
+  };
+  for (const Case &c : cases) {
+    npsdk::capture_end();
+    npsdk::capture_begin();
+    dpp_download_get_info(0)->is_loaded = 1;  // an earlier image
+    EXPECT_EQ(dpp_download_binfile(0, write_file("part.bin", c.bytes).c_str()), 1u) << c.name;
+    u32 loaded = 9;
+    dpp_download_is_load_mc(0, &loaded);
+    EXPECT_EQ(loaded, 0u) << c.name;
+    EXPECT_EQ(npsdk::ppu_debug_en(0), 0u) << c.name;
+    EXPECT_EQ(traces().find("Load bin file OK."), std::string::npos) << c.name;
+    EXPECT_NE(traces().find("!-- dpp_download_binfile Call dpp_download_process Fail!"), std::string::npos) << c.name;
+  }
+}
+
 TEST_F(McodeMemTest, DebugLoadReadsMcodeBinOfTheWorkingDirectory) {
   dpp_mcode_download_present_en_set(0);
-  write_file("mcode.bin", stored(image_words(8)));
+  write_file("mcode.bin", stored(image_words(32768)));
   const fs::path old = fs::current_path();
   fs::current_path(dir);
   EXPECT_EQ(dpp_download_debug_load(0), 0u);
@@ -245,6 +269,21 @@ TEST_F(McodeMemTest, L2dImageLoadsFromTheMappedWindow) {
   u32 loaded = 0;
   dpp_download_is_load_mc(0, &loaded);
   EXPECT_EQ(loaded, 1u);
+}
+
+TEST_F(McodeMemTest, L2dLoadThatFailsLeavesDebugMode) {
+  dpp_mcode_download_present_en_set(0);
+  const fs::path p = dir / "l2d";
+  {
+    std::ofstream f(p, std::ios::binary);
+    f << stored(full_image(NP_MCODE_L2D_IMAGE_SIZE, 0));
+  }
+  fs::resize_file(p, NP_MCODE_L2D_SIZE);
+  dpp_mcode::set_l2d_source({p.string(), 0});
+  npsdk::ppu_fail("dpp_loader_local_instr_add", 0x777, 400);  // in the second chunk
+  EXPECT_EQ(dpp_download_binfile_from_l2d(0, 0), 1u);
+  EXPECT_EQ(npsdk::ppu_debug_en(0), 0u);
+  EXPECT_EQ(traces().find("Load bin file OK."), std::string::npos);
 }
 
 TEST_F(McodeMemTest, L2dRefusesWhatLiesOutsideTheWindow) {
@@ -298,6 +337,14 @@ TEST_F(McodeMemTest, ChecksWithoutDebugValidWriteNothing) {
   EXPECT_EQ(npsdk::ppu_debug_en(0), 0u);
   EXPECT_NE(traces().find("many packet in PPU, try again!!!\n"), std::string::npos);
   EXPECT_NE(traces().find("many packet in PPU , try again!!!\n"), std::string::npos);
+}
+
+TEST_F(McodeMemTest, CheckProgramWhoseWriteFailsLeavesDebugMode) {
+  for (auto check : {dpp_download_mcode_for_eram_check, dpp_download_mcode_for_tm_check}) {
+    npsdk::ppu_fail("dpp_ppu_instr_ind_reg_write", 0x777, 3);
+    EXPECT_EQ(check(0), 0x777u);
+    EXPECT_EQ(npsdk::ppu_debug_en(0), 0u);
+  }
 }
 
 }  // namespace

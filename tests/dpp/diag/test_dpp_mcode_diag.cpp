@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "dpp_diag_shell.h"
 #include "dpp_mcode_diag.h"
 #include "dpp_pbu.h"
 #include "dpp_test_util.h"
@@ -266,6 +267,8 @@ TEST_F(McodeDiagTest, DropStatReadsEveryRowAndPrintsNonZeroOnes) {
   fake::calls_clear();
   EXPECT_EQ(mcode_pkt_stat(0, 0), 0x51u);
   EXPECT_EQ(fake::count("dpp_stat_ppu_cnt_get"), 3u);
+  // The banner names the command the operator typed.
+  EXPECT_NE(traces().find("mcode_pkt_stat Call dpp_stat_ppu_cnt_get Fail!"), std::string::npos) << traces();
 }
 
 TEST_F(McodeDiagTest, CounterPrintByMode) {
@@ -312,6 +315,7 @@ TEST_F(McodeDiagTest, MatchEntryBits) {
 TEST_F(McodeDiagTest, MatchEntryFailsWhenItsCounterReadFails) {
   fake::fail("dpp_stat_ppu_cnt_get", 1, 0x53);
   EXPECT_EQ(mcode_diag_drop_stat_wr_tbl_cfg(0, 3, 5, 0x1AB, 1, 0), 0x53u);
+  EXPECT_NE(traces().find("mcode_drop_stat Call dpp_stat_ppu_cnt_get Fail!"), std::string::npos);
   EXPECT_NE(traces().find("Call mcode_drop_stat Fail!"), std::string::npos);
   EXPECT_EQ(prints(), "");
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dpp_blk_drv.h"
+#include "dpp_diag_shell.h"
 #include "dpp_nppu_diag.h"
 #include "dpp_pbu.h"
 #include "dpp_test_util.h"
@@ -140,6 +141,18 @@ TEST_F(NppuDiag, PortPrints) {
   ASSERT_EQ(diag_dpp_tsn_port_status_prt(0, 1), 0u);
   EXPECT_EQ(printed(), cnt("oper_status", 5) + cnt("oper_ram_n", 2) + cnt("oper_gate_en", 0) + cnt("oper_exe_time", 0));
   EXPECT_EQ(diag_dpp_tsn_port_gcl_prt(0, 4), 0x1206u);
+}
+
+// A list length beyond the list RAM (a corrupt register) is said once and the
+// walk stops at the RAM's 256 entries.
+TEST_F(NppuDiag, GateListWalkStopsAtTheListRam) {
+  fake::poke("tsn_port.gcl_num0", 0, {2}, {0xFFFFFFFF});
+  ASSERT_EQ(diag_dpp_tsn_port_gcl_prt(0, 2), 0u);
+  EXPECT_EQ(fake::count("dpp_tsn_port_gcl0_control_get"), 256u);
+  const std::string p = printed();
+  EXPECT_NE(p.find(cnt("gcl_num0", 0xFFFFFFFF) + "gcl_num0 4294967295 is more than the list RAM's 256 entries: printing 256\n"),
+            std::string::npos);
+  EXPECT_EQ(printed_lines(), 2u + 2u * 256u + 1u);
 }
 
 // ---- time of day ----

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dpp_diag_shell.h"
 #include "dpp_oam.h"
 #include "dpp_pbu.h"
 #include "npsdk_fake.h"

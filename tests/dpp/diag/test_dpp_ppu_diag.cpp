@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dbg_test_util.h"
+#include "dpp_diag_shell.h"
 #include "dpp_ppu_diag.h"
 
 namespace {
@@ -247,6 +248,21 @@ TEST_F(PpuDiagTest, DynamicPollGivesUpAfterSixTries) {
   EXPECT_EQ(dpp_dbg_dyna_bp_prt(0), 1u);
   EXPECT_GE(plix_comm_get_ticks_ms() - t0, 60.0);
   EXPECT_EQ(prints(), "get PPU interrupt fail, please check the problem!\n");
+}
+
+TEST_F(PpuDiagTest, DynamicPcOutsideTheMemoriesNeverReachesTheLoader) {
+  load(0, 64);
+  npsdk::ppu_stop_me(0, 1, 2, 12);
+  npsdk::ppu_calls_clear();
+  EXPECT_EQ(dpp_dbg_dyna_bp_set(0, 40000), 0x1206u);
+  EXPECT_NE(traces().find("[Error:VALUE[0x9c40] INVALID] [min=0x0,max=0x7fff] ! FUNCTION :dpp_dbg_dyna_bp_set !"),
+            std::string::npos);
+  EXPECT_EQ(dpp_dbg_mgr_dev_bp_get(0)->count, 0u);
+  EXPECT_EQ(dpp_dbg_dyna_bp_exc(0, 1, 2, 0xFFFFFFFF), 0x1206u);
+  EXPECT_NE(traces().find("!-- dpp_dbg_dyna_bp_exc Call dpp_dbg_bp_real_instr_set Fail!"), std::string::npos);
+  EXPECT_EQ(npsdk::ppu_count("dpp_loader_local_instr_get"), 0u);
+  EXPECT_EQ(npsdk::ppu_me_bits(0, 1), 4u);  // the stopped ME stays stopped
+  EXPECT_EQ(dpp_dbg_dyna_bp_set(0, 32767), 0u);
 }
 
 // ---------------------------------------------------------------- micro-engine dumps
@@ -544,6 +560,28 @@ TEST_F(PpuDiagTest, InstructionSetChangesOneSlotOfTheRow) {
   EXPECT_EQ(npsdk::loader_instr(0, 22).low, 0u);           // the loader's copy stays
   npsdk::ppu_fail("dpp_ppu_instr_ind_reg_read", 0x55);
   EXPECT_EQ(diag_dpp_ppu_instr_set(0, 2, 0, 1, 1), 0x55u);
+  EXPECT_EQ(npsdk::ppu_count("dpp_ppu_instr_ind_reg_write"), 1u);
+}
+
+TEST_F(PpuDiagTest, InstructionCommandsTakeOnlyTheThreeMemories) {
+  struct Case {
+    const char *cmd;
+    u32 mem;
+    u32 (*run)(u32 mem);
+  };
+  const Case cases[] = {
+      {"diag_dpp_ppu_instr_set", 3, [](u32 m) { return diag_dpp_ppu_instr_set(0, m, 4, 1, 1); }},
+      {"diag_dpp_ppu_instr_prt", 5, [](u32 m) { return diag_dpp_ppu_instr_prt(0, m, 4); }},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(c.run(c.mem), 0x1206u) << c.cmd;
+    EXPECT_NE(traces().find("[Error:VALUE[0x" + std::to_string(c.mem) + "] INVALID] [min=0x0,max=0x2] ! FUNCTION :" +
+                            c.cmd + " !"),
+              std::string::npos)
+        << c.cmd;
+    EXPECT_EQ(c.run(2), 0u) << c.cmd;
+  }
+  EXPECT_EQ(npsdk::ppu_count("dpp_ppu_instr_ind_reg_read"), 2u);  // the memory-2 calls only
   EXPECT_EQ(npsdk::ppu_count("dpp_ppu_instr_ind_reg_write"), 1u);
 }
 

@@ -1,9 +1,14 @@
 // RAM diagnostics over the register, memory and PPU models: healthy memories
 // pass, a stuck bit is found and reported with its code.
 #include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "dpp_diag_shell.h"
 #include "dpp_oam.h"
 #include "dpp_ram_diag.h"
 #include "dpp_se_drv.h"
@@ -285,7 +290,7 @@ TEST_F(RamDiagTest, PktrxTablesPassAndATcamSixFailureNamesTcamOne) {
   EXPECT_EQ(prints(), "");
   EXPECT_EQ(npsdk::fake::count("dpp_pktrx_ind_wrt"), 119u * 3 + 512);
   // Bit 0 of every RAM 6 row stuck at 1: the first even draw of RAM 6 fails.
-  for (u32 row = 0; row < 256; ++row) npsdk::fake::poke("pktrx.stuck", 0, {6, row}, {0, 0, 1});
+  for (u32 row = 0; row < 256; ++row) npsdk::mem_stuck_bit(0, npsdk::MemPktrxRam + 6, row, 0, 0, 1);
   EXPECT_EQ(diag_dpp_pktrx_tcam_ram_check(0), 0x73020u);
   EXPECT_EQ(prints().rfind("icu result tcam1 ram check failed!  \nindex:", 0), 0u);
   EXPECT_EQ(diag_dpp_pktrx_ram_check(0), 0x73020u);
@@ -298,7 +303,7 @@ TEST_F(RamDiagTest, PktrxTablesOfTheSet) {
   // The flow/PC record's field 0 is written 0 whatever the value.
   EXPECT_EQ(dpp_pktrx_phyport_table1_ram_check(0, 1, 0xFFFFFFFF), 0u);
   EXPECT_EQ(npsdk::pktrx_flowpc(0, 118), (std::vector<u32>{0, 0x7FFF, 1, 0xFF}));
-  npsdk::fake::poke("pktrx.stuck", 0, {2, 0}, {3, 31, 0});
+  npsdk::mem_stuck_bit(0, npsdk::MemPktrxRam + 2, 0, 3, 31, 0);
   EXPECT_EQ(dpp_pktrx_phyport_table2_ram_check(0, 1, 0x80000000), 0x7301Du);
   EXPECT_EQ(prints(),
             "udf ram check failed!  \nindex:0 data0_wr:-2147483648 data0_rd:-2147483648 data1_wr:-2147483648 "
@@ -318,6 +323,33 @@ TEST_F(RamDiagTest, TcamResultMismatchIsAFailure) {
   EXPECT_EQ(diag_dpp_pp_ram_check(0, 1, 0), 0x73020u);
   EXPECT_NE(traces().find("diag_dpp_pp_ram_check Call dpp_pktrx_tcam_result_ram_check Fail!"), std::string::npos);
   EXPECT_TRUE(npsdk::mem_peek(0, DPP_OAM_TBL_INT1, 0).empty());
+}
+
+// The key check's failing call is traced with the device; the result check's
+// without it, at the line of the failing call (not a helper's).
+TEST_F(RamDiagTest, TcamCallFailureBanners) {
+  auto banner = [](const std::string &callee) -> npsdk::Line {
+    for (const npsdk::Line &l : npsdk::captured())
+      if (l.text.find("Call " + callee + " Fail!") != std::string::npos) return l;
+    return {};
+  };
+  npsdk::ppu_fail("dpp_pktrx_xytcam_key_get", 0x61);
+  EXPECT_EQ(dpp_pktrx_tcam_xytcam_ram_check(3), 0x61u);
+  const npsdk::Line key = banner("dpp_pktrx_xytcam_key_get");
+  EXPECT_EQ(key.dev, std::optional<u32>(3));
+  EXPECT_NE(key.text.find("dpp_pktrx_tcam_xytcam_ram_check Call"), std::string::npos) << key.text;
+
+  npsdk::fake::fail("dpp_pktrx_tcam_table_get_to_xydata", 1, 0x62);
+  EXPECT_EQ(dpp_pktrx_tcam_result_ram_check(3), 0x62u);
+  npsdk::fake::fail("dpp_pktrx_ind_cmd_reg_set", 1, 0x63);
+  EXPECT_EQ(dpp_pktrx_tcam_result_ram_check(3), 0x63u);
+  const npsdk::Line data = banner("dpp_pktrx_tcam_table_get_to_xydata");
+  const npsdk::Line cmd = banner("dpp_pktrx_ind_cmd_reg_set");
+  EXPECT_EQ(data.dev, std::nullopt);
+  EXPECT_EQ(cmd.dev, std::nullopt);
+  // Two calls on two lines: two different lines in the banners.
+  auto line_of = [](const std::string &t) { return t.substr(0, t.find('[')); };
+  EXPECT_NE(line_of(data.text), line_of(cmd.text)) << data.text << cmd.text;
 }
 
 TEST_F(RamDiagTest, TcamKeyCheckComparesXAndYAndFailsOnAStuckBit) {
@@ -423,6 +455,496 @@ TEST_F(RamDiagTest, DdrCheckWritesThroughTheSeDiagnosticsAndReadsBack) {
   npsdk::fail_driver(7, 0x5B);
   EXPECT_EQ(diag_dpp_se_ddr_check(0, 1, 2, 0, 0), 0x5Bu);
   EXPECT_NE(traces().find("diag_dpp_se_ddr_check Call "), std::string::npos);
+}
+
+// ---------------------------------------------------------------- a broken entry in every checked memory
+
+template <typename... Args>
+std::string fmt(const char *f, Args... args) {
+  char buf[256];
+  std::snprintf(buf, sizeof buf, f, args...);
+  return buf;
+}
+
+using Stick = std::function<void(u32 e)>;
+using Text = std::function<std::string(u32 e)>;
+
+// One check and the entries it walks, in order (e = 0 .. entries - 1): a stuck
+// bit its pattern always exposes in entry e, what it says about it, and where
+// it can be shown more.
+struct FaultCase {
+  const char *name;
+  std::function<u32()> run;
+  u32 entries;
+  Stick stick;
+  Stick lose = {};  // entry e loses its writes; null: no lost write the check always sees
+  u32 code = 0;
+  Text head = {};    // the failure's lines up to the data, or up to random data
+  Text detail = {};  // the rest of the failure's lines; null: random data follows
+  std::string tail = {};  // after the last failure (checks that go on)
+  std::string pass = {};  // a clean run
+  unsigned level = 0;     // 0 printed, 1 error trace
+  std::function<void()> outside = {};  // stuck bits the check does not compare; null: none
+};
+
+Stick mem_bit(u32 mem, u32 word, u32 bit, u32 value) {
+  return [=](u32 e) { npsdk::mem_stuck_bit(0, mem, e, word, bit, value); };
+}
+// Two words that take the same draw, one bit stuck at 1 in the first and at 0
+// in the second: one of them always differs.
+Stick opposite_bits(u32 mem, u32 word_a, u32 word_b, u32 bit) {
+  return [=](u32 e) {
+    npsdk::mem_stuck_bit(0, mem, e, word_a, bit, 1);
+    npsdk::mem_stuck_bit(0, mem, e, word_b, bit, 0);
+  };
+}
+Stick lost(u32 mem) {
+  return [=](u32 e) { npsdk::mem_lost_write(0, mem, e); };
+}
+Text text(std::string s) {
+  return [s](u32) { return s; };
+}
+Text at(const char *f) {
+  return [f](u32 e) { return fmt(f, e); };
+}
+
+constexpr u32 kDdrBase = 1;
+constexpr u32 kInstrRows = 8192;
+
+std::string eight(const char *prefix, u32 w, u32 at_word, u32 other) {
+  std::string out = prefix;
+  for (u32 i = 0; i < 8; ++i) out += fmt(i == 0 ? " 0x%08x" : ",0x%08x", i == at_word ? other : w);
+  return out + ".\n";
+}
+
+// The PBU threshold lines, every field 0x64 and field `bad` read as 0x65.
+std::string pbu_lines(const std::vector<std::string> &labels, size_t bad) {
+  std::string out;
+  for (size_t i = 0; i < labels.size(); ++i) out += labels[i] + " wr: 64, rd: " + (i == bad ? "65\n" : "64\n");
+  return out;
+}
+
+std::string oam_head(u32 e, const char *table_line) {
+  return fmt("Error: index: %d mode: 1\n", e) + table_line;
+}
+
+const std::vector<FaultCase> &fault_cases() {
+  static const std::string zeros8 =
+      " 0x00000000 0x00000000 0x00000000 0x00000000 0x00000000 0x00000000 0x00000000 0x00000000";
+  static const std::vector<FaultCase> cases = {
+      // ---- search-engine memories
+      // The ALG rows take a mask ORed into what is read (alg_stuck), no lost write.
+      {.name = "zcell",
+       .run = [] { return diag_dpp_se_zcell_check(0, 1, 0); },
+       .entries = 128 * 512,
+       .stick = [](u32 e) { npsdk::alg_stuck(0, zcell_addr(e / 512, e % 512), 4, 0x10); },
+       .code = 0x91001,
+       .head = [](u32 e) { return fmt("\n zcam check ERR zcell id[%d] se ram dep[%d]!!\n", e / 512, e % 512); },
+       .detail = text("\n zcam check expect data:" + zeros8 + zeros8 + "\n" +
+                      "\n zcam check error data: 0x00000000 0x00000000 0x00000000 0x00000000 0x00000010 0x00000000 "
+                      "0x00000000 0x00000000" + zeros8 + "\n"),
+       .pass = "\n zcell check OK !!\n"},
+      {.name = "zreg",
+       .run = [] { return diag_dpp_se_zreg_check(0, 1, 0); },
+       .entries = 32 * 4,
+       .stick = [](u32 e) { npsdk::alg_stuck(0, zreg_addr(e / 4, e % 4), 0, 0x10); },
+       .code = 0x91002,
+       .head =
+           [](u32 e) {
+             return fmt("\n zreg check ERR zblock id[%d] zreg id[%d]!!\naddr= 0x%X\n", e / 4, e % 4, zreg_addr(e / 4, e % 4));
+           },
+       .detail = text(""),
+       .pass = "\n zreg check OK !!\n"},
+      // Mask word 5 is ~0x5A5A5A5A: its bit 0 is 1.
+      {.name = "etcam",
+       .run = [] { return diag_dpp_se_etcam_check(0, 1, 0x5A5A5A5A); },
+       .entries = DPP_ETCAM_BLOCKS * DPP_ETCAM_ROWS,
+       .stick = mem_bit(npsdk::MemEtcam, 25, 0, 0),
+       .lose = lost(npsdk::MemEtcam),
+       .code = 0x91003,
+       .head = [](u32 e) { return fmt("\n etcam check ERR block id[%d] dep[%d]!!\n", e / 512, e % 512); },
+       .detail = text(""),
+       .pass = "\n etcam check OK !!\n"},
+      {.name = "eram",
+       .run = [] { return diag_dpp_se_eram_check(0, 1, 0x12345678); },
+       .entries = 0x80000,
+       .stick = mem_bit(npsdk::MemEram, 2, 3, 0),
+       .lose = lost(npsdk::MemEram),
+       .code = 0x91000,
+       .head = at("eram check error! base_addr=0x%08x \n"),
+       .detail = text("data: 0x12345678,0x12345678,0x12345670,0x12345678.\n"),
+       .pass = "\n eram check OK !!\n"},
+      // The check writes 256-bit entry e and reads the 512-bit row e >> 1, in
+      // whose half e & 1 (device type 2) the entry lies.
+      {.name = "ddr",
+       .run = [] { return diag_dpp_se_ddr_check(0, kDdrBase, kDdrBase + 1, 1, 0x0F0F0F0F); },
+       .entries = 2048,
+       .stick =
+           [](u32 e) {
+             npsdk::mem_stuck_bit(0, npsdk::MemDdr, npsdk::ddr_cell(kDdrBase, e >> 1), (e & 1) * 8 + 3, 0, 0);
+           },
+       .lose = [](u32 e) { npsdk::mem_lost_write(0, npsdk::MemDdr, npsdk::ddr_cell(kDdrBase, e >> 1)); },
+       .code = 0x92205,
+       .head = [](u32 e) { return fmt("DDR check fail.  baddr[0x%08x]  index[0x%08x]: \n", kDdrBase, e); },
+       .detail = text(eight("wr_data:", 0x0F0F0F0F, 8, 0) + eight("rd_data:", 0x0F0F0F0F, 3, 0x0F0F0F0E)),
+       .tail = "DDR check fail !! \n",
+       .pass = "DDR check OK !! \n",
+       .level = 1,
+       // Rows 1024..2047 hold none of the 2048 entries: a check reading row e
+       // would compare them.
+       .outside = [] { npsdk::mem_stuck_bit(0, npsdk::MemDdr, npsdk::ddr_cell(kDdrBase, 1024), 3, 0, 0); }},
+
+      // ---- block tables (random patterns; a bit above a word's mask differs from every draw)
+      // The PBU tables are 8 words; an entry of n words fills words 8 - n .. 7.
+      {.name = "pktrx_phyport0",
+       .run = [] { return diag_dpp_pktrx_phyport_table0_ram_check(0); },
+       .entries = 119,
+       .stick = mem_bit(npsdk::MemPktrxRam + 0, 0, 31, 1),
+       .lose = lost(npsdk::MemPktrxRam + 0),
+       .code = 0x7301D,
+       .head = at("phytable0 ram check failed!  \nindex:%d data0_wr:")},
+      {.name = "pktrx_phyport1",
+       .run = [] { return diag_dpp_pktrx_phyport_table1_ram_check(0); },
+       .entries = 119,
+       .stick = mem_bit(npsdk::MemPktrxRam + 1, 0, 31, 1),
+       .lose = lost(npsdk::MemPktrxRam + 1),
+       .code = 0x7301E,
+       .head = at("phytable1 ram check failed!  \nindex:%d data_wr:")},
+      {.name = "pktrx_udf",
+       .run = [] { return diag_dpp_pktrx_phyport_udf_ram_check(0); },
+       .entries = 119,
+       .stick = opposite_bits(npsdk::MemPktrxRam + 2, 0, 1, 0),
+       .lose = lost(npsdk::MemPktrxRam + 2),
+       .code = 0x7301F,
+       .head = at("udf ram check failed!  \nindex:%d data0_wr:")},
+      {.name = "pktrx_tcam_result",
+       .run = [] { return diag_dpp_pktrx_tcam_ram_check(0); },
+       .entries = 512,
+       .stick = [](u32 e) { npsdk::mem_stuck_bit(0, npsdk::MemPktrxRam + 5 + e / 256, e % 256, 0, 31, 1); },
+       .code = 0x73020,
+       .head = [](u32 e) { return fmt("icu result tcam%d ram check failed!  \nindex:%d data0_wr:", e / 256, e % 256); }},
+      {.name = "pbu_idmath",
+       .run = [] { return diag_dpp_pbu_idmath_ram_check(0); },
+       .entries = 128,
+       .stick = mem_bit(0x7100, 2, 31, 1),
+       .lose = lost(0x7100),
+       .code = 0x7401F,
+       .head = at("idmath0 ram check failed!  \nindex:%d data0_wr:"),
+       .outside = [] { npsdk::mem_stuck_bit(0, 0x7100, 5, 0, 0, 1); }},
+      {.name = "pbu_macth",
+       .run = [] { return diag_dpp_pbu_macth_ram_check(0); },
+       .entries = 57,
+       .stick = mem_bit(0x7101, 4, 31, 1),
+       .lose = lost(0x7101),
+       .code = 0x74020,
+       .head = at("macth0 ram check failed!  \nindex:%d data0_wr:"),
+       .outside = [] { npsdk::mem_stuck_bit(0, 0x7101, 5, 3, 0, 1); }},
+      {.name = "odma_tdm_port",
+       .run = [] { return diag_dpp_odma_tdm_port_map_ram_check(0); },
+       .entries = 119,
+       .stick = mem_bit(0x7400, 0, 31, 1),
+       .code = 0x76012,
+       .head = at("odma tdm port map check failed!  \nindex:%d data_wr:")},
+      {.name = "odma_tdm_said",
+       .run = [] { return diag_dpp_odma_tdm_said_map_ram_check(0); },
+       .entries = 48,
+       .stick = mem_bit(0x7401, 0, 31, 1),
+       .code = 0x76013,
+       .head = at("odma tdm said map check failed!  \nindex:%d data_wr:")},
+      {.name = "odma_safh",
+       .run = [] { return diag_dpp_odma_safh_ram_check(0); },
+       .entries = 48,
+       .stick = mem_bit(0x7402, 0, 31, 1),
+       .lose = lost(0x7402),
+       .code = 0x76014,
+       .head = at("safh ram check failed!  \nindex:%d data0_wr:")},
+      // Instruction high words hold 12 drawn bits.
+      {.name = "ppu_instr",
+       .run = [] { return diag_dpp_ppu_instr_ram_check(0, 1024); },
+       .entries = 3 * kInstrRows,
+       .stick = [](u32 e) { npsdk::mem_stuck_bit(0, npsdk::MemPpuInstr + e / kInstrRows, e % kInstrRows, 1, 31, 1); },
+       .lose = [](u32 e) { npsdk::mem_lost_write(0, npsdk::MemPpuInstr + e / kInstrRows, e % kInstrRows); },
+       .code = 0x750B3,
+       .head = [](u32 e) { return fmt("ppu_instr_ram_check, fail_row_addr=0x%08x\n", e % kInstrRows); },
+       .detail = text("")},
+      // Entry e is SDT e % 256 of cluster e / 256; both words are whole draws,
+      // so the low word is stuck at 0 in every bit.
+      {.name = "ppu_sdt",
+       .run = [] { return diag_dpp_ppu_sdt_tbl_ram_check(0, 256); },
+       .entries = DPP_PPU_CLUSTER_NUM * DPP_SDT_NUM,
+       .stick =
+           [](u32 e) {
+             for (u32 bit = 0; bit < 32; ++bit) npsdk::mem_stuck_bit(0, npsdk::MemSdt, e, 1, bit, 0);
+           },
+       .lose = lost(npsdk::MemSdt),
+       .code = 0x750B4,
+       .head = [](u32 e) { return fmt("ppu_sdt_tbl_ram_check, fail_addr=0x%08x\n", e % DPP_SDT_NUM); },
+       .detail = text("")},
+      {.name = "ppu_dup",
+       .run = [] { return diag_dpp_ppu_dup_tbl_ram_check(0, 64); },
+       .entries = 64,
+       .stick = mem_bit(npsdk::MemPpuDup, 3, 31, 1),
+       .lose = lost(npsdk::MemPpuDup),
+       .code = 0x750B5,
+       .head = at("ppu_dup_tbl_ram_check, fail_addr=0x%08x\n"),
+       .detail = text("")},
+
+      // ---- packet-processing set (fixed patterns)
+      {.name = "pp_phyport0",
+       .run = [] { return dpp_pktrx_phyport_table0_ram_check(0, 1, 1); },
+       .entries = 119,
+       .stick = mem_bit(npsdk::MemPktrxRam + 0, 5, 0, 0),
+       .lose = lost(npsdk::MemPktrxRam + 0),
+       .code = 0x7301D,
+       .head = at("phytable0 ram check failed!  \nindex:%d "),
+       .detail = text("data0_wr:1 data0_rd:1 data1_wr:1 data1_rd:1\ndata2_wr:1 data2_rd:1 data3_wr:1 data3_rd:1\n"
+                      "data4_wr:1 data4_rd:1 data5_wr:1 data5_rd:0\ndata6_wr:1 data6_rd:1 data7_wr:1 data7_rd:1\n")},
+      // Written {0, 0x7FFF, 1, 0xFF}, read back with PC 0x7FF7, both packed.
+      {.name = "pp_flowpc",
+       .run = [] { return dpp_pktrx_phyport_table1_ram_check(0, 1, 0xFFFFFFFF); },
+       .entries = 119,
+       .stick = mem_bit(npsdk::MemFlowpc, 1, 3, 0),
+       .lose = lost(npsdk::MemFlowpc),
+       .code = 0x7301D,
+       .head = at("phytable1 ram check failed!  \nindex:%d data_wr:16777215"),
+       .detail = text(" data_rd:16773119\n"),
+       .outside = [] { npsdk::mem_stuck_bit(0, npsdk::MemFlowpc, 119, 1, 3, 0); }},
+      {.name = "pp_udf",
+       .run = [] { return dpp_pktrx_phyport_table2_ram_check(0, 1, 1); },
+       .entries = 119,
+       .stick = mem_bit(npsdk::MemPktrxRam + 2, 3, 0, 0),
+       .lose = lost(npsdk::MemPktrxRam + 2),
+       .code = 0x7301D,
+       .head = at("udf ram check failed!  \nindex:%d "),
+       .detail = text("data0_wr:1 data0_rd:1 data1_wr:1 data1_rd:1\ndata2_wr:1 data2_rd:1 data3_wr:1 data3_rd:0\n")},
+      // Random keys: the masks of the UDF middle and low fields take the same
+      // draw, and a mask bit that changes always changes X or Y. A port key
+      // bit above its seven is never packed.
+      {.name = "pp_tcam_keys",
+       .run = [] { return dpp_pktrx_tcam_xytcam_ram_check(0); },
+       .entries = 512,
+       .stick = opposite_bits(npsdk::MemPktrxTcam, 19, 21, 3),
+       .lose = lost(npsdk::MemPktrxTcam),
+       .code = 0x73020,
+       .head = text("icu_xytcam ram check failed!\n"),
+       .detail = text(""),
+       .pass = "icu_xytcam ram check success!\n",
+       .outside = [] { npsdk::mem_stuck_bit(0, npsdk::MemPktrxTcam, 7, 2, 31, 1); }},
+      // Result word: flow << 18 | valid << 17 | type << 16 | PC; valid must
+      // equal type. Bits 26..31 hold nothing.
+      {.name = "pp_tcam_result",
+       .run = [] { return dpp_pktrx_tcam_result_ram_check(0); },
+       .entries = 512,
+       .stick =
+           [](u32 e) {
+             npsdk::mem_stuck_bit(0, npsdk::MemPktrxRam + 5 + e / 256, e % 256, 0, 16, 1);
+             npsdk::mem_stuck_bit(0, npsdk::MemPktrxRam + 5 + e / 256, e % 256, 0, 17, 0);
+           },
+       .code = 0x73020,
+       .head = text("icu_xytcam ram check failed!\n"),
+       .detail = text(""),
+       .pass = "icu_xytcam ram check success!\n",
+       .outside = [] { npsdk::mem_stuck_bit(0, npsdk::MemPktrxRam + 6, 9, 0, 31, 1); }},
+      // Register 517 keeps {lif_th, lif_prv, idma_prv, cos 0..7} of a port in row n = port.
+      {.name = "pp_pbu_idma_th",
+       .run = [] { return dpp_pbu_idma_th_ram_check(0, 1, 100); },
+       .entries = 119,
+       .stick = [](u32 e) { npsdk::reg_stuck_bit(0, 517, 0, e, 0, 0, 1); },
+       .code = 1,
+       .head = at("dpp_pbu_mac_th_ram_check FAILED. port_id: %d mode:1\n"),
+       .detail = text(pbu_lines({"idma_prv", "lif_th", "lif_prv", "idma_th_cos[0]", "idma_th_cos[1]", "idma_th_cos[2]",
+                                 "idma_th_cos[3]", "idma_th_cos[4]", "idma_th_cos[5]", "idma_th_cos[6]",
+                                 "idma_th_cos[7]"},
+                                1)),
+       .pass = "dpp_pbu_mac_th_ram_check Passed.\n",
+       .outside = [] { npsdk::reg_stuck_bit(0, 517, 0, 119, 0, 0, 1); }},
+      {.name = "pp_pbu_mac_th",
+       .run = [] { return dpp_pbu_mac_th_ram_check(0, 1, 100); },
+       .entries = 48,
+       .stick = [](u32 e) { npsdk::reg_stuck_bit(0, 518, 0, e, 2, 0, 1); },
+       .code = 1,
+       .head = at("dpp_pbu_mac_th_ram_check FAILED. port_id: %d mode:1\n"),
+       .detail = text(pbu_lines({"port_mac_th[0]", "port_mac_th[1]", "port_mac_th[2]", "port_mac_th[3]",
+                                 "port_mac_th[4]", "port_mac_th[5]", "port_mac_th[6]", "port_mac_th[7]"},
+                                2)),
+       .pass = "dpp_pbu_mac_th_ram_check Passed.\n",
+       .outside = [] { npsdk::reg_stuck_bit(0, 518, 0, 48, 2, 0, 1); }},
+      // Every PC is written; a bad row is found at its first PC.
+      {.name = "pp_ppu_instr",
+       .run = [] { return dpp_ppu_instr_ram_check(0, 1, 0xFFFFFFFF); },
+       .entries = 3 * kInstrRows,
+       .stick = [](u32 e) { npsdk::mem_stuck_bit(0, npsdk::MemPpuInstr + e / kInstrRows, e % kInstrRows, 1, 15, 0); },
+       .lose = [](u32 e) { npsdk::mem_lost_write(0, npsdk::MemPpuInstr + e / kInstrRows, e % kInstrRows); },
+       .code = 1,
+       .head = [](u32 e) { return fmt("dpp_ppu_instr_ram_check FAILED  pc_addr:%d mode:1\n", e % kInstrRows * 4); },
+       .detail = text("-1 -1 65535 32767 "),
+       .pass = "dpp_ppu_instr_ram_check PASSED.\n"},
+      {.name = "pp_ppu_dup",
+       .run = [] { return dpp_ppu_dup_tbl_ram_check(0, 1, 0); },
+       .entries = 64,
+       .stick = mem_bit(npsdk::MemPpuDup, 3, 0, 1),
+       .code = 1,
+       .head = at("dpp_ppu_dup_tbl_ram_check FAILED index:%d mode:1 \n"),
+       .detail = text("item_vld wr:0 item_vld rd:0\nflownum_vld wr:0 flownum_vld rd:0\nstart_pc wr:0 start_pc rd:0\n"
+                      "flow_num wr:0 flow_num rd:1\n"),
+       .pass = "dpp_ppu_dup_tbl_ram_check PASSED. \n"},
+      {.name = "pp_oam_int1",
+       .run = [] { return dpp_oam_int1_ram_check(0, 1, 0xFFF); },
+       .entries = 4096,
+       .stick = mem_bit(DPP_OAM_TBL_INT1, 0, 0, 0),
+       .lose = lost(DPP_OAM_TBL_INT1),
+       .code = 1,
+       .head = [](u32 e) { return oam_head(e, "Error: oam_int1_ram_check_failed\n"); },
+       .detail = text("wrt data: 0x00000fff, wrt data: 0x00000ffe "),
+       .pass = "oam_int1_ram_check_success\n",
+       .outside =
+           [] {
+             npsdk::mem_stuck_bit(0, DPP_OAM_TBL_INT1, 7, 0, 12, 1);
+             npsdk::mem_stuck_bit(0, DPP_OAM_TBL_INT1, 8, 1, 0, 1);
+           }},
+      {.name = "pp_oam_tst",
+       .run = [] { return dpp_oam_tst_ram_check(0, 1, 0xFFFFFFFF); },
+       .entries = 10,
+       .stick = mem_bit(DPP_OAM_TBL_TST_PKT, 2, 4, 0),
+       .lose = lost(DPP_OAM_TBL_TST_PKT),
+       .code = 1,
+       .head = [](u32 e) { return oam_head(e, "Error: dpp_oam_test_ram_check_failed\n"); },
+       .detail = text("wrt data: 0xffffffff, rd data: 0xffffffef\n "),
+       .pass = "dpp_oam_test_ram_check Passed.\n"},
+      {.name = "pp_oam_2544",
+       .run = [] { return dpp_oam_2544_pkt_ram_check(0, 1, 0xFFFFFFFF); },
+       .entries = 256,
+       .stick = mem_bit(DPP_OAM_TBL_2544_PKT, 9, 4, 0),
+       .lose = lost(DPP_OAM_TBL_2544_PKT),
+       .code = 1,
+       .head = [](u32 e) { return oam_head(e, "Error: dpp_oam_2544_pkt_ram_check\n"); },
+       .detail = text("wrt data[9]: 0xffffffff, rd data[9]: 0xffffffef\n "),
+       .pass = "dpp_oam_2544_pkt_ram_check Passed\n"},
+      {.name = "pp_oam_tx",
+       .run = [] { return dpp_oam_tx_tbl_ram_check(0, 1, 0xFFFFFFFF); },
+       .entries = 4096,
+       .stick = mem_bit(DPP_OAM_TBL_TX, 1, 20, 0),
+       .lose = lost(DPP_OAM_TBL_TX),
+       .code = 1,
+       .head = [](u32 e) { return oam_head(e, "Error: dpp_oam_tx_tbl_ram_check\n"); },
+       .detail = text("wrt data[0]: 0x7fffffff, rd data[0]: 0x7fffffff wrt data[1]: 0xfff00000, rd data[1]: 0xffe00000\n "),
+       .pass = "dpp_oam_tx_tbl_ram_check Passed\n",
+       .outside =
+           [] {
+             npsdk::mem_stuck_bit(0, DPP_OAM_TBL_TX, 5, 0, 31, 1);
+             npsdk::mem_stuck_bit(0, DPP_OAM_TBL_TX, 6, 1, 19, 1);
+           }},
+      {.name = "pp_oam_check",
+       .run = [] { return dpp_oam_check_tbl_ram_check(0, 1, 0xFFFFFFFF); },
+       .entries = 4096,
+       .stick = mem_bit(DPP_OAM_TBL_CHK, 0, 0, 0),
+       .lose = lost(DPP_OAM_TBL_CHK),
+       .code = 1,
+       .head = [](u32 e) { return oam_head(e, "Error: dpp_oam_check_tbl_ram_check\n"); },
+       .detail = text("wrt data[0]: 0xffffffff, rd data[0]: 0xfffffffe wrt data[1]: 0xfff00000, rd data[1]: 0xfff00000\n "),
+       .pass = "dpp_oam_check_tbl_ram_check Passed\n",
+       .outside = [] { npsdk::mem_stuck_bit(0, DPP_OAM_TBL_CHK, 5, 1, 19, 1); }},
+      {.name = "pp_oam_ma",
+       .run = [] { return dpp_oam_ma_tbl_ram_check(0, 1, 0xFFFFFFFF); },
+       .entries = 4096,
+       .stick = mem_bit(DPP_OAM_TBL_MA_CHK, 0, 4, 0),
+       .lose = lost(DPP_OAM_TBL_MA_CHK),
+       .code = 1,
+       .head = [](u32 e) { return oam_head(e, "Error: dpp_oam_ma_tbl_ram_check\n"); },
+       .detail = text("wrt data[0]: 0xfffffff0, rd data[0]: 0xffffffe0\n "),
+       .pass = "dpp_oam_ma_tbl_ram_check Passed\n",
+       .outside =
+           [] {
+             npsdk::mem_stuck_bit(0, DPP_OAM_TBL_MA_CHK, 5, 0, 0, 1);
+             npsdk::mem_stuck_bit(0, DPP_OAM_TBL_MA_CHK, 6, 2, 5, 1);
+           }},
+  };
+  return cases;
+}
+
+// What the case's check said at its level since the last call.
+std::string said(const FaultCase &c) {
+  std::string out = captured_at(c.level);
+  npsdk::capture_end();
+  npsdk::capture_begin();
+  return out;
+}
+
+// A fresh core with the call log off (the walks are long).
+void fresh() {
+  npsdk::reset();
+  npsdk::capture_begin();
+  npsdk::driver_log(false);
+}
+
+class RamFaultTest : public RamDiagTest, public ::testing::WithParamInterface<const FaultCase *> {
+ protected:
+  // A failing run of the case's check: its code, and its lines for entry e.
+  static void expect_failure_at(const FaultCase &c, u32 e) {
+    EXPECT_EQ(c.run(), c.code);
+    const std::string out = said(c), head = c.head(e);
+    if (c.detail) EXPECT_EQ(out, head + c.detail(e) + c.tail);
+    else EXPECT_EQ(out.substr(0, head.size()), head) << out;
+  }
+};
+
+void PrintTo(const FaultCase *c, std::ostream *os) { *os << c->name; }
+
+std::vector<const FaultCase *> fault_case_list() {
+  std::vector<const FaultCase *> v;
+  for (const FaultCase &c : fault_cases()) v.push_back(&c);
+  return v;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryCheck, RamFaultTest, ::testing::ValuesIn(fault_case_list()),
+                         [](const ::testing::TestParamInfo<const FaultCase *> &info) { return info.param->name; });
+
+TEST_P(RamFaultTest, PassesCleanAndFindsAStuckBitInItsFirstMiddleAndLastEntry) {
+  const FaultCase &c = *GetParam();
+  fresh();
+  EXPECT_EQ(c.run(), 0u);
+  EXPECT_EQ(said(c), c.pass);
+  for (u32 e : {0u, c.entries / 2 + 1, c.entries - 1}) {
+    SCOPED_TRACE(e);
+    fresh();
+    c.stick(e);
+    expect_failure_at(c, e);
+  }
+  if (c.outside) {
+    fresh();
+    c.outside();
+    EXPECT_EQ(c.run(), 0u);
+    EXPECT_EQ(said(c), c.pass);
+  }
+}
+
+TEST_P(RamFaultTest, FindsALostWrite) {
+  const FaultCase &c = *GetParam();
+  if (!c.lose) GTEST_SKIP() << "no lost write that this check always sees";
+  const u32 e = c.entries / 2 + 1;
+  fresh();
+  c.lose(e);
+  EXPECT_EQ(c.run(), c.code);
+  // A lost DDR row loses both entries of it: the check reports e - 1 too.
+  const std::string out = said(c);
+  EXPECT_NE(out.find(c.head(e)), std::string::npos) << out;
+}
+
+TEST_F(RamDiagTest, DdrCheckReportsEveryBadEntryAndGoesOn) {
+  fresh();
+  // Two bad words in entry 0, one in entry 2047 (the second half of row 1023).
+  npsdk::mem_stuck_bit(0, npsdk::MemDdr, npsdk::ddr_cell(kDdrBase, 0), 1, 4, 1);
+  npsdk::mem_stuck_bit(0, npsdk::MemDdr, npsdk::ddr_cell(kDdrBase, 0), 6, 31, 1);
+  npsdk::mem_stuck_bit(0, npsdk::MemDdr, npsdk::ddr_cell(kDdrBase, 1023), 15, 0, 1);
+  EXPECT_EQ(diag_dpp_se_ddr_check(0, kDdrBase, kDdrBase + 1, 1, 0), 0x92205u);
+  EXPECT_EQ(captured_at(1),
+            "DDR check fail.  baddr[0x00000001]  index[0x00000000]: \n"
+            "wr_data: 0x00000000,0x00000000,0x00000000,0x00000000,0x00000000,0x00000000,0x00000000,0x00000000.\n"
+            "rd_data: 0x00000000,0x00000010,0x00000000,0x00000000,0x00000000,0x00000000,0x80000000,0x00000000.\n"
+            "DDR check fail.  baddr[0x00000001]  index[0x000007ff]: \n"
+            "wr_data: 0x00000000,0x00000000,0x00000000,0x00000000,0x00000000,0x00000000,0x00000000,0x00000000.\n"
+            "rd_data: 0x00000000,0x00000000,0x00000000,0x00000000,0x00000000,0x00000000,0x00000000,0x00000001.\n"
+            "DDR check fail !! \n");
 }
 
 TEST_F(RamDiagTest, SearchEngineRunPrintsItsTimeLines) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "dpp_crc.h"
+#include "dpp_diag_shell.h"
 #include "dpp_se_diag.h"
 #include "dpp_test_util.h"
 #include "npsdk_se_sim.h"

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "dpp_diag_shell.h"
 #include "dpp_test_util.h"
 #include "dpp_tm_diag.h"
 #include "npsdk_fake.h"

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "dpp_diag_shell.h"
 #include "dpp_test_util.h"
 #include "npsdk_fake.h"
 #include "dpp_blk_drv.h"

@@ -1,6 +1,8 @@
 // Packet capture of the PBU and the ODMA over preloaded capture slices: the
 // control word, dumps (raw and decoded) and the bit filter.
 #include <cstring>
+#include <string>
+#include <thread>
 
 #include "dpp_odma.h"
 #include "dpp_pbu.h"
@@ -144,6 +146,44 @@ TEST_F(CaptureTest, MfTablesKeepEveryFieldInsideTheDescriptor) {
   }
   for (u32 i = 0; i < 64; ++i) EXPECT_STREQ(g_mf_simple_info[i].name, g_mf_info[i].name);
   EXPECT_STREQ(g_mf_info[334].name, "MF_RSV_0");
+}
+
+// Each slice word is one address/data exchange under one hold of the type-10
+// mutex: 65 words, 65 locks.
+TEST_F(CaptureTest, SliceWordIsOneLockedExchange) {
+  npsdk::fail_mutex(npsdk::MutexOp::Lock, 0x77, 66);
+  EXPECT_EQ(dpp_odma_pkt_capture_print_one(0, 3), 0u);
+  npsdk::fail_mutex(npsdk::MutexOp::Lock, 0x77, 1);
+  EXPECT_EQ(dpp_odma_pkt_capture_print_one(0, 3), 0x77u);
+  EXPECT_FALSE(npsdk::mutex_held(0, 10));
+}
+
+// Two dumps of different slices on one device at once each print their own words.
+TEST_F(CaptureTest, ConcurrentDumpsKeepTheirOwnWords) {
+  constexpr u32 kRuns = 40;
+  for (u32 s : {1u, 2u}) {
+    std::vector<u32> slice(128);
+    for (u32 k = 0; k < 128; ++k) slice[k] = s << 16 | k;
+    npsdk::capture_preload(0, kPbuCap, s, slice);
+  }
+  auto dump = [](u32 s) {
+    for (u32 i = 0; i < kRuns; ++i) EXPECT_EQ(dpp_pbu_pkt_capture_print_one(0, s), 0u);
+  };
+  std::thread a(dump, 1u), b(dump, 2u);
+  a.join();
+  b.join();
+  const std::string text = npsdk::captured_text();
+  for (u32 s : {1u, 2u}) {
+    const u32 k = 4;  // one line of each slice: words 4..7
+    char line[80];
+    std::snprintf(line, sizeof line, " : 0x%08x 0x%08x 0x%08x 0x%08x\n", s << 16 | k, s << 16 | (k + 1),
+                  s << 16 | (k + 2), s << 16 | (k + 3));
+    size_t n = 0;
+    for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) ++n;
+    EXPECT_EQ(n, kRuns) << s;
+  }
+  EXPECT_EQ(text.find(" : 0x00010004 0x00020005"), std::string::npos);
+  EXPECT_EQ(text.find(" : 0x00020004 0x00010005"), std::string::npos);
 }
 
 TEST_F(CaptureTest, OdmaDumpShiftsTheDataPastTheFlags) {

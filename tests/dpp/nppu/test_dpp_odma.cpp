@@ -47,6 +47,28 @@ TEST_F(OdmaTest, AccessorVariants) {
   EXPECT_EQ(peek(1830), std::vector<u32>{127});
 }
 
+// A getter handed no output traces the null message and touches no register.
+TEST_F(OdmaTest, BitGettersRefuseANullOutput) {
+  struct Case {
+    const char *name;
+    u32 (*call)();
+  };
+  const Case cases[] = {
+      {"dpp_odma_fc_mode_get", [] { return dpp_odma_fc_mode_get(0, nullptr); }},
+      {"dpp_odma_cfg_shap_enable_get", [] { return dpp_odma_cfg_shap_enable_get(0, 40, nullptr); }},
+      {"dpp_odma_cfg_tm_shap_enable_get", [] { return dpp_odma_cfg_tm_shap_enable_get(0, 1, nullptr); }},
+  };
+  for (const Case &c : cases) {
+    npsdk::journal_clear();
+    npsdk::capture_end();
+    npsdk::capture_begin();
+    EXPECT_EQ(c.call(), 0x1201u) << c.name;
+    EXPECT_EQ(traces(), std::string("\n PLIX dpp/source/dev/module/nppu/dpp_odma:L[Error:POINT NULL] ! FUNCTION : ") +
+                            c.name + "!\n");
+    EXPECT_TRUE(npsdk::journal().empty()) << c.name;
+  }
+}
+
 TEST_F(OdmaTest, InitAgingAndFlowControlMode) {
   ASSERT_EQ(dpp_odma_no_tm_token_set(0, 10, 55), 0u);
   ASSERT_EQ(dpp_odma_init(0), 0u);

@@ -70,6 +70,32 @@ TEST_F(OamFlowTest, TemplateRowsPrintsAndSlotLimit) {
   EXPECT_EQ(peek(1908, 1), (std::vector<u32>{0, 1000, 0}));
 }
 
+// The generators' templates of 129 to 256 bytes do not fit a slot: refused
+// with the range message before the length register or any row is written.
+TEST_F(OamFlowTest, GeneratorTemplatesBeyondTheSlotWriteNothing) {
+  struct Case {
+    const char *name;
+    u32 (*set)(u32, u32, u32, const u8 *);
+  };
+  const Case cases[] = {{"dpp_oam_tm_self_test_pkt_set", dpp_oam_tm_self_test_pkt_set},
+                        {"dpp_oam_ddr_self_test_pkt_set", dpp_oam_ddr_self_test_pkt_set},
+                        {"dpp_oam_fast_aging_pkt_set", dpp_oam_fast_aging_pkt_set},
+                        {"dpp_oam_backgroud_flow_pkt_set", dpp_oam_backgroud_flow_pkt_set},
+                        {"dpp_oam_timing_aging_pkt_set", dpp_oam_timing_aging_pkt_set}};
+  u8 pkt[256] = {};
+  for (const Case &c : cases) {
+    for (u32 len : {129u, 256u}) {
+      npsdk::journal_clear();
+      EXPECT_EQ(c.set(0, 1, len, pkt), 0x1206u) << c.name << " " << len;
+      EXPECT_TRUE(npsdk::journal().empty()) << c.name << " " << len;
+    }
+    // 128 bytes fill the slot's eight rows and are taken.
+    EXPECT_EQ(c.set(0, 1, 128, pkt), 0u) << c.name;
+  }
+  EXPECT_NE(traces().find("[Error:VALUE[0x81] INVALID] [min=0x0,max=0x80] ! FUNCTION :dpp_oam_fast_aging_pkt_set !"),
+            std::string::npos);
+}
+
 TEST_F(OamFlowTest, PonBitsAndEntries) {
   ASSERT_EQ(dpp_oam_pon_laser_on_en_set(0, 5, 1), 0u);
   EXPECT_EQ(peek(1931), std::vector<u32>{0x20});

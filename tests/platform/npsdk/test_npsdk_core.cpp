@@ -96,7 +96,11 @@ TEST_F(CoreTest, JournalRecordsAccessesInOrderWithHeldMutexes) {
 // ---- indirect windows ----
 
 TEST_F(CoreTest, WindowsUseRegistersOfTheTableAndMemoriesOfTheirOwn) {
-  std::set<u32> mems;
+  // The model memories that take the same faults count as taken.
+  std::set<u32> mems = {npsdk::MemEram,   npsdk::MemDdr,    npsdk::MemEtcam,     npsdk::MemSdt,
+                        npsdk::MemFlowpc, npsdk::MemPpuDup, npsdk::MemPktrxTcam};
+  for (u32 m = 0; m < 3; ++m) mems.insert(npsdk::MemPpuInstr + m);
+  for (u32 r = 0; r < 16; ++r) mems.insert(npsdk::MemPktrxRam + r);
   for (const npsdk::IndWindow &w : npsdk::ind_windows()) {
     const DPP_REG_INFO_T *cmd = dpp_reg_info_get(w.cmd_reg);
     ASSERT_NE(cmd, nullptr) << w.cmd_reg;
@@ -248,6 +252,21 @@ TEST_F(CoreTest, DeclaredWindowDecodesItsCommandWord) {
   EXPECT_EQ(npsdk::ind_windows().size(), builtin + 1);
   npsdk::reset();
   EXPECT_EQ(npsdk::ind_windows().size(), builtin);
+}
+
+// A lost write leaves the entry as it was; a stuck bit keeps its value.
+TEST_F(CoreTest, WindowEntriesTakeLostWritesAndStuckBits) {
+  npsdk::mem_lost_write(0, 1, 6);
+  npsdk::mem_stuck_bit(0, 1, 5, 0, 4, 1);
+  for (u32 entry : {5u, 6u}) {
+    const u32 cmd[4] = {0, 0, 1, entry};  // write, table 1 (two words)
+    ASSERT_EQ(dpp_reg_write(0, 1843, 0, 0, cmd), 0u);
+    const u32 w1 = 0xB, w0 = 0xA;  // reversed: position 0 holds word 1
+    ASSERT_EQ(dpp_reg_write(0, 1844, 0, 0, &w1), 0u);
+    ASSERT_EQ(dpp_reg_write(0, 1845, 0, 0, &w0), 0u);
+  }
+  EXPECT_EQ(npsdk::mem_peek(0, 1, 5), (std::vector<u32>{0x1A, 0xB}));
+  EXPECT_TRUE(npsdk::mem_peek(0, 1, 6).empty());
 }
 
 // ---- scripts, hooks and faults ----

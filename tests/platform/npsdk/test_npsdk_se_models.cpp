@@ -2,9 +2,12 @@
 // ETCAM units, SDT descriptors and the table-made driver stores.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
+#include "dpp_ppu.h"
+#include "npsdk_ppu_sim.h"
 #include "npsdk_se_sim.h"
 #include "npsdk_sim.h"
 
@@ -67,6 +70,80 @@ TEST_F(SeModelTest, EtcamUnitsFollowTheMask) {
   EXPECT_EQ(0, std::memcmp(rd, data, 40));
   EXPECT_EQ(0, std::memcmp(rm, mask, 40));
   EXPECT_EQ(dpp_etcam_entry_add(0, 512, 3, 1, 0, &e), DPP_SE_ERR_ADDR);
+}
+
+// The memory faults of the models, on the words as their reads hand them back.
+TEST_F(SeModelTest, StuckBitsAndLostWritesActWhereTheModelsStore) {
+  // eRAM: word 0 is the row's most significant word.
+  const u32 zero[16] = {};
+  npsdk::mem_stuck_bit(0, npsdk::MemEram, 5, 0, 31, 1);
+  ASSERT_EQ(dpp_se_smmu0_ind_write(0, 5, 0, DPP_SE_ERAM_W128, zero), 0u);
+  EXPECT_EQ(npsdk::eram_row(0, 5), (std::vector<u32>{0x80000000, 0, 0, 0}));
+  ASSERT_EQ(dpp_se_smmu0_ind_write(0, 4, 0, DPP_SE_ERAM_W128, zero), 0u);  // another row
+  EXPECT_EQ(npsdk::eram_row(0, 4), (std::vector<u32>{0, 0, 0, 0}));
+  npsdk::eram_row_set(0, 6, {1, 2, 3, 4});
+  npsdk::mem_lost_write(0, npsdk::MemEram, 6);
+  ASSERT_EQ(dpp_se_smmu0_ind_write(0, 6, 0, DPP_SE_ERAM_W128, zero), 0u);
+  EXPECT_EQ(npsdk::eram_row(0, 6), (std::vector<u32>{1, 2, 3, 4}));
+
+  // DDR: 256-bit entry 7 is the second half of row 3 (device type 2).
+  npsdk::mem_stuck_bit(0, npsdk::MemDdr, npsdk::ddr_cell(2, 3), 9, 0, 1);
+  ASSERT_EQ(dpp_se_smmu1_data_ind_write(0, 0, 0, 2, 1, 0, 7, zero), 0u);
+  u32 row[16] = {};
+  ASSERT_EQ(dpp_se_smmu1_data_ind_read(0, 2, 3, row), 0u);
+  EXPECT_EQ(row[9], 1u);
+  npsdk::mem_lost_write(0, npsdk::MemDdr, npsdk::ddr_cell(2, 4));
+  const u32 ones[8] = {1, 1, 1, 1, 1, 1, 1, 1};
+  ASSERT_EQ(dpp_se_smmu1_data_ind_write(0, 0, 0, 2, 1, 0, 8, ones), 0u);
+  ASSERT_EQ(dpp_se_smmu1_data_ind_read(0, 2, 4, row), 0u);
+  EXPECT_EQ(row[0], 0u);
+
+  // eTCAM: word 0 is key bytes 0..3 (byte 0 on top), word 39 mask bytes 76..79.
+  npsdk::mem_stuck_bit(0, npsdk::MemEtcam, 1 * 512 + 2, 0, 31, 1);
+  npsdk::mem_stuck_bit(0, npsdk::MemEtcam, 1 * 512 + 2, 39, 0, 1);
+  u8 key[80] = {}, mask[80] = {};
+  DPP_ETCAM_ENTRY_T e{0, key, mask};
+  ASSERT_EQ(dpp_etcam_entry_add(0, 2, 1, 0xFF, 1, &e), 0u);
+  u8 rk[80] = {}, rm[80] = {};
+  DPP_ETCAM_ENTRY_T g{0, rk, rm};
+  ASSERT_EQ(dpp_etcam_entry_get(0, 2, 1, 0xFF, 1, &g), 0u);
+  EXPECT_EQ(rk[0], 0x80);
+  EXPECT_EQ(rm[79], 0x01);
+  EXPECT_EQ(std::count(rk, rk + 80, 0), 79);
+  EXPECT_EQ(std::count(rm, rm + 80, 0), 79);
+  npsdk::mem_lost_write(0, npsdk::MemEtcam, 3);
+  ASSERT_EQ(dpp_etcam_entry_add(0, 3, 0, 0xFF, 1, &e), 0u);
+  EXPECT_TRUE(npsdk::etcam_unit(0, 0, 3, 0).empty());
+
+  // SDT: the copy of cluster 2 only; a lost write keeps cluster 4's old copy.
+  npsdk::mem_stuck_bit(0, npsdk::MemSdt, 2 * 256 + 9, 0, 0, 1);
+  npsdk::mem_lost_write(0, npsdk::MemSdt, 4 * 256 + 9);
+  const u32 sdt[2] = {0x10, 0x20};
+  ASSERT_EQ(dpp_ppu_sdt_tbl_write(0, 0, 9, sdt), 0u);
+  u32 got[2] = {};
+  ASSERT_EQ(dpp_ppu_sdt_tbl_read(0, 2, 9, got), 0u);
+  EXPECT_EQ(got[0], 0x11u);
+  EXPECT_EQ(got[1], 0x20u);
+  ASSERT_EQ(dpp_ppu_sdt_tbl_read(0, 1, 9, got), 0u);
+  EXPECT_EQ(got[0], 0x10u);
+  ASSERT_EQ(dpp_ppu_sdt_tbl_read(0, 4, 9, got), 0u);
+  EXPECT_EQ(got[0], 0u);
+
+  // Flow/PC record: fields in record order.
+  npsdk::mem_stuck_bit(0, npsdk::MemFlowpc, 7, 3, 7, 1);
+  npsdk::mem_lost_write(0, npsdk::MemFlowpc, 8);
+  const u32 rec[4] = {0, 0x123, 1, 0x12};
+  ASSERT_EQ(dpp_pktrx_flowpc_table_set(0, 7, rec), 0u);
+  ASSERT_EQ(dpp_pktrx_flowpc_table_set(0, 8, rec), 0u);
+  EXPECT_EQ(npsdk::pktrx_flowpc(0, 7), (std::vector<u32>{0, 0x123, 1, 0x92}));
+  EXPECT_FALSE(npsdk::pktrx_flowpc(0, 8).has_value());
+
+  // Another device keeps its memories whole; reset clears every fault.
+  ASSERT_EQ(dpp_se_smmu0_ind_write(1, 5, 0, DPP_SE_ERAM_W128, zero), 0u);
+  EXPECT_EQ(npsdk::eram_row(1, 5), (std::vector<u32>{0, 0, 0, 0}));
+  npsdk::reset();
+  ASSERT_EQ(dpp_se_smmu0_ind_write(0, 5, 0, DPP_SE_ERAM_W128, zero), 0u);
+  EXPECT_EQ(npsdk::eram_row(0, 5), (std::vector<u32>{0, 0, 0, 0}));
 }
 
 TEST_F(SeModelTest, HashSdtDescriptorRoundTrips) {

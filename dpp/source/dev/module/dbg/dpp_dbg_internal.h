@@ -42,6 +42,10 @@ void reset_debugger();
 // `last`: traces and returns 0x1205 when it lies beyond the chunk.
 u32 chunk_word_check(u32 dev_id, int line, const char *func, u32 needed, u32 last);
 
+// Ends the chip's debug mode when a download of this device switched it on
+// and has not switched it off; 0 or the stop's code (banner traced).
+u32 chip_download_leave(u32 dev_id);
+
 }  // namespace dpp_mcode
 
 // Checks one argument of the enclosing function (dev_id in scope) and returns

@@ -210,11 +210,14 @@ u32 dpp_dbg_curr_bp_pc_get(u32 dev_id, u32 cluster_id, u32 me_id, u32 *pc) {
 u32 dpp_dbg_bp_real_instr_set(u32 dev_id, u32 cluster_id, u32 pc) {
   CHECK_DEV();
   CHECK_CLS(cluster_id);
+  DPP_MCODE_CHECK(P, pc, 0, DPP_DOWNLOAD_PC_END - 1);
   u32 low = 0, high = 0;
   DPP_MCODE_CALL(P, "dpp_loader_local_instr_get", dpp_loader_local_instr_get(dev_id, pc, &low, &high));
   DPP_MCODE_CALL(P, "dpp_ppu_bp_real_instr_set", dpp_ppu_bp_real_instr_set(dev_id, cluster_id, low, high));
   return 0;
 }
+
+}  // extern "C"
 
 namespace {
 // Moves one ME of a cluster through a driver call taking the one-hot ME mask.
@@ -227,6 +230,8 @@ u32 me_move(u32 dev_id, u32 cluster_id, u32 me_id, u32 (*driver)(u32, u32, u32),
 }
 }  // namespace
 
+extern "C" {
+
 u32 dpp_dbg_setp_execute(u32 dev_id, u32 cluster_id, u32 me_id) {
   return me_move(dev_id, cluster_id, me_id, dpp_ppu_me_step_set, "dpp_ppu_me_step_set");
 }
@@ -235,11 +240,15 @@ u32 dpp_dbg_continue_execute(u32 dev_id, u32 cluster_id, u32 me_id) {
   return me_move(dev_id, cluster_id, me_id, dpp_ppu_me_continue_set, "dpp_ppu_me_continue_set");
 }
 
+}  // extern "C"
+
 namespace {
 // Hands the cluster the instruction under the trap, then moves the ME on.
 u32 step(u32 dev_id, u32 cluster_id, u32 me_id, bool into) {
   CHECK_CLS(cluster_id);
   CHECK_DEV();
+  // Only an ME that exists becomes current: stop and start act on it later.
+  CHECK_ME(me_id);
   dbg_mgr_cur_info_set(dev_id, cluster_id, me_id);
   u32 pc = 0;
   DPP_MCODE_CALL(P, "dpp_dbg_curr_bp_pc_get", dpp_dbg_curr_bp_pc_get(dev_id, cluster_id, me_id, &pc));
@@ -252,6 +261,8 @@ u32 step(u32 dev_id, u32 cluster_id, u32 me_id, bool into) {
   return 0;
 }
 }  // namespace
+
+extern "C" {
 
 u32 dpp_dbg_step_into(u32 dev_id, u32 cluster_id, u32 me_id) { return step(dev_id, cluster_id, me_id, true); }
 u32 dpp_dbg_step_over(u32 dev_id, u32 cluster_id, u32 me_id) { return step(dev_id, cluster_id, me_id, false); }
@@ -445,7 +456,11 @@ u32 dpp_dbg_download_start(u32 dev_id, u32 *ok) {
   for (u32 n = 0; n < kDownloadValidReads; ++n) {
     if (n >= 2) plix_comm_usleep(10);
     u32 valid = 0;
-    DPP_MCODE_CALL(P, "dpp_ppu_debug_valid_get", dpp_ppu_debug_valid_get(dev_id, &valid));
+    if (u32 rc = dpp_ppu_debug_valid_get(dev_id, &valid)) {
+      // No download follows a failed start: debug mode must not stay on.
+      (void)dpp_ppu_debug_en_set(dev_id, 0);
+      return call_fail(P, __LINE__, __func__, "dpp_ppu_debug_valid_get", dev_id, rc);
+    }
     if (valid != 0) {
       *ok = 1;
       return 0;

@@ -147,12 +147,24 @@ u32 check_program(u32 dev_id, const Instr *prog, u32 count, bool only_powered, u
           row.word[2 * k] = prog[pc + k].low;
           row.word[2 * k + 1] = prog[pc + k].high;
         }
-        DPP_MCODE_CALL(P, "dpp_download_instr_wrt_to_hw_by_row", dpp_download_instr_wrt_to_hw_by_row(dev_id, m, pc, &row));
+        if (u32 rc = dpp_download_instr_wrt_to_hw_by_row(dev_id, m, pc, &row)) {
+          // The program stops here; debug mode must not stay on.
+          (void)dpp_dbg_download_stop(dev_id);
+          return dpp_comm::call_fail(P, __LINE__, __func__, "dpp_download_instr_wrt_to_hw_by_row", dev_id, rc);
+        }
       }
     }
   }
   DPP_MCODE_CALL(P, "dpp_dbg_download_stop", dpp_dbg_download_stop(dev_id));
   return 0;
+}
+
+// A loader gives up on its image: a chip download it began leaves debug
+// mode. The load has failed either way (1).
+u32 abandon_load(u32 dev_id) {
+  if (u32 rc = dpp_mcode::chip_download_leave(dev_id))
+    (void)dpp_comm::call_fail(P, __LINE__, "abandon_load", "dpp_dbg_download_stop", dev_id, rc);
+  return 1;
 }
 
 }  // namespace
@@ -379,6 +391,7 @@ u32 dpp_download_binfile(u32 dev_id, const char *path) {
     // multiple of the chunk size.
     const size_t next_len = len < sizeof chunk ? 0 : std::fread(next, 1, sizeof next, f);
     if (std::ferror(f)) {
+      (void)abandon_load(dev_id);
       if (u32 rc = close_file(f, __LINE__, __func__)) return rc;
       PLIX_COMM_TRACE_DEBUG("Error: read data failed!\n");
       return 1;
@@ -387,6 +400,7 @@ u32 dpp_download_binfile(u32 dev_id, const char *path) {
     plix_comm_swap(chunk, static_cast<u32>(len));
     if (u32 rc = dpp_download_process(dev_id, 0, static_cast<u32>(len), begin, end, reinterpret_cast<const u32 *>(chunk))) {
       PLIX_COMM_TRACE_ERROR(OBQ_CALL_FAIL_FMT, P, __LINE__, rc, __func__, "dpp_download_process");
+      (void)abandon_load(dev_id);
       const u32 close_rc = close_file(f, __LINE__, __func__);
       return close_rc != 0 ? close_rc : 1;
     }
@@ -452,7 +466,7 @@ u32 dpp_download_binfile_from_l2d(u32 dev_id, u64 offset) {
     const u32 end = at + len == NP_MCODE_L2D_IMAGE_SIZE ? 1 : 0;
     if (u32 rc = dpp_download_process(dev_id, 0, len, begin, end, buffer)) {
       PLIX_COMM_TRACE_ERROR(OBQ_CALL_FAIL_FMT, P, __LINE__, rc, __func__, "dpp_download_process");
-      return 1;
+      return abandon_load(dev_id);
     }
   }
   PLIX_COMM_PRINT("Load bin file OK.\n");

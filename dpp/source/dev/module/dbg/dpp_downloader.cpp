@@ -35,6 +35,16 @@ constexpr u32 kTagFlowTcam = 0xDDDDDDDDu;
 
 DPP_DOWNLOAD_INFO_T g_download_Info[kDevSlots];
 
+// Per device slot, what the download record has no field for: the chip's
+// debug mode was switched on for this download and not yet off; a flow TCAM
+// tag's entry continues in the next chunk (also when none of its words came
+// with the tag).
+struct SlotState {
+  bool debug_open;
+  bool tcam_open;
+};
+SlotState g_slot_state[kDevSlots];
+
 // Channel buffer of simulated devices, one for the program.
 struct DownloadBuff {
   u32 count;
@@ -44,9 +54,11 @@ DownloadBuff g_download_buff;
 u32 g_start_flag;
 
 DPP_DOWNLOAD_INFO_T &info_of(u32 dev_id) { return g_download_Info[dev_id & 0xFu]; }
+SlotState &slot_state(u32 dev_id) { return g_slot_state[dev_id & 0xFu]; }
 
 bool is_sim(u32 dev_type) { return dev_type == 0 || dev_type == 1; }
 bool is_chip(u32 dev_type) { return dev_type == 2 || dev_type == 3; }
+constexpr u32 kDevTypeMax = 3;
 
 u32 field(u32 word, u32 shift, u32 width) { return (word >> shift) & ((width >= 32) ? 0xFFFFFFFFu : ((1u << width) - 1)); }
 
@@ -101,8 +113,17 @@ u32 chunk_word_check(u32 dev_id, int line, const char *func, u32 needed, u32 las
   return PLIX_PAR_CHK_INVALID_INDEX_LOW;
 }
 
+u32 chip_download_leave(u32 dev_id) {
+  SlotState &st = slot_state(dev_id);
+  if (!st.debug_open) return 0;
+  DPP_MCODE_CALL(P, "dpp_dbg_download_stop", dpp_dbg_download_stop(dev_id));
+  st.debug_open = false;
+  return 0;
+}
+
 void reset_state() {
   std::memset(g_download_Info, 0, sizeof g_download_Info);
+  std::memset(g_slot_state, 0, sizeof g_slot_state);
   std::memset(&g_download_buff, 0, sizeof g_download_buff);
   g_start_flag = 0;
   g_mcode_download_num = DPP_PPU_INSTR_NUM;
@@ -218,6 +239,8 @@ void dpp_download_present(u32 /*dev_id*/, u32 done, u32 total) {
 
 u32 dpp_download_load_begin(u32 dev_id, u32 begin, u32 dev_type) {
   if (begin == 0) return 0;
+  // A begin ends the download under way: its debug mode must not outlive it.
+  DPP_MCODE_CALL(P, "dpp_dbg_download_stop", dpp_mcode::chip_download_leave(dev_id));
   info_of(dev_id).next_pc = 0;
   if (is_sim(dev_type)) {
     dpp_download_buff_clear();
@@ -229,11 +252,22 @@ u32 dpp_download_load_begin(u32 dev_id, u32 begin, u32 dev_type) {
 
 u32 dpp_download_load_end(u32 dev_id, u32 end, u32 dev_type) {
   if (end == 0) return 0;
+  DPP_DOWNLOAD_INFO_T &info = info_of(dev_id);
+  if (is_chip(dev_type) && info.next_pc < DPP_DOWNLOAD_PC_END) {
+    // The image ended before its last instruction: nothing whole was loaded.
+    const u32 reached = info.next_pc;
+    const u32 stop_rc = dpp_mcode::chip_download_leave(dev_id);
+    info.next_pc = 0;
+    if (stop_rc != 0) return call_fail(P, __LINE__, __func__, "dpp_dbg_download_stop", dev_id, stop_rc);
+    DPP_MCODE_CHECK(P, reached, DPP_DOWNLOAD_PC_END, DPP_DOWNLOAD_PC_END);
+  }
+  // A whole image whose last row failed has not switched debug mode off yet.
+  DPP_MCODE_CALL(P, "dpp_dbg_download_stop", dpp_mcode::chip_download_leave(dev_id));
   if (is_sim(dev_type)) {
     g_download_buff.words[0] = kCmdEnd;
     DPP_MCODE_CALL(P, "dpp_download_buff_transfer", dpp_download_buff_transfer(dev_id, 1));
   }
-  info_of(dev_id).next_pc = 0;
+  info.next_pc = 0;
   PLIX_COMM_PRINT("Loader mcode.bin complet!!\n");
   return 0;
 }
@@ -242,7 +276,12 @@ u32 dpp_download_process(u32 dev_id, u32 cpu_id, u32 len_bytes, u32 begin, u32 e
   DPP_MCODE_CHECK(P, dev_id & 0xFu, 0, 15);
   DPP_MCODE_CHECK(P, cpu_id, 0, 5);
   const u32 dev_type = dpp_dev_get_dev_type(dev_id);
+  // A device of no known type loads nothing: never report it loaded.
+  DPP_MCODE_CHECK(P, dev_type, 0, kDevTypeMax);
   if (dev_type == 2) DPP_MCODE_CALL(P, "dpp_dbg_dynamic_bp_release", dpp_dbg_dynamic_bp_release(dev_id));
+  // From here the loader's copy and the memories change: until this chunk
+  // succeeds, the image held before is no longer the loaded one.
+  info_of(dev_id).is_loaded = 0;
   DPP_MCODE_CALL(P, "dpp_download_load_begin", dpp_download_load_begin(dev_id, begin, dev_type));
   DPP_MCODE_CALL(P, "dpp_download_load_ing", dpp_download_load_ing(dev_id, words, len_bytes, dev_type));
   DPP_MCODE_CALL(P, "dpp_download_load_end", dpp_download_load_end(dev_id, end, dev_type));
@@ -254,6 +293,7 @@ u32 dpp_download_cancel(u32 dev_id, u32 cpu_id) {
   DPP_MCODE_CHECK(P, dev_id & 0xFu, 0, 15);
   DPP_MCODE_CHECK(P, cpu_id, 0, 5);
   const u32 dev_type = dpp_dev_get_dev_type(dev_id);
+  DPP_MCODE_CALL(P, "dpp_dbg_download_stop", dpp_mcode::chip_download_leave(dev_id));
   DPP_MCODE_CALL(P, "dpp_loader_reset", dpp_loader_reset(dev_id));
   DPP_MCODE_CALL(P, "dpp_download_instrmem_offset_clear", dpp_download_instrmem_offset_clear(dev_id));
   if (is_sim(dev_type)) DPP_MCODE_CALL(P, "dpp_download_buff_clear", dpp_download_buff_clear());
@@ -322,7 +362,9 @@ u32 dpp_download_load_ing(u32 dev_id, const u32 *words, u32 len_bytes, u32 dev_t
     return 0x500;
   }
   if (len_bytes == 0) return 0;
+  DPP_MCODE_CHECK(P, dev_type, 0, kDevTypeMax);
   DPP_DOWNLOAD_INFO_T &info = info_of(dev_id);
+  SlotState &st = slot_state(dev_id);
   const u32 n = len_bytes / 4;
   const u32 last = n - 1;
   u32 udf[DPP_PKTRX_UDF_WORDS] = {};
@@ -340,7 +382,7 @@ u32 dpp_download_load_ing(u32 dev_id, const u32 *words, u32 len_bytes, u32 dev_t
       if ((pc + 1) % 1024 == 0) dpp_download_present(dev_id, pc + 1, DPP_DOWNLOAD_PC_END);
       if (is_sim(dev_type)) {
         DPP_MCODE_CALL(P, "dpp_download_sim_instrmem_load", dpp_download_sim_instrmem_load(dev_id, low, high));
-      } else if (is_chip(dev_type)) {
+      } else {
         if (pc == 0) {
           u32 ok = 0;
           DPP_MCODE_CALL(P, "dpp_dbg_download_start", dpp_dbg_download_start(dev_id, &ok));
@@ -348,6 +390,7 @@ u32 dpp_download_load_ing(u32 dev_id, const u32 *words, u32 len_bytes, u32 dev_t
             PLIX_COMM_PRINT("many packet into PPU!!!\n");
             return 0;
           }
+          st.debug_open = true;
         }
         if (pc < g_mcode_download_num || pc > kSkipLastPc) {
           DPP_MCODE_CALL(P, "dpp_download_chip_instrmem_load", dpp_download_chip_instrmem_load(dev_id, low, high));
@@ -400,9 +443,15 @@ u32 dpp_download_load_ing(u32 dev_id, const u32 *words, u32 len_bytes, u32 dev_t
         // The entry continues in the next chunk.
         info.tcam_part_num = last - i;
         std::memcpy(info.tcam_part, words + i + 1, sizeof(u32) * info.tcam_part_num);
+        st.tcam_open = true;
         return 0;
       }
     } else {
+      // Only the rest of a flow TCAM entry may stand where a tag belongs.
+      if (!st.tcam_open) {
+        PLIX_COMM_TRACE_DEV_ERROR(dev_id, PLIX_COMM_VAL2_FMT, P, __LINE__, word, i, "dpp_download_load_ing");
+        return PLIX_PAR_CHK_INVALID_INDEX_LOW;
+      }
       const u32 kept = info.tcam_part_num;
       const u32 rest = kTcamWords - kept;
       if (u32 rc = need(i + rest - 1)) return rc;
@@ -410,6 +459,7 @@ u32 dpp_download_load_ing(u32 dev_id, const u32 *words, u32 len_bytes, u32 dev_t
       std::memcpy(entry, info.tcam_part, sizeof(u32) * kept);
       std::memcpy(entry + kept, words + i, sizeof(u32) * rest);
       info.tcam_part_num = 0;
+      st.tcam_open = false;
       DPP_MCODE_CALL(P, "dpp_download_set_flowtcam_table", dpp_download_set_flowtcam_table(dev_id, entry));
       i += rest;
     }
@@ -493,6 +543,7 @@ u32 dpp_download_chip_instrmem_load(u32 dev_id, u32 low, u32 high) {
   if (info.next_pc >= DPP_DOWNLOAD_PC_END) {
     PLIX_COMM_PRINT("dpp_dbg_download_stop\n");
     DPP_MCODE_CALL(P, "dpp_dbg_download_stop", dpp_dbg_download_stop(dev_id));
+    slot_state(dev_id).debug_open = false;
     PLIX_COMM_PRINT("dpp_dbg_download_stop download mcode num is  %u\n", g_mcode_download_num);
   }
   return 0;

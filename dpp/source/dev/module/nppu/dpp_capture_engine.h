@@ -29,6 +29,8 @@ struct Block {
   const char *name;  // "pbu" or "odma" in printed texts
   u32 (*rd)(u32 dev_id, u32 index, u32 *word);
   u32 (*wr)(u32 dev_id, u32 index, u32 word);
+  u32 (*rd_held)(u32 dev_id, u32 index, u32 *word);  // the same inside a held type-10 sequence
+  u32 (*wr_held)(u32 dev_id, u32 index, u32 word);
   u32 slice_words;  // 128 or 65
   u32 filter_max;   // highest filter bit of set_bit, set, clr_bit, clr
   u32 mask_max;     // highest filter bit of mask_set
@@ -113,8 +115,14 @@ inline u32 read_slice(const Block &b, const char *func, u32 dev_id, u32 slice, s
   if (u32 rc = range(b, func, dev_id, slice, 0, kMaxSlice)) return rc;
   words.assign(b.slice_words, 0);
   for (u32 k = 0; k < b.slice_words; ++k) {
-    if (u32 rc = write(b, func, "dpp_capture_cmd", dev_id, kIdxAddr, slice << 16 | 16 * k | 1)) return rc;
-    if (u32 rc = read(b, func, "dpp_capture_pkt_rd", dev_id, kIdxData, &words[k])) return rc;
+    // The address and the data are one exchange: another dump on the device
+    // must not move the address in between.
+    const u32 rc = nppu::locked(b.path, func, dev_id, [&]() -> u32 {
+      if (u32 r = b.wr_held(dev_id, kIdxAddr, slice << 16 | 16 * k | 1)) return fail(b, func, "dpp_capture_cmd", dev_id, r);
+      const u32 r = b.rd_held(dev_id, kIdxData, &words[k]);
+      return r != 0 ? fail(b, func, "dpp_capture_pkt_rd", dev_id, r) : 0;
+    });
+    if (rc != 0) return rc;
   }
   return 0;
 }

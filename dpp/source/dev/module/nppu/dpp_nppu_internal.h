@@ -101,22 +101,37 @@ inline u32 step(const Window &w, const char *func, const char *name, u32 dev_id,
   return rc != 0 ? dpp_comm::call_fail(w.path, __LINE__, func, name, dev_id, rc) : 0;
 }
 
+// The transactions' steps for a caller that already holds the type-10 mutex.
+inline u32 window_write_held(const Window &w, const char *func, u32 dev_id, u32 index, u32 table, u32 count,
+                             const u32 *data) {
+  if (u32 rc = step(w, func, w.wait_name, dev_id, w.wait(dev_id, w.status_reg, kTxnWait))) return rc;
+  if (u32 rc = step(w, func, w.cmd_name, dev_id, w.cmd(dev_id, index, table, kOpWrite))) return rc;
+  return step(w, func, w.set_name, dev_id, w.set(dev_id, count, data));
+}
+
+inline u32 window_read_held(const Window &w, const char *func, u32 dev_id, u32 index, u32 table, u32 count,
+                            u32 *data) {
+  if (u32 rc = step(w, func, w.cmd_name, dev_id, w.cmd(dev_id, index, table, kOpRead))) return rc;
+  if (u32 rc = step(w, func, w.wait_name, dev_id, w.wait(dev_id, w.status_reg, kTxnWait))) return rc;
+  return step(w, func, w.get_name, dev_id, w.get(dev_id, count, data));
+}
+
 inline u32 window_write(const Window &w, const char *func, u32 dev_id, u32 index, u32 table, u32 count,
                         const u32 *data) {
-  return locked(w.path, func, dev_id, [&]() -> u32 {
-    if (u32 rc = step(w, func, w.wait_name, dev_id, w.wait(dev_id, w.status_reg, kTxnWait))) return rc;
-    if (u32 rc = step(w, func, w.cmd_name, dev_id, w.cmd(dev_id, index, table, kOpWrite))) return rc;
-    return step(w, func, w.set_name, dev_id, w.set(dev_id, count, data));
-  });
+  return locked(w.path, func, dev_id, [&] { return window_write_held(w, func, dev_id, index, table, count, data); });
 }
 
 inline u32 window_read(const Window &w, const char *func, u32 dev_id, u32 index, u32 table, u32 count, u32 *data) {
-  return locked(w.path, func, dev_id, [&]() -> u32 {
-    if (u32 rc = step(w, func, w.cmd_name, dev_id, w.cmd(dev_id, index, table, kOpRead))) return rc;
-    if (u32 rc = step(w, func, w.wait_name, dev_id, w.wait(dev_id, w.status_reg, kTxnWait))) return rc;
-    return step(w, func, w.get_name, dev_id, w.get(dev_id, count, data));
-  });
+  return locked(w.path, func, dev_id, [&] { return window_read_held(w, func, dev_id, index, table, count, data); });
 }
+
+// One word of a capture memory for a caller holding the type-10 mutex (a
+// capture slice word's address and data exchange), checked and traced as the
+// block's indirect read and write.
+u32 pbu_capture_rd_held(u32 dev_id, u32 index, u32 *word);
+u32 pbu_capture_wr_held(u32 dev_id, u32 index, u32 word);
+u32 odma_capture_rd_held(u32 dev_id, u32 index, u32 *word);
+u32 odma_capture_wr_held(u32 dev_id, u32 index, u32 word);
 
 }  // namespace nppu
 

@@ -19,7 +19,8 @@ u32 cap_wr(u32 dev_id, u32 index, u32 word) {
   return dpp_odma_cfg_ind_wrt(dev_id, index, kCaptureTable, kWordBytes, &word);
 }
 
-const capture::Block kOdma{DPP_ODMA_PATH, "odma", cap_rd, cap_wr, 65, 2079, 2075, 4, 24, false};
+const capture::Block kOdma{DPP_ODMA_PATH, "odma", cap_rd, cap_wr, nppu::odma_capture_rd_held, nppu::odma_capture_wr_held,
+                           65, 2079, 2075, 4, 24, false};
 
 }  // namespace
 

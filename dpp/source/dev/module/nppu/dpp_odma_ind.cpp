@@ -104,18 +104,45 @@ const nppu::Window kStatWindow{DPP_ODMA_PATH,          kStatStatus,
 
 }  // namespace
 
+namespace {
+
+// The configuration table accesses, under the type-10 mutex or inside a
+// sequence that already holds it.
+u32 cfg_wrt(const char *fn, bool held, u32 dev_id, u32 index, u32 table, u32 len, const u32 *data) {
+  DPP_CHK_NULL_F(fn, dev_id, data);
+  DPP_CHK_RANGE_F(fn, dev_id, table, 0, kCfgMaxTable);
+  DPP_CHK_RANGE_F(fn, dev_id, len, 0, kCfgMaxLen);
+  return held ? nppu::window_write_held(kCfgWindow, fn, dev_id, index, table, len, data)
+              : nppu::window_write(kCfgWindow, fn, dev_id, index, table, len, data);
+}
+
+u32 cfg_rd(const char *fn, bool held, u32 dev_id, u32 index, u32 table, u32 len, u32 *data) {
+  DPP_CHK_NULL_F(fn, dev_id, data);
+  DPP_CHK_RANGE_F(fn, dev_id, table, 0, kCfgMaxTable);
+  DPP_CHK_RANGE_F(fn, dev_id, len, 0, kCfgMaxLen);
+  return held ? nppu::window_read_held(kCfgWindow, fn, dev_id, index, table, len, data)
+              : nppu::window_read(kCfgWindow, fn, dev_id, index, table, len, data);
+}
+
+constexpr u32 kCaptureTable = 4;
+constexpr u32 kWordBytes = 4;
+
+}  // namespace
+
 extern "C" u32 dpp_odma_cfg_ind_wrt(u32 dev_id, u32 index, u32 table, u32 len, const u32 *data) {
-  DPP_CHK_NULL(dev_id, data);
-  DPP_CHK_RANGE(dev_id, table, 0, kCfgMaxTable);
-  DPP_CHK_RANGE(dev_id, len, 0, kCfgMaxLen);
-  return nppu::window_write(kCfgWindow, __func__, dev_id, index, table, len, data);
+  return cfg_wrt(__func__, false, dev_id, index, table, len, data);
 }
 
 extern "C" u32 dpp_odma_cfg_ind_rd(u32 dev_id, u32 index, u32 table, u32 len, u32 *data) {
-  DPP_CHK_NULL(dev_id, data);
-  DPP_CHK_RANGE(dev_id, table, 0, kCfgMaxTable);
-  DPP_CHK_RANGE(dev_id, len, 0, kCfgMaxLen);
-  return nppu::window_read(kCfgWindow, __func__, dev_id, index, table, len, data);
+  return cfg_rd(__func__, false, dev_id, index, table, len, data);
+}
+
+u32 nppu::odma_capture_rd_held(u32 dev_id, u32 index, u32 *word) {
+  return cfg_rd("dpp_odma_cfg_ind_rd", true, dev_id, index, kCaptureTable, kWordBytes, word);
+}
+
+u32 nppu::odma_capture_wr_held(u32 dev_id, u32 index, u32 word) {
+  return cfg_wrt("dpp_odma_cfg_ind_wrt", true, dev_id, index, kCaptureTable, kWordBytes, &word);
 }
 
 extern "C" u32 dpp_odma_tdm_port_map_set(u32 dev_id, u32 src_port, u32 dest_port) {

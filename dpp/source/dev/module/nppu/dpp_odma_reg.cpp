@@ -28,6 +28,7 @@ u32 bit_set(const char *func, u32 dev_id, u32 reg, u32 bit, u32 en) {
 }
 
 u32 bit_get(const char *func, u32 dev_id, u32 reg, u32 bit, u32 *en) {
+  if (en == nullptr) return dpp_comm::null_point(DPP_ODMA_PATH, __LINE__, func, dev_id);
   u32 word = 0;
   if (u32 rc = nppu::get_reg(DPP_ODMA_PATH, func, dev_id, reg, 0, &word)) return rc;
   *en = (word >> bit) & 1u;

@@ -21,7 +21,8 @@ constexpr u32 kMaxPort = 118;
 u32 cap_rd(u32 dev_id, u32 index, u32 *word) { return dpp_pbu_stat_ind_rd(dev_id, index, kCaptureMem, 1, word); }
 u32 cap_wr(u32 dev_id, u32 index, u32 word) { return dpp_pbu_stat_ind_wrt(dev_id, index, kCaptureMem, 1, &word); }
 
-const capture::Block kPbu{DPP_PBU_PATH, "pbu", cap_rd, cap_wr, 128, 4095, 4095, 0, 0, true};
+const capture::Block kPbu{DPP_PBU_PATH, "pbu", cap_rd, cap_wr, nppu::pbu_capture_rd_held, nppu::pbu_capture_wr_held,
+                          128, 4095, 4095, 0, 0, true};
 
 // Descriptor bit b is bit b mod 32 of word (2047 - b) / 32.
 u32 mf_field(const u32 *desc, u32 msb, u32 lsb) {

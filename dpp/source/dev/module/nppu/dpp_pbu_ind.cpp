@@ -130,19 +130,45 @@ extern "C" u32 dpp_pbu_cfg_ind_rd(u32 dev_id, u32 index, u32 table, u32 count, u
   return nppu::window_read(kCfgWindow, __func__, dev_id, index, table, count, data);
 }
 
+namespace {
+
+// The statistics memory accesses, under the type-10 mutex or inside a
+// sequence that already holds it.
+u32 stat_wrt(const char *fn, bool held, u32 dev_id, u32 index, u32 mem_id, u32 count, const u32 *data) {
+  DPP_CHK_NULL_F(fn, dev_id, data);
+  DPP_CHK_RANGE_F(fn, dev_id, mem_id, kStatMinMem, kStatMaxMem);
+  DPP_CHK_RANGE_F(fn, dev_id, count, 0, kStatMaxCount);
+  return held ? nppu::window_write_held(kStatWindow, fn, dev_id, index, mem_id, count, data)
+              : nppu::window_write(kStatWindow, fn, dev_id, index, mem_id, count, data);
+}
+
+u32 stat_rd(const char *fn, bool held, u32 dev_id, u32 index, u32 mem_id, u32 count, u32 *data) {
+  DPP_CHK_NULL_F(fn, dev_id, data);
+  DPP_CHK_RANGE_F(fn, dev_id, mem_id, kStatMinMem, kStatMaxMem);
+  DPP_CHK_RANGE_F(fn, dev_id, count, 0, kStatMaxCount);
+  return held ? nppu::window_read_held(kStatWindow, fn, dev_id, index, mem_id, count, data)
+              : nppu::window_read(kStatWindow, fn, dev_id, index, mem_id, count, data);
+}
+
+constexpr u32 kCaptureMem = 4;
+
+}  // namespace
+
 // The write count is bounded like the read: array 482 has 128 elements.
 extern "C" u32 dpp_pbu_stat_ind_wrt(u32 dev_id, u32 index, u32 mem_id, u32 count, const u32 *data) {
-  DPP_CHK_NULL(dev_id, data);
-  DPP_CHK_RANGE(dev_id, mem_id, kStatMinMem, kStatMaxMem);
-  DPP_CHK_RANGE(dev_id, count, 0, kStatMaxCount);
-  return nppu::window_write(kStatWindow, __func__, dev_id, index, mem_id, count, data);
+  return stat_wrt(__func__, false, dev_id, index, mem_id, count, data);
 }
 
 extern "C" u32 dpp_pbu_stat_ind_rd(u32 dev_id, u32 index, u32 mem_id, u32 count, u32 *data) {
-  DPP_CHK_NULL(dev_id, data);
-  DPP_CHK_RANGE(dev_id, mem_id, kStatMinMem, kStatMaxMem);
-  DPP_CHK_RANGE(dev_id, count, 0, kStatMaxCount);
-  return nppu::window_read(kStatWindow, __func__, dev_id, index, mem_id, count, data);
+  return stat_rd(__func__, false, dev_id, index, mem_id, count, data);
+}
+
+u32 nppu::pbu_capture_rd_held(u32 dev_id, u32 index, u32 *word) {
+  return stat_rd("dpp_pbu_stat_ind_rd", true, dev_id, index, kCaptureMem, 1, word);
+}
+
+u32 nppu::pbu_capture_wr_held(u32 dev_id, u32 index, u32 word) {
+  return stat_wrt("dpp_pbu_stat_ind_wrt", true, dev_id, index, kCaptureMem, 1, &word);
 }
 
 extern "C" u32 dpp_idma_stat_ind_wrt(u32 dev_id, u32 index, u32 mem_id, const u32 *data) {

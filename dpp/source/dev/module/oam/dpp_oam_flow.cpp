@@ -47,6 +47,13 @@ u32 gen_pkt_set(const char *func, u32 dev_id, u32 index, u32 len, const u8 *pkt,
   if (pkt == nullptr) return dpp_comm::null_point(DPP_OAM_PATH, __LINE__, func, dev_id);
   if (u32 rc = dpp_comm::check_dev_index(DPP_OAM_PATH, __LINE__, func, dev_id, index, 0, kMaxSlot)) return rc;
   if (u32 rc = dpp_comm::check_dev_index(DPP_OAM_PATH, __LINE__, func, dev_id, len, 0, bound)) return rc;
+  // A template of 129 to 256 bytes is more than the slot holds: refused before
+  // its length reaches 1908, so a refused template changes nothing. (The TM
+  // self test's longer lengths keep their order: length written, then the
+  // template write refuses them.)
+  if (write_len && len <= kGenPktMax) {
+    if (u32 rc = dpp_comm::check_dev_index(DPP_OAM_PATH, __LINE__, func, dev_id, len, 0, kSlotPktMax)) return rc;
+  }
   if (write_len) {
     if (u32 rc = tx_cfg(func, dev_id, index, 0, len, 0)) return rc;
   }
@@ -62,9 +69,9 @@ u32 slot_set(const char *func, u32 dev_id, u32 index, const u32 tx[3], FlowField
 }
 
 // Reads the 1906 row, then the 1908 row, of a slot.
-u32 slot_get(const char *func, u32 dev_id, u32 index, u32 ctrl[8], u32 tx[3]) {
-  if (u32 rc = dpp_comm::reg_rd(DPP_OAM_PATH, __LINE__, func, dev_id, kRegFlowCtrl, index, ctrl)) return rc;
-  return dpp_comm::reg_rd(DPP_OAM_PATH, __LINE__, func, dev_id, kRegTxCfg, index, tx);
+u32 slot_get(const char *func, u32 dev_id, u32 index, u32 (&ctrl)[8], u32 (&tx)[3]) {
+  if (u32 rc = dpp_comm::reg_rd_row(DPP_OAM_PATH, __LINE__, func, dev_id, kRegFlowCtrl, index, ctrl)) return rc;
+  return dpp_comm::reg_rd_row(DPP_OAM_PATH, __LINE__, func, dev_id, kRegTxCfg, index, tx);
 }
 
 }  // namespace

@@ -1,10 +1,13 @@
-// Registers every OAM diagnostic command with the debug shell by name.
+// The stand-in debug shell's registration of the OAM diagnostics: every command
+// under its own name. Kept out of the module's archive, which an SDK
+// application links with a core whose shell finds the commands itself.
+#include "dpp_diag_shell.h"
 #include "dpp_oam_diag.h"
 #include "npsdk_sim.h"
 
 #define REG(fn) npsdk::shell_register(#fn, fn)
 
-extern "C" u32 dpp_oam_diag_shell_init(void) {
+u32 dpp_oam_diag_shell_init(void) {
   REG(diag_dpp_pkt_value_set0);
   REG(diag_dpp_pkt_value_set1);
   REG(diag_dpp_pkt_value_set2);
