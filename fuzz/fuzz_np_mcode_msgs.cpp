@@ -55,6 +55,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         npsdk::capture_end();
         npsdk::capture_begin();
     }
+    // Everything a run made goes with it (the core keeps the storage of its
+    // large memories across a reset, so no run pays for fresh ones).
     dpp_mcode::reset_state();
     npsdk::reset();
     return 0;

@@ -1,9 +1,9 @@
 // The route manager's warm restart from the 740-byte record an application
 // kept across it, against the hardware images and stored tries a fixed route
 // set left behind. Input: the record (cut, or padded with zeros, to 740 bytes).
+#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <vector>
 
 #include "dpp_route.h"
 #include "npsdk_sim.h"
@@ -49,11 +49,10 @@ void tear_down(DPP_SE_CFG_T *se) {
 
 }  // namespace
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) { return 0; }
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  std::vector<u8> record(DPP_ROUTE_GLB_CFG_SIZE, 0);
-  std::memcpy(record.data(), data, size < record.size() ? size : record.size());
+// The fixed route set is put in, backed up and torn down once; each input
+// starts from what that left in the models and the trie store, as after a
+// warm restart: a fresh manager, the hardware and stored images kept.
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   npsdk::reset();
   npsdk::capture_begin();
   auto se = std::make_unique<DPP_SE_CFG_T>();
@@ -62,9 +61,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   u32 o1 = 0, o2 = 0;
   dpp_route_dynamic_trie_backup(se.get(), &o1, &o2);
   tear_down(se.get());
-  dpp_route_glb_mgr_recovery(se.get(), 0, record.data());
-  tear_down(se.get());
   dpp_se_cfg_release(se.get());
-  npsdk::reset();
+  if (!npsdk::se_lpm_checkpoint()) std::abort();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static u8 record[DPP_ROUTE_GLB_CFG_SIZE];
+  static DPP_SE_CFG_T se;
+  std::memset(record, 0, sizeof record);
+  std::memcpy(record, data, size < sizeof record ? size : sizeof record);
+  npsdk::se_lpm_rollback();
+  npsdk::capture_begin();  // drops the last input's lines
+  dpp_se_cfg_init(&se, 0);
+  dpp_route_glb_mgr_recovery(&se, 0, record);
+  tear_down(&se);
+  dpp_se_cfg_release(&se);
   return 0;
 }

@@ -1,6 +1,6 @@
 // The shell's handling of one typed line (splitting, the "/" and "exit"
 // rules, history, dispatch through the command table), and the history
-// file as the shell loads it at start.
+// file as the shell loads it at start into the history its lines join.
 // Input: [u16 n][history file bytes][lines, one per LF].
 #include "fuzz_input.h"
 #include "qytool_fuzz_platform.h"
@@ -43,8 +43,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (!file.empty() && write(fd, file.data(), file.size()) != ssize_t(file.size()))
         abort();
     close(fd);
-    qy_lineedit::History loaded;
-    loaded.load(g_hist.c_str());
+    // Each input is a session of its own: the shell starts from the history
+    // file it loads, not from the lines of earlier inputs (which would also
+    // make every save of a later input write a full history).
+    qy_lineedit::global_history() = qy_lineedit::History{};
+    qy_lineedit::global_history().load(g_hist.c_str());
 
     std::vector<uint8_t> rest = in.rest();
     std::string text(rest.begin(), rest.end());

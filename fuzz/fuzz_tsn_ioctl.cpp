@@ -14,15 +14,24 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <memory>
 
-extern "C" int LLVMFuzzerInitialize(int *, char ***) { return 0; }
+namespace {
+// One BAR for the process: a fresh one per input costs more than the input.
+tsnsim::Bar0 *g_bar;
+}
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***)
+{
+    g_bar = new tsnsim::Bar0();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput in(data, size);
     tsnshim::reset();
-    auto bar = std::make_unique<tsnsim::Bar0>();
+    tsnsim::Bar0 *bar = g_bar;
+    bar->reset();
     for (unsigned t = 0; t < tsnsim::kTimers; t++)
         bar->set_tod_offset(t, 1000ULL * 1000000000ULL);
     jvqy_pf_device pf_dev{};

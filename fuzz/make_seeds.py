@@ -111,6 +111,8 @@ seed('fuzz_pci_sysfs', 'no_newline', chunk(b'0x1e2b') + chunk(b'0x8040') + chunk
 
 # ---- shell lines and history -------------------------------------------------
 seed('fuzz_shell_line', 'help', chunk(b'help\r\nhelp -h\n') + b'help\n  help   -h \n/not a command\nNoSuchCommand 1 2\nexit\n')
+# A full history whose newest line is typed again, then a line that pushes out the oldest.
+seed('fuzz_shell_line', 'full_history', chunk(b''.join(b'h%d\n' % i for i in range(100))) + b'h99\nhelp\n')
 seed('fuzz_shell_line', 'many_words', chunk(b'') + b' '.join(b'w%d' % i for i in range(14)) + b'\n\t-h\t\n')
 
 # ---- line editor keys ----------------------------------------------------------

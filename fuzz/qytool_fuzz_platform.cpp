@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <net/if.h>
 #include <unistd.h>
@@ -96,11 +97,21 @@ void install()
 {
     if (!g_dir.empty())
         return;
-    char tmpl[] = "/tmp/qyfuzz.XXXXXX";
-    const char *d = mkdtemp(tmpl);
+    // In memory where the system has such a folder: harnesses write files for
+    // every input (the shell saves its history on each line), and on a disk
+    // file system a truncated file is written back when it is closed. The
+    // folder goes when the process ends normally.
+    char shm[] = "/dev/shm/qyfuzz.XXXXXX", tmp[] = "/tmp/qyfuzz.XXXXXX";
+    const char *d = mkdtemp(shm);
+    if (!d)
+        d = mkdtemp(tmp);
     if (!d)
         abort();
     g_dir = d;
+    atexit([] {
+        std::error_code ec;
+        std::filesystem::remove_all(g_dir, ec);
+    });
     if (!freopen("/dev/null", "w", stdout))
         abort();
     qyp_set_ops(&g_ops);

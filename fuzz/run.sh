@@ -22,6 +22,14 @@ if [ ${#targets[@]} -eq 0 ]; then
   done
 fi
 
+# AddressSanitizer holds freed memory back (256 MiB by default) so that a
+# use after free is caught; every allocation then lands on fresh pages, and on
+# a loaded virtual machine a page fault costs as much as a whole input. An
+# input of these targets frees a few MiB as a rule, so a use after free
+# within it is still caught.
+# Options given in the environment come after and win.
+export ASAN_OPTIONS="quarantine_size_mb=64${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
+
 pids=()
 for t in "${targets[@]}"; do
   corpus=$dir/corpus/$t art=$dir/artifacts/$t/

@@ -1,5 +1,7 @@
 #include "tsn_bar.h"
 
+#include <cstring>
+
 namespace tsnsim {
 namespace {
 
@@ -18,6 +20,13 @@ Bar0::Bar0() : regs_(kBarSize / 4, 0) {
 }
 
 Bar0::~Bar0() { tsnshim::remove_region(regs_.data()); }
+
+void Bar0::reset() {
+  std::memset(regs_.data(), 0, regs_.size() * sizeof regs_[0]);
+  tod_offset_.fill(0);
+  stuck_.fill(false);
+  log_.clear();
+}
 
 void Bar0::set_status(unsigned port, u32 ram_code, u32 status) {
   set_port_reg(port, kStatus, (ram_code & 3) | (status & 0xF) << 2);

@@ -73,6 +73,9 @@ class Bar0 {
   Bar0 &operator=(const Bar0 &) = delete;
 
   void *mapping() { return regs_.data(); }
+  // Back to a fresh BAR: registers zero, no time-of-day offsets, no stuck
+  // bits, an empty log; the mapping stays where it is and keeps its region.
+  void reset();
 
   // Raw register contents, neither logged nor stepping the gate machine.
   u32 reg(u32 offset) const { return regs_.at(offset / 4); }

@@ -49,6 +49,22 @@ TEST_F(TsnReg, BaseTimeLowWordFirst) {
   EXPECT_EQ(back, 0x0000000123456789ULL);
 }
 
+// A harness keeps one BAR for many runs: after a reset it reads as new and
+// the module's accesses still reach it.
+TEST_F(TsnReg, BarResetStartsOverWithTheSameMapping) {
+  ASSERT_EQ(tsn_port_base_time_set(tsn, 0x0000000123456789ULL), 0);
+  bar->stick_change_enable(1, true);
+  bar->reset();
+  EXPECT_EQ(bar->port_reg(1, tsnsim::kBaseLow), 0u);
+  EXPECT_EQ(bar->port_reg(1, tsnsim::kBaseHigh), 0u);
+  EXPECT_EQ(bar->tod(0), static_cast<u64>(tsnshim::now()));
+  EXPECT_TRUE(bar->accesses().empty());
+  ASSERT_EQ(tsn_port_base_time_set(tsn, 0x5ULL), 0);
+  const std::vector<std::pair<u32, u32>> want{{kWin + 0x28, 0x5}, {kWin + 0x24, 0x0}};
+  EXPECT_EQ(writes(), want);
+  EXPECT_EQ(bar->port_reg(1, tsnsim::kBaseLow), 5u);
+}
+
 TEST_F(TsnReg, GateListWords) {
   struct Row {
     u32 ram, index, gate, interval;

@@ -194,6 +194,14 @@ void set_smmu1_cfg(u32 dev, const DPP_SE_CMMU_SMMU1_CFG_T &cfg);
 // Host memory the LPM hardware models (ALG rows, SMMU1 DDR) of a device hold:
 // the card's memory, not the route manager's.
 size_t lpm_model_bytes(u32 dev);
+// Keeps what the search-engine models hold (registers, ALG and DDR rows, zcell
+// and zblock settings, default-route slots) and the stored trie images, so
+// that state built once can be returned to before each run of a harness: a
+// rollback copies back only the row pages written since and drops the pages
+// made since. Without a checkpoint a rollback empties the models. Until reset.
+// False when the copies cannot be had.
+bool se_lpm_checkpoint();
+void se_lpm_rollback();
 
 // ---- common library ----
 struct Line {

@@ -99,6 +99,8 @@ u32 ppu_call_enter(const char *fn, u32 dev, std::vector<u32> args);
 void ppu_reg_written(u32 dev, u32 reg, const std::vector<u32> &fields);
 void reset_se_lpm();
 void reset_trie_store();
+void checkpoint_trie_store();
+void rollback_trie_store();
 void reset_se_mem();
 void reset_se_drv();
 

@@ -2,6 +2,7 @@
 // the micro-engines, DUP table, debug register map; the PKTRX tables the
 // microcode trailer reaches; the loader's host copy; the agent's debug flag.
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
@@ -49,10 +50,15 @@ struct PpuDev {
   std::map<u32, u32> regmap_count;  // reg -> words a read reports, when set
   std::map<u32, std::vector<u32>> flowpc, tcam, udf;
   std::set<u32> tcam_enabled;
+  // The loader's copy: sized on first use and kept; entries outside
+  // [written_lo, written_hi) are zero, so emptying it zeroes only that range.
   std::vector<DPP_LOADER_INSTR_T> loader;
+  u32 written_lo = DPP_PPU_INSTR_NUM, written_hi = 0;
   u32 cls_clk_en = 0x3F;
 
+  bool mem_touched = false;  // rows reached since the last reset
   Row &row(u32 m, u32 r) {
+    mem_touched = true;
     if (!mem[m]) mem[m] = std::make_unique<std::array<Row, DPP_PPU_INSTR_ROWS>>();
     return (*mem[m])[r];
   }
@@ -68,6 +74,17 @@ struct PpuDev {
   std::vector<DPP_LOADER_INSTR_T> &copy() {
     if (loader.empty()) loader.assign(DPP_PPU_INSTR_NUM, DPP_LOADER_INSTR_T{0, 0, 0});
     return loader;
+  }
+  DPP_LOADER_INSTR_T &copy_to_write(u32 pc) {
+    written_lo = std::min(written_lo, pc);
+    written_hi = std::max(written_hi, pc + 1);
+    return copy()[pc];
+  }
+  void copy_clear() {
+    if (written_lo < written_hi && !loader.empty())
+      std::memset(static_cast<void *>(loader.data() + written_lo), 0, (written_hi - written_lo) * sizeof loader[0]);
+    written_lo = DPP_PPU_INSTR_NUM;
+    written_hi = 0;
   }
 };
 
@@ -120,7 +137,7 @@ u32 store(std::map<u32, std::vector<u32>> &table, u32 key, const u32 *src, u32 n
 
 u32 mark(PpuDev &d, u32 pc, u32 value) {
   if (u32 rc = range(pc, DPP_PPU_INSTR_NUM - 1)) return rc;
-  d.copy()[pc].mark = value;
+  d.copy_to_write(pc).mark = value;
   return 0;
 }
 
@@ -144,7 +161,20 @@ void reset_ppu() {
   reset_ppu_stat();
   PpuState &s = ppu();
   Lock lk(s.mu);
-  for (PpuDev &d : s.dev) d = PpuDev{};
+  for (PpuDev &d : s.dev) {
+    // The instruction memories and the loader's copy are large: their storage
+    // is kept and zeroed, so that resetting before every run of a harness
+    // costs no fresh memory.
+    auto mem = std::move(d.mem);
+    d.copy_clear();
+    std::vector<DPP_LOADER_INSTR_T> loader = std::move(d.loader);
+    if (d.mem_touched)
+      for (auto &m : mem)
+        if (m) std::memset(m->data(), 0, sizeof *m);
+    d = PpuDev{};
+    d.mem = std::move(mem);
+    d.loader = std::move(loader);
+  }
   s.calls.clear();
   s.faults.clear();
   s.agent_flag = 0;
@@ -460,20 +490,20 @@ u32 dpp_pktrx_udf_table_set(u32 dev_id, u32 entry, const u32 *words) {
 // A new image and an abandoned one both start from an empty copy.
 u32 dpp_loader_init(u32 dev_id) {
   PPU_ENTER("dpp_loader_init", dev_id);
-  d.loader.clear();
+  d.copy_clear();
   return 0;
 }
 
 u32 dpp_loader_reset(u32 dev_id) {
   PPU_ENTER("dpp_loader_reset", dev_id);
-  d.loader.clear();
+  d.copy_clear();
   return 0;
 }
 
 u32 dpp_loader_local_instr_add(u32 dev_id, u32 pc, u32 low, u32 high) {
   PPU_ENTER("dpp_loader_local_instr_add", dev_id, pc, low, high);
   if (u32 rc = range(pc, DPP_PPU_INSTR_NUM - 1)) return rc;
-  DPP_LOADER_INSTR_T &r = d.copy()[pc];
+  DPP_LOADER_INSTR_T &r = d.copy_to_write(pc);
   r.low = low;
   r.high = high;
   return 0;
@@ -501,7 +531,10 @@ DPP_LOADER_INSTR_T *dpp_loader_get_mc_code_list(u32 dev_id) {
   PpuState &s = ppu();
   Lock lk(s.mu);
   if (enter(s, "dpp_loader_get_mc_code_list", dev_id, {}) != 0) return nullptr;
-  return s.dev[dev_slot(dev_id)].copy().data();
+  PpuDev &d = s.dev[dev_slot(dev_id)];
+  d.copy_to_write(0);  // the caller may write anywhere
+  d.copy_to_write(DPP_PPU_INSTR_NUM - 1);
+  return d.copy().data();
 }
 
 u32 dpp_loader_is_bp(u32 dev_id, u32 pc) {
@@ -523,7 +556,8 @@ u32 dpp_loader_bp_clr(u32 dev_id, u32 pc) {
 
 u32 dpp_loader_bp_clr_all(u32 dev_id) {
   PPU_ENTER("dpp_loader_bp_clr_all", dev_id);
-  for (auto &r : d.copy()) r.mark = 0;
+  std::vector<DPP_LOADER_INSTR_T> &c = d.copy();
+  for (u32 pc = d.written_lo; pc < d.written_hi; ++pc) c[pc].mark = 0;  // the rest is zero
   return 0;
 }
 
@@ -685,7 +719,10 @@ DPP_LOADER_INSTR_T loader_instr(u32 dev, u32 pc) {
   return with_dev(dev, [&](PpuDev &d) { return d.copy().at(pc); });
 }
 void loader_poke(u32 dev, u32 pc, DPP_LOADER_INSTR_T record) {
-  with_dev(dev, [&](PpuDev &d) { d.copy().at(pc) = record; });
+  with_dev(dev, [&](PpuDev &d) {
+    if (pc < DPP_PPU_INSTR_NUM) d.copy_to_write(pc) = record;
+    else d.copy().at(pc) = record;  // throws, as before
+  });
 }
 void ppu_stuck_bit(u32 dev, const PpuStuckBit &bit) {
   const u32 mem = bit.memory == PpuStuckBit::Instr ? MemPpuInstr + bit.table

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -35,48 +36,84 @@ struct ZcellCfg {
 // Sparse rows (the ALG memory, the DDR): pages of rows made on first write,
 // zero until then; the last page used is kept at hand (updates come in runs
 // within one block). DDR blocks are handed out lowest first, so the pages
-// used fill up.
+// used fill up. A checkpoint keeps a copy of every page; a rollback copies
+// back only the pages written since and drops the pages made since.
 class SparseRows {
  public:
   static constexpr u32 kPageRows = npsdk::detail::kBigBlockBytes / sizeof(Row);
   static constexpr u32 kPageShift = std::countr_zero(kPageRows);
-  Row *find(u32 row) {
-    Row *p = page(row >> kPageShift, false);
-    return p ? &p[row & (kPageRows - 1)] : nullptr;
-  }
-  Row *make(u32 row) {
-    Row *p = page(row >> kPageShift, true);
-    return p ? &p[row & (kPageRows - 1)] : nullptr;
-  }
+  const Row *find(u32 row) { return at(row, false, false); }
+  Row *find_to_write(u32 row) { return at(row, false, true); }
+  Row *make(u32 row) { return at(row, true, true); }
+  bool ensure(u32 row) { return at(row, true, false) != nullptr; }  // the row exists, unchanged
   size_t bytes() const { return pages_.size() * npsdk::detail::kBigBlockBytes; }
 
+  bool checkpoint() {
+    for (auto &[id, pg] : pages_) {
+      if (!pg.saved && !(pg.saved = npsdk::detail::big_block_zeroed())) return false;
+      std::memcpy(pg.saved.get(), pg.rows.get(), npsdk::detail::kBigBlockBytes);
+      pg.dirty = false;
+    }
+    return true;
+  }
+  void rollback() {
+    last_ = nullptr;
+    for (auto it = pages_.begin(); it != pages_.end();) {
+      Page &pg = it->second;
+      if (!pg.saved) {
+        it = pages_.erase(it);
+        continue;
+      }
+      if (pg.dirty) std::memcpy(pg.rows.get(), pg.saved.get(), npsdk::detail::kBigBlockBytes);
+      pg.dirty = false;
+      ++it;
+    }
+  }
+
  private:
-  Row *page(u32 id, bool make) {
+  struct Page {
+    npsdk::detail::BigBlock rows;
+    npsdk::detail::BigBlock saved;  // the checkpoint's copy
+    bool dirty = false;             // written since the checkpoint
+  };
+  Row *at(u32 row, bool make, bool write) {
+    Page *p = page(row >> kPageShift, make);
+    if (!p) return nullptr;
+    if (write) p->dirty = true;
+    return &static_cast<Row *>(p->rows.get())[row & (kPageRows - 1)];
+  }
+  Page *page(u32 id, bool make) {
     if (last_ && last_id_ == id) return last_;
     auto it = pages_.find(id);
     if (it == pages_.end()) {
       if (!make) return nullptr;
       npsdk::detail::BigBlock fresh = npsdk::detail::big_block_zeroed();
       if (!fresh) return nullptr;
-      it = pages_.emplace(id, std::move(fresh)).first;
+      it = pages_.emplace(id, Page{std::move(fresh), {}, false}).first;
     }
     last_id_ = id;
-    last_ = static_cast<Row *>(it->second.get());
+    last_ = &it->second;
     return last_;
   }
-  std::unordered_map<u32, npsdk::detail::BigBlock> pages_;
+  std::unordered_map<u32, Page> pages_;
   u32 last_id_ = 0;
-  Row *last_ = nullptr;
+  Page *last_ = nullptr;
 };
 
-struct DevSe {
+// Register and table settings of one device: small, copied whole by a
+// checkpoint (the rows keep their own copies).
+struct DevSeSettings {
   std::map<u32, u32> regs;
-  SparseRows alg;  // 65536 rows
-  SparseRows ddr;
   std::array<ZcellCfg, DPP_SE_ZCELL_NUM> zcell{};
   std::array<u32, DPP_SE_ZBLK_NUM> zblk_fun{};
   std::map<u32, std::vector<DefSlot>> def_private;  // by function id
   std::vector<DefSlot> def_shared;
+};
+
+struct DevSe : DevSeSettings {
+  SparseRows alg;  // 65536 rows
+  SparseRows ddr;
+  std::optional<DevSeSettings> saved;
 };
 
 // The models' lock. Every row an update writes takes it; a mutex's release is
@@ -321,6 +358,31 @@ void reset_se_lpm() {
 }  // namespace npsdk::detail
 
 namespace npsdk {
+bool se_lpm_checkpoint() {
+  {
+    std::lock_guard lk(se().mu);
+    for (DevSe &d : se().dev) {
+      if (!d.alg.checkpoint() || !d.ddr.checkpoint()) return false;
+      d.saved = static_cast<const DevSeSettings &>(d);
+    }
+  }
+  detail::checkpoint_trie_store();
+  return true;
+}
+
+void se_lpm_rollback() {
+  {
+    std::lock_guard lk(se().mu);
+    for (DevSe &d : se().dev) {
+      d.alg.rollback();
+      d.ddr.rollback();
+      if (d.saved) static_cast<DevSeSettings &>(d) = *d.saved;
+      else static_cast<DevSeSettings &>(d) = DevSeSettings{};
+    }
+  }
+  detail::rollback_trie_store();
+}
+
 size_t lpm_model_bytes(u32 dev) {
   std::lock_guard lk(se().mu);
   const DevSe &d = dev_of(dev);
@@ -388,7 +450,7 @@ u32 dpp_se_alloc_zcell(DPP_SE_CFG_T *p_se_cfg, u32 zblk_idx, u32 zcell_idx, DPP_
   c->zcell_id = zblk_idx * DPP_SE_ZCELL_PER_ZBLK + zcell_idx;
   {
     std::lock_guard lk(se().mu);  // the zcell's rows exist once it can be used
-    if (!dev_of(p_se_cfg->dev_id64).alg.make(c->zcell_id * DPP_SE_ZCELL_ROWS)) return DPP_SE_ERR_NO_MEMORY;
+    if (!dev_of(p_se_cfg->dev_id64).alg.ensure(c->zcell_id * DPP_SE_ZCELL_ROWS)) return DPP_SE_ERR_NO_MEMORY;
   }
   c->mask_len = 0;
   c->usage = 0;
@@ -446,7 +508,7 @@ u32 dpp_se_smmu1_ddr_write(u64 dev_id, u32 row, const u8 *data) {
   SparseRows &ddr = dev_of(dev_id).ddr;
   bool zero = true;
   for (u32 i = 0; i < DPP_SE_ITEM_BYTES && zero; ++i) zero = data[i] == 0;
-  Row *r = zero ? ddr.find(row) : ddr.make(row);  // clearing a row never written costs nothing
+  Row *r = zero ? ddr.find_to_write(row) : ddr.make(row);  // clearing a row never written costs nothing
   if (r) std::memcpy(r->data(), data, DPP_SE_ITEM_BYTES);
   return 0;
 }
@@ -589,7 +651,7 @@ u32 dpp_route_clr_ddrhw(DPP_LPM_CTRL_T *ctrl, u32 ddr_base, u32 items) {
   SparseRows &ddr = dev_of(ctrl->p_se_cfg->dev_id64).ddr;
   for (u32 i = 0; i < items; ++i) {
     const u32 a = first + i * units;
-    if (Row *row = ddr.find(a >> 1))
+    if (Row *row = ddr.find_to_write(a >> 1))
       std::memset(row->data() + (units == 2 ? 0 : (a & 1) * kHalfBytes), 0, units * kHalfBytes);
   }
   return 0;

@@ -60,6 +60,7 @@ struct DevMem {
 struct MemState {
   std::mutex mu;
   std::array<DevMem, NPSDK_DEV_SLOTS> dev;
+  std::array<bool, NPSDK_DEV_SLOTS> reached{};  // since the last reset: the others are fresh still
 };
 
 MemState &mem() {
@@ -67,7 +68,10 @@ MemState &mem() {
   return s;
 }
 
-DevMem &dm(u32 dev) { return mem().dev[dev_slot(dev)]; }
+DevMem &dm(u32 dev) {
+  mem().reached[dev_slot(dev)] = true;
+  return mem().dev[dev_slot(dev)];
+}
 
 EramRow *eram_row_ptr(DevMem &d, u32 row, bool make) {
   auto &page = d.eram[row >> kPageShift];
@@ -185,7 +189,11 @@ namespace npsdk::detail {
 
 void reset_se_mem() {
   std::lock_guard lk(mem().mu);
-  for (DevMem &d : mem().dev) d = DevMem{};
+  for (u32 i = 0; i < NPSDK_DEV_SLOTS; ++i)
+    if (mem().reached[i]) {
+      mem().dev[i] = DevMem{};
+      mem().reached[i] = false;
+    }
 }
 
 u32 eram_access(u32 dev, u32 base, u32 index, u32 width, bool write, u32 clear, u32 *data) {

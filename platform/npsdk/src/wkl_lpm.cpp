@@ -18,6 +18,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -109,6 +110,7 @@ Pool *pool_of(WKL_LPM_T *t) { return static_cast<Pool *>(t->pool); }
 struct Store {
   std::mutex mu;
   std::map<u32, std::vector<WKL_LPM_ENTRY>> images;
+  std::optional<std::map<u32, std::vector<WKL_LPM_ENTRY>>> saved;  // a checkpoint's copy
 };
 Store &store() {
   static Store s;
@@ -364,6 +366,18 @@ namespace npsdk::detail {
 void reset_trie_store() {
   std::lock_guard lk(store().mu);
   store().images.clear();
+  store().saved.reset();
+}
+
+void checkpoint_trie_store() {
+  std::lock_guard lk(store().mu);
+  store().saved = store().images;
+}
+
+void rollback_trie_store() {
+  std::lock_guard lk(store().mu);
+  if (store().saved) store().images = *store().saved;
+  else store().images.clear();
 }
 }  // namespace npsdk::detail
 

@@ -10,6 +10,7 @@
 #include "npsdk_settings.h"
 #include "dpp_se_lpm.h"
 #include "dpp_stat_se_drv.h"
+#include "npsdk_ppu_sim.h"
 #include "npsdk_sim.h"
 
 namespace {
@@ -699,6 +700,39 @@ TEST_F(CoreTest, ShellCallsByNameWithIntegerArguments) {
   EXPECT_EQ(npsdk::shell_run("diag_probe 1 x2", &result), NPSDK_SHELL_ERR_ARGS);
   EXPECT_EQ(npsdk::shell_run("diag_probe 4294967296", &result), NPSDK_SHELL_ERR_ARGS);
   EXPECT_EQ(npsdk::shell_run("diag_nothing 0", &result), NPSDK_SHELL_ERR_NOT_FOUND);
+}
+
+// The loader's copy and the instruction memories keep their storage across an
+// emptying and a reset; what was written must read as zero afterwards, at
+// both ends of the copy and through the pointer handed out.
+TEST_F(CoreTest, LoaderCopyAndInstructionRowsReadZeroAfterEmptyingOrReset) {
+  auto written = [] {
+    EXPECT_EQ(dpp_loader_local_instr_add(0, 5, 0x11, 0x22), 0u);
+    EXPECT_EQ(dpp_loader_local_instr_add(0, DPP_PPU_INSTR_NUM - 1, 0x33, 0x44), 0u);
+    EXPECT_EQ(dpp_loader_bp_set(0, 9), 0u);
+    DPP_LOADER_INSTR_T *list = dpp_loader_get_mc_code_list(0);
+    ASSERT_NE(list, nullptr);
+    list[200].high = 0x55;
+    const u32 row[DPP_PPU_INSTR_ROW_WORDS] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(dpp_ppu_instr_ind_reg_write(0, 2, 17, row), 0u);
+  };
+  auto zero = [] {
+    for (u32 pc : {5u, 9u, 200u, DPP_PPU_INSTR_NUM - 1}) {
+      const DPP_LOADER_INSTR_T r = npsdk::loader_instr(0, pc);
+      EXPECT_EQ(r.mark | r.low | r.high, 0u) << pc;
+    }
+  };
+  written();
+  ASSERT_EQ(dpp_loader_init(0), 0u);
+  zero();
+  written();
+  ASSERT_EQ(dpp_loader_reset(0), 0u);
+  zero();
+  written();
+  npsdk::reset();
+  zero();
+  EXPECT_EQ(npsdk::ppu_row(0, 2, 17), npsdk::InstrRow{});
+  EXPECT_EQ(npsdk::ppu_rows_written(0, 2), 0u);
 }
 
 }  // namespace

@@ -174,4 +174,57 @@ TEST_F(SeModelTest, TableStoresLogAndFail) {
   EXPECT_EQ(npsdk::driver_calls().back(), "dpp_se_smmu1_hash_tbl_cfg_get(16,2,5)");  // nothing logged while off
 }
 
+// Built once, returned to before each run: rows and settings written after
+// the checkpoint come back, pages made after it go, and a second rollback
+// still finds the checkpoint's copy.
+TEST_F(SeModelTest, RollbackReturnsTheLpmModelsToTheirCheckpoint) {
+  const u32 alg = DPP_ROUTE_RAM_HW_BASE | 0x200;
+  u8 kept[DPP_SE_ITEM_BYTES], other[DPP_SE_ITEM_BYTES], back[DPP_SE_ITEM_BYTES];
+  std::memset(kept, 0x5A, sizeof kept);
+  std::memset(other, 0xC3, sizeof other);
+  ASSERT_EQ(dpp_se_write32(0, 0x148, 6), 0u);
+  ASSERT_EQ(dpp_se_alg_ind_write(0, alg, 512, kept), 0u);
+  ASSERT_EQ(dpp_se_smmu1_ddr_write(0, 0x1000, kept), 0u);
+  const size_t bytes = npsdk::lpm_model_bytes(0);
+  ASSERT_TRUE(npsdk::se_lpm_checkpoint());
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(dpp_se_write32(0, 0x148, 1), 0u);
+    ASSERT_EQ(dpp_se_write32(0, 0x150, 2), 0u);
+    ASSERT_EQ(dpp_se_alg_ind_write(0, alg, 512, other), 0u);
+    const u8 zero[DPP_SE_ITEM_BYTES] = {};
+    ASSERT_EQ(dpp_se_smmu1_ddr_write(0, 0x1000, zero), 0u);  // a clear is a write too
+    ASSERT_EQ(dpp_se_smmu1_ddr_write(0, 0x400000, other), 0u);  // a page of its own
+    EXPECT_GT(npsdk::lpm_model_bytes(0), bytes);
+    npsdk::se_lpm_rollback();
+    u32 v = 0;
+    ASSERT_EQ(dpp_se_read32(0, 0x148, &v), 0u);
+    EXPECT_EQ(v, 6u);
+    ASSERT_EQ(dpp_se_read32(0, 0x150, &v), 0u);
+    EXPECT_EQ(v, 0u);
+    ASSERT_EQ(dpp_se_alg_ind_read(0, alg, 512, back), 0u);
+    EXPECT_EQ(std::memcmp(back, kept, sizeof back), 0);
+    ASSERT_EQ(dpp_se_smmu1_ddr_read(0, 0x1000, back), 0u);
+    EXPECT_EQ(std::memcmp(back, kept, sizeof back), 0);
+    ASSERT_EQ(dpp_se_smmu1_ddr_read(0, 0x400000, back), 0u);
+    EXPECT_EQ(back[0], 0u);
+    EXPECT_EQ(npsdk::lpm_model_bytes(0), bytes);
+  }
+  npsdk::reset();  // forgets the checkpoint: a rollback now empties the models
+  ASSERT_EQ(dpp_se_smmu1_ddr_write(0, 0x1000, kept), 0u);
+  npsdk::se_lpm_rollback();
+  EXPECT_EQ(npsdk::lpm_model_bytes(0), 0u);
+}
+
+// A reset empties only the devices reached since the last one: each must
+// come back empty, whichever slot it is.
+TEST_F(SeModelTest, ResetEmptiesTheMemoriesOfEveryDeviceReached) {
+  const u32 w[4] = {1, 2, 3, 4};
+  for (u32 dev : {0u, 3u, 15u}) ASSERT_EQ(dpp_se_smmu0_ind_write(dev, 0x20, 0, DPP_SE_ERAM_W128, w), 0u);
+  npsdk::reset();
+  for (u32 dev : {0u, 3u, 15u}) EXPECT_EQ(npsdk::eram_row(dev, 0x20), (std::vector<u32>{0, 0, 0, 0})) << dev;
+  ASSERT_EQ(dpp_se_smmu0_ind_write(3, 0x20, 0, DPP_SE_ERAM_W128, w), 0u);
+  npsdk::reset();
+  EXPECT_EQ(npsdk::eram_row(3, 0x20), (std::vector<u32>{0, 0, 0, 0}));
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "npsdk_sim.h"
 #include "wkl_lpm.h"
 
 namespace {
@@ -189,6 +190,24 @@ TEST_F(WklLpmTest, LargeVpnSearchesMatchReferenceThroughGrowthAndRemoval) {
   add(3, 0x0A000000u, 8);
   add(3, 0x0A010000u, 24);
   check(500);
+}
+
+// The stored images return to the checkpoint's with the models.
+TEST_F(WklLpmTest, RollbackReturnsTheStoredImageOfTheCheckpoint) {
+  npsdk::reset();
+  trie_.root.store_key = 7;
+  ASSERT_EQ(insert(1, 0x0A000000, 8, 5), 0u);
+  ASSERT_EQ(wkl_lpm_trie_store(&trie_.root), 0u);
+  ASSERT_TRUE(npsdk::se_lpm_checkpoint());
+  ASSERT_EQ(insert(1, 0x0B000000, 8, 6), 0u);
+  ASSERT_EQ(wkl_lpm_trie_store(&trie_.root), 0u);
+  npsdk::se_lpm_rollback();
+  TearDown();  // a fresh trie, as after a restart
+  SetUp();
+  trie_.root.store_key = 7;
+  ASSERT_EQ(wkl_lpm_trie_recovery(&trie_.root), 0u);
+  EXPECT_EQ(trie_.root.route_num, 1u);
+  npsdk::reset();
 }
 
 }  // namespace
