@@ -191,13 +191,25 @@ def place(off):
 rumo_ring = b'omur' + struct.pack('<HHB', 5, 0, 1) + b'\0' * 3 + b'log text ' * 8
 np_box = struct.pack('<II', 0xF5F6F7F8, 3) + bytes([0x12, 0, 5, 4, 3, 2, 11, 124]) + b'\0' * 32 + b'np log'
 rumo_rec = struct.pack('<IIII', 0xABCDABCD, 100, 1, 72) + bytes([4, 32, 20])
-seed('fuzz_bbox', 'rumo', b'\1' + piece(place(0x100000), rumo_ring) + piece(place(0x1C00), np_box)
-     + piece(place(0x110000), rumo_rec) + piece(place(0x11D000), struct.pack('<IIQQ', 7, 2, 0, 99)))
+# One layout per OS: [OS magic selector] then pieces of card memory. An input
+# runs one command line (the byte after the magic selector, an index into the
+# harness's table in this order), so every command gets a seed over each layout.
+BBOX_COMMANDS = [['rumo', sub, '0x4000'] for sub in ['zlog', 'thread_sched', 'bbox_data', 'irq_storm', 'irq_trace', 'np']] \
+    + [['rumo', 'thread_sched'], ['rumo', 'irq_storm'], ['rumo', 'dump_os', '0x6dff00', '0x100']] \
+    + [['taln', sub] for sub in ['bbox_data', 'np', 'pstore']] \
+    + [['scp', 'bbox_log', variant] for variant in ['vorq', 'kazm', 'pyxl']] + [['status']]
 console = b'DBGC' + struct.pack('<II', 4, 10) + b'console text'
-seed('fuzz_bbox', 'taln', b'\0' + piece(place(0x140000), console)
-     + piece(place(0x200000), struct.pack('<IIII', 0xABCDABCD, 1, 1, 80) + struct.pack('<III', 4, 32, 20)))
-seed('fuzz_bbox', 'scp', b'\2' + piece(place(0x3E0000), b'omur' + struct.pack('<IIB', 0, 8, 0) + b'\0\0\0' + b'scp log!')
-     + piece(place(0x10B000), b'omur' + struct.pack('<IIB', 3, 3, 1) + b'\0\0\0' + b'k' * 64))
+bbox_layouts = {
+    'rumo': (1, piece(place(0x100000), rumo_ring) + piece(place(0x1C00), np_box)
+             + piece(place(0x110000), rumo_rec) + piece(place(0x11D000), struct.pack('<IIQQ', 7, 2, 0, 99))),
+    'taln': (0, piece(place(0x140000), console)
+             + piece(place(0x200000), struct.pack('<IIII', 0xABCDABCD, 1, 1, 80) + struct.pack('<III', 4, 32, 20))),
+    'scp': (2, piece(place(0x3E0000), b'omur' + struct.pack('<IIB', 0, 8, 0) + b'\0\0\0' + b'scp log!')
+            + piece(place(0x10B000), b'omur' + struct.pack('<IIB', 3, 3, 1) + b'\0\0\0' + b'k' * 64)),
+}
+for layout, (magic, pieces) in bbox_layouts.items():
+    for i, words in enumerate(BBOX_COMMANDS):
+        seed('fuzz_bbox', '%s.%s' % (layout, '_'.join(words)), bytes([magic, i]) + pieces)
 
 # ---- nvme tables and hwread descriptions ----------------------------------------
 reg = {"address": "0x6215000100", "value": 0, "high_bit": 31, "low_bit": 0, "meaning": "m", "loop_len": 2,
