@@ -181,7 +181,10 @@ seed('fuzz_genl_events', 'np_pcie_diag', stream([(family_answer, False)] + [
 
 # ---- card memory for the black-box commands ------------------------------------
 def piece(place, data, at=0):
-    return struct.pack('<I', place | (at << 8)) + chunk(data)
+    # The harness takes the place as the whole selector modulo the number of
+    # places and the offset from its upper bytes: pick the low byte that keeps both.
+    sel = next(at << 8 | low for low in range(256) if (at << 8 | low) % len(PLACES) == place)
+    return struct.pack('<I', sel) + chunk(data)
 
 PLACES = [0x1C00, 0x100000, 0x10B000, 0x110000, 0x116000, 0x11D000, 0x11E000, 0x11F000, 0x120000, 0x140000,
           0x200000, 0x20F000, 0x3E0000, 0x7F0000]
@@ -201,7 +204,8 @@ BBOX_COMMANDS = [['rumo', sub, '0x4000'] for sub in ['zlog', 'thread_sched', 'bb
 console = b'DBGC' + struct.pack('<II', 4, 10) + b'console text'
 bbox_layouts = {
     'rumo': (1, piece(place(0x100000), rumo_ring) + piece(place(0x1C00), np_box)
-             + piece(place(0x110000), rumo_rec) + piece(place(0x11D000), struct.pack('<IIQQ', 7, 2, 0, 99))),
+             + piece(place(0x110000), rumo_rec) + piece(place(0x11D000), struct.pack('<IIQQ', 7, 2, 0, 99))
+             + piece(place(0x7F0000), bytes(range(256)), at=0xFF00)),   # what dump_os 0x6dff00 0x100 shows
     'taln': (0, piece(place(0x140000), console)
              + piece(place(0x200000), struct.pack('<IIII', 0xABCDABCD, 1, 1, 80) + struct.pack('<III', 4, 32, 20))),
     'scp': (2, piece(place(0x3E0000), b'omur' + struct.pack('<IIB', 0, 8, 0) + b'\0\0\0' + b'scp log!')
