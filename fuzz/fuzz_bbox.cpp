@@ -1,8 +1,12 @@
 // The card's memory as the black-box commands read it through BAR 0: any
-// bytes at the rings, tables, records and the NP box, then every sub-command
-// of prt_rv_bb and show_os_status over them, on an 8 MiB BAR of the EP4
-// function (so the EP4 window is walked too when no OS magic is present).
-// Input: [u8 OS magic selector][pieces of [u32 place selector][u16 n][n bytes]].
+// bytes at the rings, tables, records and the NP box, then one sub-command of
+// prt_rv_bb or show_os_status over them, on an 8 MiB BAR of the EP4 function
+// (so the EP4 window is walked too when no OS magic is present).
+// Input: [u8 OS magic selector][u8 command selector]
+//        [pieces of [u32 place selector][u16 n][n bytes]].
+// The command selector picks one line of kCommands: each command copies large
+// records out of the BAR, so running all of them on every input made one input
+// cost as much as sixteen; the fuzzer still reaches each through its choice.
 #include "fuzz_input.h"
 #include "qytool_fuzz_platform.h"
 
@@ -28,6 +32,29 @@ uint8_t *g_card;   // the card's side of BAR 0: a writable mapping of resource0
 const uint64_t kPlaces[] = {0x1C00,   0x100000, 0x10B000, 0x110000, 0x116000, 0x11D000, 0x11E000,
                             0x11F000, 0x120000, 0x140000, 0x200000, 0x20F000, 0x3E0000, 0x7F0000};
 
+// The command lines after the PCI address; the seeds generator
+// (fuzz/make_seeds.py, BBOX_COMMANDS) names them in this order.
+constexpr size_t kMaxWords = 4;
+const char *const kCommands[][kMaxWords] = {
+    {"rumo", "zlog", "0x4000"},
+    {"rumo", "thread_sched", "0x4000"},
+    {"rumo", "bbox_data", "0x4000"},
+    {"rumo", "irq_storm", "0x4000"},
+    {"rumo", "irq_trace", "0x4000"},
+    {"rumo", "np", "0x4000"},
+    {"rumo", "thread_sched"},
+    {"rumo", "irq_storm"},
+    {"rumo", "dump_os", "0x6dff00", "0x100"},
+    {"taln", "bbox_data"},
+    {"taln", "np"},
+    {"taln", "pstore"},
+    {"scp", "bbox_log", "vorq"},
+    {"scp", "bbox_log", "kazm"},
+    {"scp", "bbox_log", "pyxl"},
+    {"status"},
+};
+constexpr size_t kNumCommands = sizeof kCommands / sizeof kCommands[0];
+
 void put_file(const std::string &path, const std::string &text)
 {
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -36,16 +63,17 @@ void put_file(const std::string &path, const std::string &text)
     close(fd);
 }
 
-void run(std::vector<const char *> words)
+void run(const char *const (&line)[kMaxWords])
 {
-    std::vector<char *> argv;
-    for (const char *w : words)
-        argv.push_back(const_cast<char *>(w));
-    argv.push_back(nullptr);
+    std::vector<char *> argv{const_cast<char *>("0000:84:00.1")};
+    for (const char *w : line)
+        if (w)
+            argv.push_back(const_cast<char *>(w));
     qytool_cmd_ctx ctx{};
-    ctx.argc = int(words.size());
+    ctx.argc = int(argv.size());
+    argv.push_back(nullptr);
     ctx.argv = argv.data();
-    if (words.size() >= 3 && std::string(words[1]) != "status")
+    if (std::string(line[0]) != "status")
         qytool_print_riscv_bb(&ctx);
     else
         qytool_show_os_status(&ctx);
@@ -81,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzInput in(data, size);
     uint8_t magic = in.take<uint8_t>();
+    uint8_t command = in.take<uint8_t>();
     std::vector<std::pair<uint64_t, size_t>> touched;
     while (in.left() >= 6) {
         uint32_t sel = in.take<uint32_t>();
@@ -97,17 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (os)
         memcpy(g_card + BB_OS_MAGIC_OFF, &os, 4);
 
-    const char *bdf = "0000:84:00.1";
-    for (const char *sub : {"zlog", "thread_sched", "bbox_data", "irq_storm", "irq_trace", "np"})
-        run({bdf, "rumo", sub, "0x4000"});
-    run({bdf, "rumo", "thread_sched"});
-    run({bdf, "rumo", "irq_storm"});
-    run({bdf, "rumo", "dump_os", "0x6dff00", "0x100"});
-    for (const char *sub : {"bbox_data", "np", "pstore"})
-        run({bdf, "taln", sub});
-    for (const char *variant : {"vorq", "kazm", "pyxl"})
-        run({bdf, "scp", "bbox_log", variant});
-    run({bdf, "status"});
+    run(kCommands[command % kNumCommands]);
 
     memcpy(g_card + BB_OS_MAGIC_OFF, &saved, 4);
     for (const auto &t : touched)

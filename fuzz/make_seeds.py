@@ -181,7 +181,10 @@ seed('fuzz_genl_events', 'np_pcie_diag', stream([(family_answer, False)] + [
 
 # ---- card memory for the black-box commands ------------------------------------
 def piece(place, data, at=0):
-    return struct.pack('<I', place | (at << 8)) + chunk(data)
+    # The harness takes the place as the whole selector modulo the number of
+    # places and the offset from its upper bytes: pick the low byte that keeps both.
+    sel = next(at << 8 | low for low in range(256) if (at << 8 | low) % len(PLACES) == place)
+    return struct.pack('<I', sel) + chunk(data)
 
 PLACES = [0x1C00, 0x100000, 0x10B000, 0x110000, 0x116000, 0x11D000, 0x11E000, 0x11F000, 0x120000, 0x140000,
           0x200000, 0x20F000, 0x3E0000, 0x7F0000]
@@ -191,13 +194,26 @@ def place(off):
 rumo_ring = b'omur' + struct.pack('<HHB', 5, 0, 1) + b'\0' * 3 + b'log text ' * 8
 np_box = struct.pack('<II', 0xF5F6F7F8, 3) + bytes([0x12, 0, 5, 4, 3, 2, 11, 124]) + b'\0' * 32 + b'np log'
 rumo_rec = struct.pack('<IIII', 0xABCDABCD, 100, 1, 72) + bytes([4, 32, 20])
-seed('fuzz_bbox', 'rumo', b'\1' + piece(place(0x100000), rumo_ring) + piece(place(0x1C00), np_box)
-     + piece(place(0x110000), rumo_rec) + piece(place(0x11D000), struct.pack('<IIQQ', 7, 2, 0, 99)))
+# One layout per OS: [OS magic selector] then pieces of card memory. An input
+# runs one command line (the byte after the magic selector, an index into the
+# harness's table in this order), so every command gets a seed over each layout.
+BBOX_COMMANDS = [['rumo', sub, '0x4000'] for sub in ['zlog', 'thread_sched', 'bbox_data', 'irq_storm', 'irq_trace', 'np']] \
+    + [['rumo', 'thread_sched'], ['rumo', 'irq_storm'], ['rumo', 'dump_os', '0x6dff00', '0x100']] \
+    + [['taln', sub] for sub in ['bbox_data', 'np', 'pstore']] \
+    + [['scp', 'bbox_log', variant] for variant in ['vorq', 'kazm', 'pyxl']] + [['status']]
 console = b'DBGC' + struct.pack('<II', 4, 10) + b'console text'
-seed('fuzz_bbox', 'taln', b'\0' + piece(place(0x140000), console)
-     + piece(place(0x200000), struct.pack('<IIII', 0xABCDABCD, 1, 1, 80) + struct.pack('<III', 4, 32, 20)))
-seed('fuzz_bbox', 'scp', b'\2' + piece(place(0x3E0000), b'omur' + struct.pack('<IIB', 0, 8, 0) + b'\0\0\0' + b'scp log!')
-     + piece(place(0x10B000), b'omur' + struct.pack('<IIB', 3, 3, 1) + b'\0\0\0' + b'k' * 64))
+bbox_layouts = {
+    'rumo': (1, piece(place(0x100000), rumo_ring) + piece(place(0x1C00), np_box)
+             + piece(place(0x110000), rumo_rec) + piece(place(0x11D000), struct.pack('<IIQQ', 7, 2, 0, 99))
+             + piece(place(0x7F0000), bytes(range(256)), at=0xFF00)),   # what dump_os 0x6dff00 0x100 shows
+    'taln': (0, piece(place(0x140000), console)
+             + piece(place(0x200000), struct.pack('<IIII', 0xABCDABCD, 1, 1, 80) + struct.pack('<III', 4, 32, 20))),
+    'scp': (2, piece(place(0x3E0000), b'omur' + struct.pack('<IIB', 0, 8, 0) + b'\0\0\0' + b'scp log!')
+            + piece(place(0x10B000), b'omur' + struct.pack('<IIB', 3, 3, 1) + b'\0\0\0' + b'k' * 64)),
+}
+for layout, (magic, pieces) in bbox_layouts.items():
+    for i, words in enumerate(BBOX_COMMANDS):
+        seed('fuzz_bbox', '%s.%s' % (layout, '_'.join(words)), bytes([magic, i]) + pieces)
 
 # ---- nvme tables and hwread descriptions ----------------------------------------
 reg = {"address": "0x6215000100", "value": 0, "high_bit": 31, "low_bit": 0, "meaning": "m", "loop_len": 2,
