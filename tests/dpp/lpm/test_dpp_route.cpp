@@ -100,6 +100,9 @@ TEST_F(RouteTest, SlotAndModeRefusals) {
   const u32 twice[] = {20, 21, 20};  // one zblock named twice is refused before anything is taken
   EXPECT_EQ(dpp_route_init(se.get(), 5, 0, 2, 0, 3, twice), PLIX_PAR_CHK_INVALID_INDEX_LOW);
   EXPECT_FALSE(se->zblk[20].is_used || se->zblk[21].is_used);
+  // A running instance is not started again over its own records.
+  EXPECT_EQ(dpp_route_init(se.get(), 4, 0, 1, 0, 0, nullptr), DPP_ROUTE_RC_FUN);
+  EXPECT_NE(traces().find("fun_id 4 is in use"), std::string::npos);
   EXPECT_FALSE(npsdk::mutex_held(0, DPP_ROUTE_LPM_MUTEX));
   npsdk::fail_mutex(npsdk::MutexOp::Lock, 0x77);
   EXPECT_EQ(dpp_route_insert(se.get(), 4, &k), 0x77u);

@@ -334,6 +334,10 @@ void def_tree_free(PLIX_COMM_RB_CFG *tree) {
 // node's records, their blocks and the zcells, so that nothing stays
 // allocated or taken.
 void release_leftovers(DPP_LPM_CTRL_T *ctrl) {
+  // Routes placed in DDR name their owner's RAM node, and a record that
+  // disagrees with the hardware may name one node from several routes: every
+  // RAM node is gathered first and freed once.
+  std::vector<DPP_ROUTE_RAM_NODE_T *> ram_nodes;
   std::vector<WKL_LPM_NODE *> stack;
   if (ctrl->trie.root.head) stack.push_back(ctrl->trie.root.head);
   while (!stack.empty()) {
@@ -344,14 +348,17 @@ void release_leftovers(DPP_LPM_CTRL_T *ctrl) {
     auto *ri = static_cast<DPP_ROUTE_INFO_T *>(n->route_info);
     n->item_info = nullptr;
     if (!ri) continue;
-    if (DPP_ROUTE_RAM_NODE_T *rn = ri->ram_node) {
-      if (rn->ddr_used) dpp_route_free_ddr(ctrl, rn->ddr_base);
-      rec_free(ctrl, rn->ddr_item);
-      rec_free(ctrl, rn);
-    }
+    if (ri->ram_node) ram_nodes.push_back(ri->ram_node);
     rec_free(ctrl, ri->ddr_ref);
     rec_free(ctrl, ri);
     n->route_info = nullptr;
+  }
+  std::sort(ram_nodes.begin(), ram_nodes.end());
+  ram_nodes.erase(std::unique(ram_nodes.begin(), ram_nodes.end()), ram_nodes.end());
+  for (DPP_ROUTE_RAM_NODE_T *rn : ram_nodes) {
+    if (rn->ddr_used) dpp_route_free_ddr(ctrl, rn->ddr_base);
+    rec_free(ctrl, rn->ddr_item);
+    rec_free(ctrl, rn);
   }
   while (PLIX_COMM_DLINK_NODE *n = ctrl->zcell_used_list.first) {
     auto *zc = static_cast<DPP_SE_ZCELL_T *>(n->data);
@@ -512,6 +519,12 @@ u32 dpp_route_init(DPP_SE_CFG_T *p_se_cfg, u32 fun_id, u32 size, u32 route_mode,
         PLIX_COMM_TRACE_ERROR("IPv6 ddr6_item_num[0x%x] is out of range, ddr_item_act[0x%x]!\n!\n", item_num, stack_size);
       return PLIX_PAR_CHK_INVALID_INDEX_UPPER;
     }
+  }
+  // A second start of a running instance would wipe its records and
+  // resources while they are still taken.
+  if (p_se_cfg->fun[fun_id].is_used) {
+    PLIX_COMM_TRACE_ERROR("\n Error[0x%x],fun_id %u is in use", DPP_ROUTE_RC_FUN, fun_id);
+    return DPP_ROUTE_RC_FUN;
   }
   u32 rc = dpp_se_fun_init(p_se_cfg, fun_id, DPP_SE_FUN_TYPE_LPM);
   if (rc != 0) return CALL_FAIL(dev, "dpp_se_fun_init", rc);
