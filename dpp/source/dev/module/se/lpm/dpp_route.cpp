@@ -329,6 +329,22 @@ void def_tree_free(PLIX_COMM_RB_CFG *tree) {
   plix_comm_rb_destroy(tree);
 }
 
+// Whether any trie node still carries placement records: once every route
+// is deleted none does, unless the records disagree with the trie (a record
+// recovered from hardware that named routes the stored trie does not hold).
+bool holds_route_info(const DPP_LPM_CTRL_T *ctrl) {
+  std::vector<const WKL_LPM_NODE *> stack;
+  if (ctrl->trie.root.head) stack.push_back(ctrl->trie.root.head);
+  while (!stack.empty()) {
+    const WKL_LPM_NODE *n = stack.back();
+    stack.pop_back();
+    if (n->route_info) return true;
+    if (n->left) stack.push_back(n->left);
+    if (n->right) stack.push_back(n->right);
+  }
+  return false;
+}
+
 // What an instance still holds when its routes are gone but its records
 // disagree (recovered from a record that does not match the hardware): every
 // node's records, their blocks and the zcells, so that nothing stays
@@ -664,6 +680,8 @@ u32 dpp_route_destroy(DPP_SE_CFG_T *p_se_cfg, u32 fun_id) {
   }
   if (broken == 0 && ctrl->zcell_used_list.count != 0)
     broken = invariant(__FILE__, __LINE__, "p_route_cfg->zcell_used_list.used == 0");
+  if (broken == 0 && holds_route_info(ctrl))
+    broken = invariant(__FILE__, __LINE__, "no route info left once the routes are gone");
   if (broken != 0) release_leftovers(ctrl);
   u8 bm[DPP_SE_ZBLK_NUM] = {};
   while (PLIX_COMM_DLINK_NODE *n = ctrl->zcell_free_list.first) {

@@ -84,6 +84,8 @@ u32 decode_block(DPP_LPM_CTRL_T *ctrl, WKL_LPM_NODE *owner, const u32 *owner_ip,
           return CALL_FAIL(dev32(ctrl), "ic_comm_malloc_memory", PLIX_PAR_CHK_POINT_NULL);
         DPP_ROUTE_INFO_T *ri = info_of(tn);
         if (ri->ddr_cnt) continue;  // replicated: linked into all its items at once
+        // A route that owns a RAM item is not also placed in a block.
+        if (ri->ram_node) return invariant(__FILE__, __LINE__, "a route is held by one RAM item");
         ri->handle = handle;
         u32 low = 0, high = 0;
         dpp_route_get_ddr_range(ctrl, tn, owner, &low, &high);
@@ -127,6 +129,9 @@ u32 dpp_route_ramitem_decode(DPP_LPM_CTRL_T *ctrl, DPP_SE_ZCELL_T *zcell, DPP_RO
       return CALL_FAIL(dev32(ctrl), "wkl_lpm_node_get", rc);
     if (!tn->route_info && !(tn->route_info = rec_new<DPP_ROUTE_INFO_T>(ctrl)))
       return CALL_FAIL(dev32(ctrl), "ic_comm_malloc_memory", PLIX_PAR_CHK_POINT_NULL);
+    // One route is held by one RAM item or block: a second place naming it is
+    // hardware that disagrees with itself, and the first place would be lost.
+    if (info_of(tn)->ram_node) return invariant(__FILE__, __LINE__, "a route is held by one RAM item");
     auto *rn = rec_new<DPP_ROUTE_RAM_NODE_T>(ctrl);
     if (!rn) return CALL_FAIL(dev32(ctrl), "ic_comm_malloc_memory", PLIX_PAR_CHK_POINT_NULL);
     rn->p_trie_node = tn;
