@@ -26,7 +26,7 @@ while IFS= read -r f; do
     *) check "$name" "$f" ;;
   esac
 done < <(find "$dir/dpp" "$dir/rdma_tools" "$dir/tsn_kmod" "$dir/platform/jrdma" \
-              -maxdepth 6 -type f \( -name '*.a' -o -name '*.so.*' -o -perm -u+x \) \
+              -maxdepth 8 -type f \( -name '*.a' -o -name '*.so.*' -o -perm -u+x \) \
               ! -path '*/CMakeFiles/*' 2>/dev/null | sort)
 if [ "$n" -eq 0 ]; then
   echo "no AArch64 artefacts found under $dir" >&2

@@ -1,11 +1,17 @@
 #!/usr/bin/env bash
 # The NP modules as an SDK application meets them: installed archives and
 # headers, linked with an SDK core that gives nothing but the core's C
-# services (no test controls, no debug shell of ours).
-#   check_np_modules.sh link|symbols <cmake> <build dir> <cc> <manifest> <core include dirs> <core headers>
+# services (no test controls, no debug shell of ours). One script for every
+# architecture the modules are installed for: the compiler and nm are the
+# build's own, and the programs it makes run through the build's emulator
+# when it names one (qemu-aarch64 for the card's AArch64 side).
+#   check_np_modules.sh link|symbols|app <cmake> <build dir> <cc> <nm> <manifest>
+#                       <core include dirs> <core headers> <app source> <core archive>
+#                       [emulator and its arguments...]
 #     manifest: one line per module, "lib<module>.a <archive in the build tree> header.h ..."
 #     (the headers it installs)
 #     core include dirs, core headers: ';'-separated
+#     app source, core archive: used by app only
 # link:    for every archive, a C11 program (-pedantic -Werror) including the
 #          module's installed headers and taking the address of every function
 #          they declare links against all installed archives and a core made of
@@ -15,10 +21,16 @@
 #          one archive. The build tree's archives (what the installed ones are
 #          packed from) define no C function of their own beyond those, save
 #          the few listed in np_internal_names.txt.
+# app:     a C11 program (-pedantic -Werror) that calls installed modules links
+#          against all installed archives and the SDK core stand-in's archive,
+#          runs and ends with status 0.
 set -euo pipefail
-mode=$1 cmake_prog=$2 build=$3 cc=$4 manifest=$5
-IFS=';' read -r -a core_dirs <<<"$6"
-IFS=';' read -r -a core_headers <<<"$7"
+mode=$1 cmake_prog=$2 build=$3 cc=$4 nm_prog=$5 manifest=$6
+IFS=';' read -r -a core_dirs <<<"$7"
+IFS=';' read -r -a core_headers <<<"$8"
+app_source=$9 core_archive=${10}
+shift 10
+emulator=("$@")
 work=$(mktemp -d)
 trap 'rm -rf -- "$work"' EXIT
 fail() { echo "np modules: $*" >&2; exit 1; }
@@ -76,11 +88,21 @@ core_stubs() {
   "$cc" -std=c11 -c -w "$work/core.c" -o "$work/core.o" || fail "core stubs do not compile"
 }
 
+all=()
+for a in "${archives[@]}"; do all+=("$lib/$a"); done
+# link_program <program> <source> <core objects or archives...>
+link_program() {
+  local prog=$1 src=$2
+  shift 2
+  "$cc" "${cflags[@]}" "$src" -o "$prog" -Wl,--start-group "${all[@]}" -Wl,--end-group "$@" \
+    -lstdc++ -lm -lpthread
+}
+# run_program <program>: its standard output on ours.
+run_program() { "${emulator[@]}" "$1"; }
+
 case $mode in
 link)
   core_stubs
-  all=()
-  for a in "${archives[@]}"; do all+=("$lib/$a"); done
   while read -r archive built headers; do
     [ -n "$archive" ] || continue
     hdrs=()
@@ -102,9 +124,9 @@ link)
       echo "  return n == sizeof offered / sizeof offered[0] ? 0 : 1;"
       echo "}"
     } >"$prog.c"
-    "$cc" "${cflags[@]}" "$prog.c" -o "$prog" -Wl,--start-group "${all[@]}" -Wl,--end-group "$work/core.o" \
-      -lstdc++ -lm -lpthread || fail "$archive does not link with the installed archives and a bare core"
-    out=$("$prog") || fail "$archive: the program did not run"
+    link_program "$prog" "$prog.c" "$work/core.o" ||
+      fail "$archive does not link with the installed archives and a bare core"
+    out=$(run_program "$prog") || fail "$archive: the program did not run"
     [ "$out" = "$(wc -l <"$work/fns")" ] || fail "$archive: $out functions reached"
   done <"$manifest"
   echo "linked ${#archives[@]} modules with a bare core"
@@ -119,7 +141,7 @@ symbols)
     declared_functions "$work/fns" "${hdrs[@]}"
     { cat "$work/fns"; declared_objects "${hdrs[@]}"; } | sort -u >"$work/declared"
     cat "$work/declared" >>"$work/all_declared"
-    nm -g --defined-only "$lib/$archive" | awk 'NF == 3 { print $3 }' | sort >"$work/defined"
+    "$nm_prog" -g --defined-only "$lib/$archive" | awk 'NF == 3 { print $3 }' | sort >"$work/defined"
     cat "$work/defined" >>"$work/all_defined"
     dup=$(uniq -d "$work/defined")
     [ -z "$dup" ] || fail "$archive defines twice: $dup"
@@ -132,7 +154,7 @@ symbols)
   sed -e 's/#.*//' -e '/^[[:space:]]*$/d' "$(dirname "$0")/np_internal_names.txt" | sort -u >"$work/internal"
   while read -r archive built headers; do
     [ -n "$archive" ] || continue
-    helpers=$(nm -g --defined-only "$built" | awk '$2 == "T" && $3 !~ /^_Z/ { print $3 }' | sort -u |
+    helpers=$("$nm_prog" -g --defined-only "$built" | awk '$2 == "T" && $3 !~ /^_Z/ { print $3 }' | sort -u |
               comm -23 - "$work/all_declared" | comm -23 - "$work/internal")
     [ -z "$helpers" ] || fail "$(basename "$built") gives C helpers external linkage: $(echo "$helpers" | tr '\n' ' ')"
   done <"$manifest"
@@ -142,6 +164,13 @@ symbols)
   missing=$(comm -23 "$work/all_declared" "$work/all_defined")
   [ -z "$missing" ] || fail "declared but defined by no archive: $(echo "$missing" | head -20 | tr '\n' ' ')"
   echo "$(wc -l <"$work/all_defined") names exported by ${#archives[@]} archives, each declared"
+  ;;
+app)
+  prog=$work/$(basename "$app_source" .c)
+  link_program "$prog" "$app_source" "$core_archive" ||
+    fail "$(basename "$app_source") does not link with the installed archives and the core"
+  run_program "$prog" >"$work/app.out" || fail "$(basename "$app_source") ended with status $?: $(tail -5 "$work/app.out")"
+  tail -3 "$work/app.out"
   ;;
 *) fail "unknown mode $mode" ;;
 esac
