@@ -156,6 +156,20 @@ protected:
         }
         return out;
     }
+    // Quad 2's port mode as the PCS driver reports it.
+    static uint32_t quad_two_mode()
+    {
+        uint32_t mode = 9;
+        EXPECT_EQ(CmdkPcsPortModeGet(0, 2, &mode), 0);
+        return mode;
+    }
+    // Neither the PCS driver's refusal of a lane past 9 nor an error line.
+    static void expect_no_refusal(const std::string &out)
+    {
+        EXPECT_EQ(out.find("udPcsLaneMaxNum"), std::string::npos) << out;
+        EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+        EXPECT_EQ(out.find(" Error"), std::string::npos) << out;
+    }
     // The register accesses since `from` (reads and writes) that reach beyond
     // ports 8 and 9: outside quad 2's MAC (0x400000) and PCS (0x500000)
     // windows, into a MAC block other than XMAC 8 and 9 (slots 2 and 3 would

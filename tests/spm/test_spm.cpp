@@ -477,13 +477,12 @@ TEST_F(SpmBringUp, PortEightComesUpFromEveryModeOfQuadTwo)
         SCOPED_TRACE("mode " + std::to_string(mode));
         sim_regs_set(0, pcs_mode_addr(2), mode);
         size_t mark = sim_regs_log().size();
-        std::string out = out_of([] { EXPECT_EQ(spm_port_init(8), 0); });
-        EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
-        EXPECT_EQ(out.find("udPcsLaneMaxNum"), std::string::npos) << out;
+        int ret = -2;
+        std::string out = out_of([&] { ret = spm_port_init(8); });
+        EXPECT_EQ(ret, 0) << out;
+        expect_no_refusal(out);
         EXPECT_EQ(beyond_lanes_8_and_9(mark), std::vector<std::string>{});
-        uint32_t cur = 9;
-        EXPECT_EQ(CmdkPcsPortModeGet(0, 2, &cur), 0);
-        EXPECT_EQ(cur, 0u);
+        EXPECT_EQ(quad_two_mode(), 0u);
         uint32_t sp = 0, fec = 0, en = 0;
         EXPECT_EQ(CmdkMacSpeedFecGet(0, 8, &sp, &fec), 0u);
         EXPECT_EQ(sp, 6u);    // 25G
@@ -516,9 +515,7 @@ TEST_F(SpmBringUp, FourLanePortOnQuadTwoIsRefusedBeforeAnyWrite)
     EXPECT_NE(out.find("para err: lane 8, portmode 4\n"), std::string::npos) << out;
     EXPECT_TRUE(writes(mark).empty());
     EXPECT_EQ(beyond_lanes_8_and_9(mark), std::vector<std::string>{});
-    uint32_t cur = 9;
-    EXPECT_EQ(CmdkPcsPortModeGet(0, 2, &cur), 0);
-    EXPECT_EQ(cur, 0u);
+    EXPECT_EQ(quad_two_mode(), 0u);
 }
 
 // The other roads of ports 8 and 9 while quad 2 holds a four-lane mode: each
@@ -556,12 +553,9 @@ TEST_F(SpmBringUp, QuadTwoRoadsFromAFourLaneMode)
         int ret = -2;
         std::string out = out_of([&] { ret = r.run(); });
         EXPECT_EQ(ret, 0) << out;
-        EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
-        EXPECT_EQ(out.find("Error"), std::string::npos) << out;
+        expect_no_refusal(out);
         EXPECT_EQ(beyond_lanes_8_and_9(mark), std::vector<std::string>{});
-        uint32_t cur = 9;
-        EXPECT_EQ(CmdkPcsPortModeGet(0, 2, &cur), 0);
-        EXPECT_EQ(cur, r.mode_after);
+        EXPECT_EQ(quad_two_mode(), r.mode_after);
     }
 }
 

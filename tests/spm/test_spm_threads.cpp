@@ -135,11 +135,8 @@ TEST_F(SpmThreads, StartUpWithQuadTwoInAFourLaneMode)
         sleep_ms(500);
         spm_autoneg_stop();
     });
-    EXPECT_EQ(out.find("udPcsLaneMaxNum"), std::string::npos) << out;
-    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
-    uint32_t mode = 9;
-    EXPECT_EQ(CmdkPcsPortModeGet(0, 2, &mode), 0);
-    EXPECT_EQ(mode, 0u);
+    expect_no_refusal(out);
+    EXPECT_EQ(quad_two_mode(), 0u);
 }
 
 // A bad write puts quad 2 into the four-lane mode while the threads of ports
@@ -161,11 +158,8 @@ TEST_F(SpmThreads, SearchesBringQuadTwoBackFromAFourLaneMode)
         sleep_ms(3000);
         spm_autoneg_stop();
     });
-    EXPECT_EQ(out.find("udPcsLaneMaxNum"), std::string::npos) << out;
-    EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
-    uint32_t mode = 9;
-    EXPECT_EQ(CmdkPcsPortModeGet(0, 2, &mode), 0);
-    EXPECT_EQ(mode, 0u);
+    expect_no_refusal(out);
+    EXPECT_EQ(quad_two_mode(), 0u);
     for (uint32_t port : {8u, 9u}) {
         uint32_t sp = 0, fec = 0;
         EXPECT_EQ(CmdkMacSpeedFecGet(0, port, &sp, &fec), 0u) << port;
