@@ -503,6 +503,20 @@ TEST_F(SpmBringUp, PortEightComesUpFromEveryModeOfQuadTwo)
     }
 }
 
+// The receive adaptation of port 8 with quad 2 in the four-lane mode resets
+// the PCS receive path of lanes 8 and 9 only.
+TEST_F(SpmBringUp, ReceiveAdaptationOnQuadTwoFromAFourLaneMode)
+{
+    default_table();
+    out_of([] { ASSERT_EQ(spm_port_init(8), 0); });   // SerDes lane 8 configured
+    sim_regs_set(0, pcs_mode_addr(2), 4);
+    size_t mark = sim_regs_log().size();
+    std::string out = out_of([] { spm_port_sds_rx_adapt(8); });
+    expect_no_refusal(out);
+    EXPECT_EQ(beyond_lanes_8_and_9(mark), std::vector<std::string>{});
+    EXPECT_EQ(steps(mark), (std::vector<std::string>{"sds", "pcs.path"}));
+}
+
 // A mode whose port would run past lane 9 is refused before anything is
 // touched: the quad is not left in a mode its lanes cannot hold.
 TEST_F(SpmBringUp, FourLanePortOnQuadTwoIsRefusedBeforeAnyWrite)
