@@ -7,6 +7,7 @@
 #include "spm_internal.h"
 #include "spm_settings.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <string>
@@ -119,6 +120,12 @@ constexpr uint8_t kWideMac[5][4] = {{0, 0, 0, 0}, {1, 1, 0, 0}, {0, 0, 1, 1}, {1
 // port-mode register holds.
 uint32_t quad_lanes(uint32_t q) { return q == 2 ? 2 : 4; }
 bool quad_has_wide_mac(uint32_t q) { return q != 2; }
+// The lanes a port that starts at `lane` can have in its quad.
+uint32_t lanes_left_in_quad(uint32_t lane)
+{
+    uint32_t have = quad_lanes(lane >> 2), off = lane & 3;
+    return off < have ? have - off : 0;
+}
 
 uint32_t quad_mode(uint32_t phyport, int32_t *ret)
 {
@@ -158,6 +165,8 @@ int phyport_to_lane_num(uint32_t phyport, uint32_t *count)
         SPM_ERR("ret %u\n", uint32_t(-1));
         return -1;
     }
+    // A four-lane mode of the third quad names lanes 10 and 11, which do not exist.
+    *count = std::min(*count, lanes_left_in_quad(phyport));
     return 0;
 }
 
@@ -169,7 +178,58 @@ int phyport_to_macid(uint32_t phyport, uint32_t *mac_id)
         SPM_ERR("ret %u\n", uint32_t(r));
         return -1;
     }
-    return laneid_to_macid(phyport, mode, mac_id);
+    if (laneid_to_macid(phyport, mode, mac_id) != 0)
+        return -1;
+    // Whatever multi-lane mode the third quad holds, its ports run on their lanes' own MACs.
+    if (!quad_has_wide_mac(phyport >> 2))
+        *mac_id = phyport;
+    return 0;
+}
+
+namespace {
+
+// The PCS driver counts a port's lanes from its quad's mode register. On the
+// third quad a four-lane mode would have it cover lanes 10 and 11, which it
+// refuses; there the lane layer is handed the lanes the quad has. 0: the
+// driver's own count holds (a full quad holds every port its modes describe).
+uint32_t pcs_lanes_bounded(uint32_t lane)
+{
+    uint32_t left = lanes_left_in_quad(lane), mode = 5, n = 0;
+    if (lane >= SPM_LANE_NUM || quad_lanes(lane >> 2) == 4 || CmdkPcsPortModeGet(0, lane >> 2, &mode) != 0 ||
+        laneid_to_lane_num(lane, mode, &n) != 0 || n <= left)
+        return 0;
+    return left;
+}
+
+struct pcs_port_op {
+    int32_t (*cmdk)(uint32_t chip, uint32_t lane);
+    int32_t (*hal)(uint32_t chip, uint32_t lane, uint32_t n);
+};
+
+int32_t pcs_port_run(const pcs_port_op &op, uint32_t lane)
+{
+    uint32_t n = pcs_lanes_bounded(lane);
+    return n == 0 ? op.cmdk(0, lane) : op.hal(0, lane, n);
+}
+
+} // namespace
+
+int32_t spm_pcs_lane_disable(uint32_t lane) { return pcs_port_run({CmdkPcsLaneDisable, HalPcsLaneDisable}, lane); }
+int32_t spm_pcs_lane_enable(uint32_t lane) { return pcs_port_run({CmdkPcsLaneEnable, HalPcsLaneEnable}, lane); }
+int32_t spm_pcs_rx_path_rst(uint32_t lane) { return pcs_port_run({CmdkPcsLaneRxPathRst, HalPcsLaneRxPathRst}, lane); }
+
+int32_t spm_pcs_loopback_set(uint32_t lane, uint32_t mode)
+{
+    uint32_t n = mode < e_PCS_LOOP_NUM ? pcs_lanes_bounded(lane) : 0;
+    if (n == 0)
+        return CmdkPcsLaneLoopBackSet(0, lane, mode);
+    // The driver's own order: the lanes off, the loopback, the lanes on.
+    int32_t r = HalPcsLaneDisable(0, lane, n);
+    if (r == 0)
+        r = HalPcsLaneLoopBackSet(0, lane, n, mode);
+    if (r == 0)
+        r = HalPcsLaneEnable(0, lane, n);
+    return r;
 }
 
 bool spm_mac_of(const char *fn, int line, uint32_t phyport, uint32_t *mac_id)
@@ -363,12 +423,12 @@ int mac_cfg_step1(uint32_t phyport, uint32_t *saved_enable)
         SPM_ERR("CmdkMacClkRst error, phyport %u, ret %u\n", phyport, uint32_t(c));
         return -1;
     }
-    int32_t p = CmdkPcsLaneDisable(0, phyport);
+    int32_t p = spm_pcs_lane_disable(phyport);
     if (p != 0) {
         SPM_ERR("CmdkPcsLaneDisable error, phyport %u, ret %u\n", phyport, uint32_t(p));
         return -1;
     }
-    p = CmdkPcsLaneEnable(0, phyport);
+    p = spm_pcs_lane_enable(phyport);
     if (p != 0) {
         SPM_ERR("CmdkPcsLaneEnable error, phyport %u, ret %u\n", phyport, uint32_t(p));
         return -1;
@@ -408,7 +468,7 @@ bool port_reset_steps(uint32_t lane, uint32_t n, uint32_t mac, bool mode_chg, co
         if (CmdkMacEnableSet(0, mac, 0) != 0 || mac_clkrst_lanes(lane, n, 0) != 0)
             return false;
         PubUsDelay(1);
-        return CmdkPcsLaneDisable(0, lane) == 0 && mac_clkrst_lanes(lane, n, 1) == 0;
+        return spm_pcs_lane_disable(lane) == 0 && mac_clkrst_lanes(lane, n, 1) == 0;
     }
     uint32_t first = q * 4, count = quad_lanes(q);
     for (uint32_t j = first; j < first + count; ++j)
@@ -428,7 +488,7 @@ bool port_reset_steps(uint32_t lane, uint32_t n, uint32_t mac, bool mode_chg, co
     if (CmdkPcsPortModeSet(0, q, c->ePortMode) != 0)
         return false;
     PubUsDelay(1);
-    return CmdkPcsLaneDisable(0, lane) == 0 && mac_clkrst_lanes(first, count, 1) == 0;
+    return spm_pcs_lane_disable(lane) == 0 && mac_clkrst_lanes(first, count, 1) == 0;
 }
 
 void port_sds_steps(uint32_t l, const T_CMDK_PORT_CFG *c)
@@ -482,7 +542,13 @@ int cmdk_port_cfg(uint32_t lane, const T_CMDK_PORT_CFG *ptCfg)
         SPM_ERR("phyport_to_lane_num error\n");
         return -1;
     }
-    if (CmdkPcsLaneLoopBackSet(0, lane, 0) != 0) {
+    // A mode whose port would run past the quad's last lane (four lanes on
+    // the third quad) cannot be built, and would leave the quad in it.
+    if (n > lanes_left_in_quad(lane)) {
+        SPM_ERR("para err: lane %u, portmode %u\n", lane, ptCfg->ePortMode);
+        return -1;
+    }
+    if (spm_pcs_loopback_set(lane, 0) != 0) {
         SPM_ERR("CmdkPcsLaneLoopBackSet error\n");
         return -1;
     }
@@ -500,7 +566,7 @@ int cmdk_port_cfg(uint32_t lane, const T_CMDK_PORT_CFG *ptCfg)
         SPM_ERR("error, lane %u\n", lane);
         return -1;
     }
-    if (ptCfg->ePcsLoopBack != 0 && CmdkPcsLaneLoopBackSet(0, lane, ptCfg->ePcsLoopBack) != 0) {
+    if (ptCfg->ePcsLoopBack != 0 && spm_pcs_loopback_set(lane, ptCfg->ePcsLoopBack) != 0) {
         SPM_ERR("CmdkPcsLaneLoopBackSet error\n");
         return -1;
     }
@@ -533,9 +599,6 @@ int spm_port_cfg_tiny(uint32_t phyport, uint32_t speed, uint32_t fec, uint32_t p
         SPM_ERR("phyport_to_macid error, udLane %u, ret %u\n", phyport, uint32_t(-1));
         return -1;
     }
-    // A multi-lane mode of the third quad leaves the settings in the lane's own MAC.
-    if (!quad_has_wide_mac(phyport >> 2))
-        mac = phyport;
     uint32_t r = CmdkMacFlowCtrlGet(0, mac, &cfg.tFlowCtl);
     if (r != 0) {
         SPM_ERR("CmdkMacFlowCtrlGet error, udMacId %u, ret %u\n", mac, r);
@@ -587,7 +650,7 @@ void cmdk_port_sds_rx_adapt(uint32_t lane)
     uint32_t ok = 0, status = 0;
     if (CmdkSerdesLaneNeedFg(0, lane) != 0 && CmdkSerdesLaneRstOK(0, lane, &ok) == 0 && ok == 1 &&
         CmdkSerdesLaneRxFg1Fg2(0, lane, 0, &status) == 0 && status == 0)
-        CmdkPcsLaneRxPathRst(0, lane);
+        spm_pcs_rx_path_rst(lane);
 }
 
 void spm_port_sds_rx_adapt(uint32_t phyport)

@@ -328,7 +328,7 @@ int spm_port_loopback_set(uint32_t phyport, uint32_t mode)
     SPM_CHECK_P(phyport);
     SPM_CHECK_V(phyport);
     std::lock_guard<spm_lock> g(spm_port(phyport).cfg_lock);
-    int32_t r = CmdkPcsLaneLoopBackSet(0, phyport, mode);
+    int32_t r = spm_pcs_loopback_set(phyport, mode);
     if (r != 0) {
         SPM_ERR("CmdkPcsLaneLoopBackSet error, phyport %u, ret %u\n", phyport, uint32_t(r));
         return -1;

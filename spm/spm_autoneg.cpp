@@ -117,7 +117,7 @@ int phyport_reset_default(uint32_t phyport)
     p.tstamp_mode[0][1] = 0;
     p.tstamp_mode[1][0] = 0;
     p.tstamp_mode[1][1] = 3;
-    int32_t pr = CmdkPcsLaneLoopBackSet(0, phyport, 0);
+    int32_t pr = spm_pcs_loopback_set(phyport, 0);
     if (pr != 0) {
         SPM_ERR("CmdkPcsLaneLoopBackSet error, phyport %u, ret %u\n", phyport, uint32_t(pr));
         return -1;
@@ -186,7 +186,7 @@ int phyport_disable(uint32_t phyport)
         SPM_ERR("CmdkMacEnableSet error, mac_id %u, ret %u\n", mac, r);
         return -1;
     }
-    int32_t p = CmdkPcsLaneDisable(0, phyport);
+    int32_t p = spm_pcs_lane_disable(phyport);
     if (p != 0) {
         SPM_ERR("CmdkPcsLaneDisable error, phyport %u, ret %u\n", phyport, uint32_t(p));
         return -1;

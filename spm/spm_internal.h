@@ -69,6 +69,12 @@ int phyport_to_lane_num(uint32_t phyport, uint32_t *count);
 int phyport_to_macid(uint32_t phyport, uint32_t *mac_id);
 // phyport_to_macid with the refusal's error line under the caller's name and line.
 bool spm_mac_of(const char *fn, int line, uint32_t phyport, uint32_t *mac_id);
+// PCS operations on the lanes of the port that starts at a lane, kept to the
+// lanes its quad has (the PCS driver's Cmdk entries otherwise).
+int32_t spm_pcs_lane_disable(uint32_t lane);
+int32_t spm_pcs_lane_enable(uint32_t lane);
+int32_t spm_pcs_rx_path_rst(uint32_t lane);
+int32_t spm_pcs_loopback_set(uint32_t lane, uint32_t mode);
 int fc_cfg_spm_to_cmdk_format(uint8_t spm_pause, T_CMDK_MAC_FLOW_CTL *mac_flow_ctl);
 int fc_cfg_cmdk_to_spm_format(const T_CMDK_MAC_FLOW_CTL *mac_flow_ctl, uint8_t *spm_pause);
 int fec_cfg_cmdk_to_spm_format(uint32_t mac_fec, uint8_t *spm_fec);

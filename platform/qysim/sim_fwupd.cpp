@@ -242,6 +242,7 @@ void sim_fw_bl1(const sim_request &req, sim_fw_answer &ans)
         sim_put_u32(ans.reply, 0, 0x91);
         int32_t delta = s.bl1_chunk_len_delta;
         bool no_copy = s.bl1_no_copy;
+        uint64_t gap = s.bl1_copy_gap_us;
         l.unlock();
         if (no_copy)
             return;
@@ -250,7 +251,7 @@ void sim_fw_bl1(const sim_request &req, sim_fw_answer &ans)
         for (uint32_t i = 0, at = 0; left > 0; ++i) {
             uint16_t n = uint16_t(std::min<uint32_t>(2000, left));
             uint8_t flag = chunk_flag(i, left);
-            card_send(10, xfer_chunk(17, flag, uint16_t(i), copy.data() + at, n, uint16_t(n + delta)), 1000);
+            card_send(10, xfer_chunk(17, flag, uint16_t(i), copy.data() + at, n, uint16_t(n + delta)), gap);
             at += n;
             left -= n;
         }

@@ -46,6 +46,7 @@ struct sim_fwupd_script {
     int32_t bl1_chunk_len_delta = 0;      // added to the length the read-back chunks claim
     bool bl1_silent = false;              // BL1 requests get no answer at all
     bool bl1_no_copy = false;             // the read-back is accepted, its copy never sent
+    uint64_t bl1_copy_gap_us = 1000;      // before each read-back chunk (a slow flash)
 };
 
 sim_fwupd_script &sim_fwupd();

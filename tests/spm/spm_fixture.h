@@ -156,6 +156,52 @@ protected:
         }
         return out;
     }
+    // Quad 2's port mode as the PCS driver reports it.
+    static uint32_t quad_two_mode()
+    {
+        uint32_t mode = 9;
+        EXPECT_EQ(CmdkPcsPortModeGet(0, 2, &mode), 0);
+        return mode;
+    }
+    // Neither the PCS driver's refusal of a lane past 9 nor an error line.
+    static void expect_no_refusal(const std::string &out)
+    {
+        EXPECT_EQ(out.find("udPcsLaneMaxNum"), std::string::npos) << out;
+        EXPECT_EQ(out.find("ERROR"), std::string::npos) << out;
+        EXPECT_EQ(out.find(" Error"), std::string::npos) << out;
+    }
+    // The register accesses since `from` (reads and writes) that reach beyond
+    // ports 8 and 9: outside quad 2's MAC (0x400000) and PCS (0x500000)
+    // windows, into a MAC block other than XMAC 8 and 9 (slots 2 and 3 would
+    // be lanes 10 and 11, the wide MACs follow), into the per-lane PCS blocks
+    // of lane offsets 2 and 3 (0x4000 apart from 0x20000 to 0x60000), or onto
+    // a SerDes lane other than 8 and 9.
+    static std::vector<std::string> beyond_lanes_8_and_9(size_t from)
+    {
+        std::vector<std::string> out;
+        auto log = sim_regs_log();
+        for (size_t i = from; i < log.size(); ++i) {
+            const sim_reg_access &a = log[i];
+            bool ok = false;
+            if (a.module == 8) {
+                uint64_t lane = a.addr >= 0x400000u ? (a.addr - 0x400000u) >> 18 : a.addr >> 18;
+                ok = lane == 8 || lane == 9;
+            } else if (a.module == 0 && a.addr >= 0x400000u && a.addr < 0x500000u) {
+                uint64_t r = a.addr - 0x400000u;
+                ok = r >= 0x10000u || (r >> 12) < 2;
+            } else if (a.module == 0 && a.addr >= 0x500000u && a.addr < 0x600000u) {
+                uint64_t p = a.addr - 0x500000u;
+                ok = p < 0x20000u || p >= 0x60000u || ((p >> 14) & 3) < 2;
+            }
+            if (!ok) {
+                char line[80];
+                snprintf(line, sizeof line, "module %u %s 0x%llx", a.module, a.op == 1 ? "w" : "r",
+                         static_cast<unsigned long long>(a.addr));
+                out.push_back(line);
+            }
+        }
+        return out;
+    }
     // Module-0 writes since `from`, as "w 0x44=0x1".
     static std::vector<std::string> writes(size_t from, uint32_t module = 0)
     {

@@ -466,6 +466,113 @@ TEST_F(SpmBringUp, QuadTwoPortsKeepTheirMacSettingsFromAMultiLaneMode)
     EXPECT_EQ(sp, 6u);
 }
 
+// Whatever quad 2's mode register holds (0 to 7; 4 is a four-lane port the
+// two-lane quad cannot have), port 8's start-up configuration ends with the
+// quad in the single-lane mode and the port running, and touches lanes 8 and
+// 9 only: the PCS driver is never asked for lanes 10 and 11.
+TEST_F(SpmBringUp, PortEightComesUpFromEveryModeOfQuadTwo)
+{
+    default_table();
+    for (uint32_t mode = 0; mode < 8; ++mode) {
+        SCOPED_TRACE("mode " + std::to_string(mode));
+        sim_regs_set(0, pcs_mode_addr(2), mode);
+        size_t mark = sim_regs_log().size();
+        int ret = -2;
+        std::string out = out_of([&] { ret = spm_port_init(8); });
+        EXPECT_EQ(ret, 0) << out;
+        expect_no_refusal(out);
+        EXPECT_EQ(beyond_lanes_8_and_9(mark), std::vector<std::string>{});
+        EXPECT_EQ(quad_two_mode(), 0u);
+        uint32_t sp = 0, fec = 0, en = 0;
+        EXPECT_EQ(CmdkMacSpeedFecGet(0, 8, &sp, &fec), 0u);
+        EXPECT_EQ(sp, 6u);    // 25G
+        EXPECT_EQ(fec, 2u);   // RS528
+        EXPECT_EQ(CmdkMacEnableGet(0, 8, &en), 0u);
+        EXPECT_EQ(en, 1u);
+        if (mode != 4)
+            continue;
+        // The bring-up's order holds: loopback off (lanes 8 and 9), the MACs
+        // off, the new mode, the PCS lanes off, the SerDes lane, the PCS
+        // lane, the MAC, then the MAC defaults inside the bracket.
+        EXPECT_EQ(steps(mark), joined({kLoopbackOff,
+                                       {"mac.en", "pcs.mode", "pcs.token", "pcs.path", "sds", "pcs.token", "pcs.path",
+                                        "pcs.cfg", "pcs.mode", "pcs.cfg", "pcs.path", "pcs.ber"},
+                                       kPortSettings, kLoopbackOff,
+                                       {"mac.en", "pcs.token", "pcs.path", "pcs.token", "mac.frame", "mac.ctrl",
+                                        "mac.fc", "mac.ctrl", "mac.fc", "mac.1588", "mac.en"}}));
+    }
+}
+
+// The receive adaptation of port 8 with quad 2 in the four-lane mode resets
+// the PCS receive path of lanes 8 and 9 only.
+TEST_F(SpmBringUp, ReceiveAdaptationOnQuadTwoFromAFourLaneMode)
+{
+    default_table();
+    out_of([] { ASSERT_EQ(spm_port_init(8), 0); });   // SerDes lane 8 configured
+    sim_regs_set(0, pcs_mode_addr(2), 4);
+    size_t mark = sim_regs_log().size();
+    std::string out = out_of([] { spm_port_sds_rx_adapt(8); });
+    expect_no_refusal(out);
+    EXPECT_EQ(beyond_lanes_8_and_9(mark), std::vector<std::string>{});
+    EXPECT_EQ(steps(mark), (std::vector<std::string>{"sds", "pcs.path"}));
+}
+
+// A mode whose port would run past lane 9 is refused before anything is
+// touched: the quad is not left in a mode its lanes cannot hold.
+TEST_F(SpmBringUp, FourLanePortOnQuadTwoIsRefusedBeforeAnyWrite)
+{
+    g_serdes_bypass.store(1);
+    default_table();
+    T_CMDK_PORT_CFG c = port_cfg(8, 0x400, 0x4, 4);
+    size_t mark = sim_regs_log().size();
+    std::string out = out_of([&] { EXPECT_EQ(cmdk_port_cfg(8, &c), -1); });
+    EXPECT_NE(out.find("para err: lane 8, portmode 4\n"), std::string::npos) << out;
+    EXPECT_TRUE(writes(mark).empty());
+    EXPECT_EQ(beyond_lanes_8_and_9(mark), std::vector<std::string>{});
+    EXPECT_EQ(quad_two_mode(), 0u);
+}
+
+// The other roads of ports 8 and 9 while quad 2 holds a four-lane mode: each
+// keeps to lanes 8 and 9 (the lane count, the MAC and the PCS operations of
+// the port manager's own helpers) and succeeds.
+TEST_F(SpmBringUp, QuadTwoRoadsFromAFourLaneMode)
+{
+    g_serdes_bypass.store(1);
+    default_table();
+    struct road {
+        const char *what;
+        std::function<int()> run;
+        uint32_t mode_after;
+    } roads[] = {
+        {"switch-off", [] { return phyport_disable(8); }, 4},
+        {"MAC defaults", [] { return phyport_reset_default(8); }, 4},
+        {"flow control in the bracket",
+         [] {
+             spm_fc_parm fc{};
+             fc.fc_mode = 0x8;
+             return spm_port_flow_ctrl_set(8, &fc);
+         },
+         4},
+        {"loopback", [] { return spm_port_loopback_set(8, 0); }, 4},
+        {"SerDes shutdown", [] { return cmdk_port_sds_shutdown(8); }, 4},
+        {"port 9 needs the single-lane mode", [] { return spm_port_cfg_tiny(9, 0x40, 0x4, 0); }, 0},
+        {"port 8 search candidate", [] { return phyport_cfg(8, 0x20, 0x1); }, 0},
+    };
+    for (const road &r : roads) {
+        SCOPED_TRACE(r.what);
+        sim_regs_set(0, pcs_mode_addr(2), 4);
+        SerdesLaneCfgValid(0, 8);   // lanes that run, so that they can be shut down
+        SerdesLaneCfgValid(0, 9);
+        size_t mark = sim_regs_log().size();
+        int ret = -2;
+        std::string out = out_of([&] { ret = r.run(); });
+        EXPECT_EQ(ret, 0) << out;
+        expect_no_refusal(out);
+        EXPECT_EQ(beyond_lanes_8_and_9(mark), std::vector<std::string>{});
+        EXPECT_EQ(quad_two_mode(), r.mode_after);
+    }
+}
+
 // ---- link state, callbacks, SyncE ----
 
 struct cb_log {

@@ -121,4 +121,50 @@ TEST_F(SpmThreads, LinksComeUpAndFlapWhileThreadsRun)
     out_of([] { spm_autoneg_stop(); });
 }
 
+// Quad 2 left in a four-lane mode (a port its two lanes cannot hold): the
+// start-up brings ports 8 and 9 up all the same, the PCS driver never asked
+// for lanes 10 and 11.
+TEST_F(SpmThreads, StartUpWithQuadTwoInAFourLaneMode)
+{
+    g_serdes_bypass.store(1);
+    for (uint32_t l = 0; l < SPM_LANE_NUM; ++l)
+        SerdesLaneCfgValid(0, l);   // lanes that can be shut down
+    sim_regs_set(0, pcs_mode_addr(2), 4);
+    std::string out = out_of([] {
+        ASSERT_EQ(spm_cfg_init(0), 0);
+        sleep_ms(500);
+        spm_autoneg_stop();
+    });
+    expect_no_refusal(out);
+    EXPECT_EQ(quad_two_mode(), 0u);
+}
+
+// A bad write puts quad 2 into the four-lane mode while the threads of ports
+// 8 and 9 run: their searches (backplane ports, so that they search at 25G)
+// bring the quad back, both at once, and configure both ports.
+TEST_F(SpmThreads, SearchesBringQuadTwoBackFromAFourLaneMode)
+{
+    g_serdes_bypass.store(1);
+    default_table();
+    for (uint32_t port : {8u, 9u}) {
+        spm_pannel_info &p = g_pannel_info.port[port];
+        p.is_bc_plane = 1;
+        p.speed_cfg.store(p.speed_cap);
+    }
+    sim_regs_set(0, pcs_mode_addr(2), 4);
+    std::string out = out_of([] {
+        ASSERT_EQ(spm_autoneg_thread_start(g_pannel_info.port[8]), 0);
+        ASSERT_EQ(spm_autoneg_thread_start(g_pannel_info.port[9]), 0);
+        sleep_ms(3000);
+        spm_autoneg_stop();
+    });
+    expect_no_refusal(out);
+    EXPECT_EQ(quad_two_mode(), 0u);
+    for (uint32_t port : {8u, 9u}) {
+        uint32_t sp = 0, fec = 0;
+        EXPECT_EQ(CmdkMacSpeedFecGet(0, port, &sp, &fec), 0u) << port;
+        EXPECT_EQ(sp, 6u) << port;   // 25G
+    }
+}
+
 } // namespace

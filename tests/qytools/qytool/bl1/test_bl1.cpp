@@ -1,6 +1,7 @@
 // The BL1 update end to end over the BAR channel's event 10: qytool against
 // the simulated card, whose firmware keeps BL1 in its flash model.
 #include "fw_fixtures.h"
+#include "qy_platform.h"
 #include "qy_cmd_test.h"
 #include "qytool_bl1.h"
 #include "sim_bar.h"
@@ -8,6 +9,8 @@
 #include "sim_flash.h"
 #include "sim_fwupd.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -148,6 +151,28 @@ TEST_F(Bl1, ACopyThatNeverComesEndsTheWait)
     EXPECT_TRUE(has(r.out, "[====The BL1 update encountered an error.Please retry it one more time!====]\n"))
         << r.out;
     EXPECT_EQ(chunks_sent(r), 0u);
+}
+
+// A card that keeps talking is not stopped: its read-back takes 33 chunks
+// 2.5 s apart, longer than the 60 s the wait allows a silent card, and every
+// message starts the wait again.
+TEST_F(Bl1, ALiveCardsSlowCopyIsWaitedFor)
+{
+    auto r = update(new_image, [] {
+        sim_fwupd().bl1_copy_gap_us = 2500000;
+        // The virtual time at the end, in seconds.
+        atexit([] {
+            if (FILE *f = fopen("clock.txt", "w")) {
+                fprintf(f, "%llu", static_cast<unsigned long long>(qyp_now_ns() / 1000000000u));
+                fclose(f);
+            }
+        });
+    });
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_FALSE(has(r.out, "no answer from the card")) << r.out;
+    EXPECT_TRUE(has(r.out, "[====The BL1 update has successfully completed!====]\n")) << r.out;
+    EXPECT_EQ(chunks_sent(r), 3u);
+    EXPECT_GE(std::stoull("0" + qy_read_file(dir / "clock.txt")), 82u);   // 33 gaps of 2.5 s
 }
 
 TEST_F(Bl1, ImageChecksBeforeTheCardIsAsked)
