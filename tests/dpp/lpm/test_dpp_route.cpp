@@ -896,3 +896,28 @@ TEST_F(RouteRefusalTest, RouteInARamItemAndABlock) {
   EXPECT_EQ(ri->handle & 0x3FFFFu, 7u);
   expect_released_and_reusable(p, "no route info left once the routes are gone");
 }
+
+// A record that names one function for both instances: the second start is
+// refused and the first instance keeps what its own record gave it.
+TEST_F(RouteRefusalTest, OneFunctionNamedForBothInstances) {
+  PoolSetup p;
+  bring_up(p);
+  ASSERT_EQ(ins4(1, kNet10 | 0x10000, 16, 7), 0u);
+  ASSERT_EQ(ins6(1, {0x20010DB8, 0, 0, 0}, 32, 9), 0u);
+  back_up_and_go();
+  ASSERT_EQ(record.size(), DPP_ROUTE_GLB_CFG_SIZE);
+  ASSERT_EQ(record[576], 5u);
+  record[576] = 4;  // the IPv6 instance's record names function 4 too
+  EXPECT_EQ(recover(), DPP_ROUTE_RC_FUN);
+  EXPECT_NE(traces().find("fun_id 4 is in use"), std::string::npos);
+  EXPECT_NE(traces().find("!-- dpp_route_glb_mgr_recovery Call dpp_route_init Fail!"), std::string::npos);
+  EXPECT_FALSE(se->fun[5].is_used);
+  ASSERT_TRUE(se->fun[4].is_used);
+  EXPECT_EQ(ctrl(4)->route_mode, static_cast<u32>(DPP_ROUTE_MODE_V4));
+  EXPECT_EQ(std::vector<u32>(ctrl(4)->zblk_idx, ctrl(4)->zblk_idx + ctrl(4)->zblk_num), p.v4_zblks);
+  EXPECT_EQ(ctrl(4)->trie.root.route_num, 1u);
+  for (u32 z : p.v6_zblks) EXPECT_FALSE(se->zblk[z].is_used) << z;
+  EXPECT_EQ(dpp_route_destroy(se.get(), 4), 0u);
+  EXPECT_EQ(dpp_route_resource_destroy(se.get()), 0u);
+  for (u32 z = 0; z < DPP_SE_ZBLK_NUM; ++z) EXPECT_FALSE(se->zblk[z].is_used) << z;
+}
