@@ -132,6 +132,24 @@ TEST_F(DownloadTest, ChipImageWhoseLastRowFailedLeavesDebugModeAtItsEnd) {
   EXPECT_EQ(npsdk::ppu_debug_en(0), 0u);
 }
 
+// The end of such an image whose debug-mode stop fails names the stop; the
+// download is still to be left, which a cancel then does.
+TEST_F(DownloadTest, EndOfAnImageWithALostRowWhoseDebugStopFails) {
+  dpp_mcode_download_present_en_set(0);
+  npsdk::ppu_fail("dpp_loader_local_instr_add", 0x777, 32765);
+  EXPECT_EQ(feed(0, image_words(kImageInstrs), 256, false), 0x777u);
+  npsdk::ppu_fail("dpp_ppu_debug_en_set", 0x55);
+  const u32 none[2] = {};
+  EXPECT_EQ(dpp_download_process(0, 0, 0, 0, 1, none), 0x55u);
+  EXPECT_NE(traces().find("!-- dpp_download_load_end Call dpp_dbg_download_stop Fail!"), std::string::npos);
+  u32 loaded = 9;
+  ASSERT_EQ(dpp_download_is_load_mc(0, &loaded), 0u);
+  EXPECT_EQ(loaded, 0u);
+  EXPECT_EQ(npsdk::ppu_debug_en(0), 1u);
+  ASSERT_EQ(dpp_download_cancel(0, 0), 0u);
+  EXPECT_EQ(npsdk::ppu_debug_en(0), 0u);
+}
+
 // A download whose chunk failed goes on (a chunk without begin continues
 // where the last stopped), but its end must not report a whole image.
 struct LostCase {
