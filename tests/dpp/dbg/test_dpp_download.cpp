@@ -2,6 +2,7 @@
 // channel buffers, chip rows, download state and the message server.
 #include <cstdio>
 #include <functional>
+#include <map>
 
 #include "dbg_test_util.h"
 
@@ -125,8 +126,121 @@ TEST_F(DownloadTest, ChipImageWhoseLastRowFailedLeavesDebugModeAtItsEnd) {
   EXPECT_EQ(feed(0, image_words(kImageInstrs), 256, false), 0x777u);
   EXPECT_EQ(npsdk::ppu_debug_en(0), 1u);
   const u32 none[2] = {};
-  EXPECT_EQ(dpp_download_process(0, 0, 0, 0, 1, none), 0u);  // the end, with no data
+  // The end, with no data: the last row never reached the memories.
+  EXPECT_EQ(dpp_download_process(0, 0, 0, 0, 1, none), 0x777u);
+  EXPECT_NE(traces().find("!-- dpp_download_load_end Call dpp_download_load_ing Fail!"), std::string::npos);
   EXPECT_EQ(npsdk::ppu_debug_en(0), 0u);
+}
+
+// The end of such an image whose debug-mode stop fails names the stop; the
+// download is still to be left, which a cancel then does.
+TEST_F(DownloadTest, EndOfAnImageWithALostRowWhoseDebugStopFails) {
+  dpp_mcode_download_present_en_set(0);
+  npsdk::ppu_fail("dpp_loader_local_instr_add", 0x777, 32765);
+  EXPECT_EQ(feed(0, image_words(kImageInstrs), 256, false), 0x777u);
+  npsdk::ppu_fail("dpp_ppu_debug_en_set", 0x55);
+  const u32 none[2] = {};
+  EXPECT_EQ(dpp_download_process(0, 0, 0, 0, 1, none), 0x55u);
+  EXPECT_NE(traces().find("!-- dpp_download_load_end Call dpp_dbg_download_stop Fail!"), std::string::npos);
+  u32 loaded = 9;
+  ASSERT_EQ(dpp_download_is_load_mc(0, &loaded), 0u);
+  EXPECT_EQ(loaded, 0u);
+  EXPECT_EQ(npsdk::ppu_debug_en(0), 1u);
+  ASSERT_EQ(dpp_download_cancel(0, 0), 0u);
+  EXPECT_EQ(npsdk::ppu_debug_en(0), 0u);
+}
+
+// A download whose chunk failed goes on (a chunk without begin continues
+// where the last stopped), but its end must not report a whole image.
+struct LostCase {
+  const char *name;
+  u32 dev_type;
+  std::function<void()> fault;
+  std::vector<std::vector<u32>> chunks;  // the first with begin, the last with end
+  std::map<size_t, u32> failing;         // chunk index -> its code; every other chunk returns 0
+};
+
+std::vector<std::vector<u32>> split(const std::vector<u32> &words, size_t chunk_words) {
+  std::vector<std::vector<u32>> out;
+  for (size_t at = 0; at < words.size(); at += chunk_words)
+    out.emplace_back(words.begin() + at, words.begin() + std::min(words.size(), at + chunk_words));
+  return out;
+}
+
+std::vector<std::vector<u32>> plus(std::vector<std::vector<u32>> chunks, std::vector<std::vector<u32>> more) {
+  chunks.insert(chunks.end(), more.begin(), more.end());
+  return chunks;
+}
+
+TEST_F(DownloadTest, ImageThatLostAnInstructionOrRecordIsNotLoaded) {
+  constexpr u32 kCode = 0x4321;
+  const auto image = image_words(kImageInstrs);
+  const auto chip_chunks = split(image, 1024);  // 4096 bytes: 128 rows, 896 register writes each
+  const u32 dup = (5u << 25) | (1u << 24) | 0x56;
+  const u32 flow = (7u << 24) | (0x0ABCu << 9);
+  const LostCase cases[] = {
+      // The 1000th register write is a row of the second chunk; the rest of
+      // that chunk is not parsed, so the image also ends early.
+      {"chip row", 2, [] { npsdk::fail_access(1000, kCode); }, chip_chunks, {{1, kCode}, {63, kCode}}},
+      // The second chunk's last row alone: every other instruction is in place.
+      {"chip last row of a chunk", 2, [] { npsdk::fail_access(2 * 896, kCode); }, chip_chunks,
+       {{1, kCode}, {63, kCode}}},
+      {"chip trailer record", 3, [] { npsdk::ppu_fail("dpp_ppu_dup_tbl_write", kCode); },
+       plus(chip_chunks, {{0xCCCCCCCC, dup}, {0xBBBBBBBB, flow}}), {{64, kCode}, {65, kCode}}},
+      // A failed transfer keeps its full buffer: the next chunks' first
+      // instructions find no room; an end without data would send it.
+      {"simulator transfer", 1, [] { npsdk::fail_access(2, kCode); },
+       plus(split(image_words(128), 64), {{}}), {{1, kCode}, {2, 1}, {3, 1}, {4, kCode}}},
+      {"simulator begin", 0, [] { npsdk::ppu_fail("dpp_loader_init", kCode); }, split(image_words(100), 64),
+       {{0, kCode}, {3, kCode}}},
+  };
+  for (const LostCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    dpp_mcode::reset_state();
+    npsdk::reset();
+    npsdk::capture_begin();
+    npsdk::set_dev_type(0, c.dev_type);
+    dpp_mcode_download_present_en_set(0);
+    c.fault();
+    for (size_t k = 0; k < c.chunks.size(); ++k) {
+      const auto it = c.failing.find(k);
+      const u32 begin = k == 0 ? 1 : 0, end = k + 1 == c.chunks.size() ? 1 : 0;
+      const u32 none = 0;
+      const u32 *words = c.chunks[k].empty() ? &none : c.chunks[k].data();
+      EXPECT_EQ(dpp_download_process(0, 0, static_cast<u32>(4 * c.chunks[k].size()), begin, end, words),
+                it == c.failing.end() ? 0u : it->second)
+          << k;
+    }
+    u32 loaded = 9;
+    ASSERT_EQ(dpp_download_is_load_mc(0, &loaded), 0u);
+    EXPECT_EQ(loaded, 0u);
+    EXPECT_EQ(npsdk::ppu_debug_en(0), 0u);
+    EXPECT_EQ(dpp_download_get_info(0)->next_pc, 0u);
+    EXPECT_EQ(traces().find("Loader mcode.bin complet!!"), std::string::npos);
+    EXPECT_NE(traces().find("!-- dpp_download_process Call dpp_download_load_end Fail!"), std::string::npos);
+    // Nothing told the simulator that the image ended.
+    for (const auto &w : channel_writes()) EXPECT_TRUE(w.fields.empty() || w.fields[0] != 15u);
+    // A new begin starts clean.
+    ASSERT_EQ(feed(0, image, 1024), 0u);
+    ASSERT_EQ(dpp_download_is_load_mc(0, &loaded), 0u);
+    EXPECT_EQ(loaded, 1u);
+    EXPECT_NE(traces().find("Loader mcode.bin complet!!"), std::string::npos);
+  }
+}
+
+TEST_F(DownloadTest, LaterChunksOfADownloadThatLostARowAreStillWritten) {
+  dpp_mcode_download_present_en_set(0);
+  npsdk::fail_access(2 * 896, 0x4321);  // the last row of the second chunk
+  const auto chunks = split(image_words(kImageInstrs), 1024);
+  EXPECT_EQ(dpp_download_process(0, 0, 4096, 1, 0, chunks[0].data()), 0u);
+  EXPECT_EQ(dpp_download_process(0, 0, 4096, 0, 0, chunks[1].data()), 0x4321u);
+  EXPECT_EQ(dpp_download_process(0, 0, 4096, 0, 0, chunks[2].data()), 0u);
+  for (u32 m = 0; m < 3; ++m) {
+    EXPECT_EQ(ppu_instr(0, m, 1020), std::make_pair(0u, 0u));  // the lost row
+    EXPECT_EQ(ppu_instr(0, m, 1100), std::make_pair(test_low(1100), test_high(1100)));
+  }
+  EXPECT_EQ(npsdk::ppu_debug_en(0), 1u);  // the download is still under way
+  EXPECT_NE(traces().find("!-- dpp_download_process Call dpp_download_load_ing Fail!"), std::string::npos);
 }
 
 TEST_F(DownloadTest, DeviceOfNoKnownTypeLoadsNothing) {
@@ -394,6 +508,49 @@ TEST_F(DownloadServerTest, LoadedFlagFollowsTheLastChunk) {
   dpp_download_is_load_mc(0, &loaded);
   EXPECT_EQ(loaded, 0u);
   EXPECT_EQ(dpp_download_is_load_mc(0, nullptr), 0x1201u);
+}
+
+// The message road of a download whose row was lost: every later message is
+// answered, the end is refused without a reply, and debug message 13 says
+// the microcode is not loaded until a clean download.
+TEST_F(DownloadServerTest, EndOfADownloadThatLostARowIsRefused) {
+  dpp_mcode_download_present_en_set(0);
+  const auto words = image_words(kImageInstrs);
+  constexpr size_t kChunkWords = 256;  // 1024 bytes: 32 rows, 224 register writes
+  auto send_all = [&](std::vector<u32> *rcs) {
+    for (size_t at = 0; at < words.size(); at += kChunkWords) {
+      rsp = Msg{};
+      chunk_request(0, at == 0 ? 1 : 0, at + kChunkWords == words.size() ? 1 : 0,
+                    std::vector<u32>(words.begin() + at, words.begin() + at + kChunkWords));
+      const u32 rc = dpp_download_server_run(req.head(), rsp.head());
+      rcs->push_back(rc);
+      if (rc != 0) EXPECT_TRUE(reply_untouched()) << at;
+      else EXPECT_EQ(rsp.word(16), 57u) << at;
+    }
+  };
+  auto loaded_reply = [&] {
+    Msg dbg_req, dbg_rsp;
+    *dbg_req.head() = DPP_MSG_HEAD_T{0, 0, 0, 1, sizeof(DPP_DBG_MSG_T)};
+    *dbg_req.dbg() = DPP_DBG_MSG_T{13, 0, 1, 0};
+    u32 need = 0;
+    EXPECT_EQ(dpp_dbg_debugger_server_run(dbg_req.head(), dbg_rsp.head(), &need), 0u);
+    EXPECT_EQ(need, 1u);
+    return dbg_rsp.bytes[36];
+  };
+  npsdk::fail_access(2 * 224, 0x4321);  // the last row of the second message
+  std::vector<u32> rcs;
+  send_all(&rcs);
+  std::vector<u32> want(words.size() / kChunkWords, 0);
+  want[1] = want.back() = 0x4321;
+  EXPECT_EQ(rcs, want);
+  EXPECT_NE(traces().find("!-- dpp_download_server_run Call dpp_download_process Fail!"), std::string::npos);
+  EXPECT_EQ(traces().find("Loader mcode.bin complet!!"), std::string::npos);
+  EXPECT_EQ(npsdk::ppu_debug_en(0), 0u);
+  EXPECT_EQ(loaded_reply(), 0u);
+  rcs.clear();
+  send_all(&rcs);
+  EXPECT_EQ(rcs, std::vector<u32>(want.size(), 0));
+  EXPECT_EQ(loaded_reply(), 1u);
 }
 
 std::string printed() {

@@ -739,3 +739,185 @@ TEST_F(RouteTest, RedBlackSlotIndexes) {
 }
 
 }  // namespace
+
+// ---- recovery refusals ----
+// A warm restart against hardware that disagrees with itself: rows and blocks
+// the manager wrote, copied through the core to places its records do not
+// name. Each refusal must come before the route's first place is overwritten,
+// destroy must release what the failed recovery built, and a new manager on
+// the same zblocks must start clean.
+class RouteRefusalTest : public RouteTest {
+ protected:
+  std::vector<u8> record;
+
+  void back_up_and_go() {
+    u32 num = 0, size = 0, o1 = 0, o2 = 0;
+    u8 *r = nullptr;
+    ASSERT_EQ(dpp_route_glb_mgr_backup(se.get(), &num, &size, &r), 0u);
+    record.assign(r, r + size);
+    ic_comm_free_memory(r);
+    ASSERT_EQ(dpp_route_dynamic_trie_backup(se.get(), &o1, &o2), 0u);
+    for (u32 fun : {4u, 5u}) {
+      if (se->fun[fun].is_used) {
+        ASSERT_EQ(dpp_route_destroy(se.get(), fun), 0u);
+      }
+    }
+    ASSERT_EQ(dpp_route_resource_destroy(se.get()), 0u);
+  }
+  u32 recover() { return dpp_route_glb_mgr_recovery(se.get(), 0, record.data()); }
+
+  // The IPv4 route's trie node, never made here.
+  WKL_LPM_NODE *node4(u32 vpn, u32 ip, u32 len) {
+    const u8 key[WKL_LPM_KEY_MAX] = {static_cast<u8>(vpn >> 8), static_cast<u8>(vpn), static_cast<u8>(ip >> 24),
+                                     static_cast<u8>(ip >> 16),  static_cast<u8>(ip >> 8), static_cast<u8>(ip)};
+    WKL_LPM_NODE *n = nullptr;
+    if (!ctrl(4) || wkl_lpm_trie_srh(&ctrl(4)->trie.root, key, 16 + len, 2, &n, 0) != 0) return nullptr;
+    return n;
+  }
+  static DPP_ROUTE_INFO_T *info(WKL_LPM_NODE *n) { return n ? static_cast<DPP_ROUTE_INFO_T *>(n->route_info) : nullptr; }
+  static u32 ram_hw(u32 zcell_id, u32 row) { return (zcell_id & 0x7F) << 9 | row | DPP_ROUTE_RAM_HW_BASE; }
+  static std::vector<u8> ram_row(u32 hw) {
+    std::vector<u8> data(DPP_SE_ITEM_BYTES);
+    EXPECT_EQ(dpp_se_alg_ind_read(0, hw, 512, data.data()), 0u);
+    return data;
+  }
+  static void put_ram_row(u32 hw, const std::vector<u8> &data) {
+    ASSERT_EQ(dpp_se_alg_ind_write(0, hw, 512, data.data()), 0u);
+  }
+  // The SMMU1 rows of an IPv4 block of the running instance: row and contents.
+  std::vector<std::pair<u32, std::vector<u8>>> block_rows(u32 ddr_base) {
+    std::vector<std::pair<u32, std::vector<u8>>> rows;
+    for (u32 i = 0; i < (1u << dpp_route_n_decode(ctrl(4)->shift)); ++i) {
+      const u32 row = dpp_route_get_ddr_abs_addr(ddr_base + i, ctrl(4)) >> 1;
+      if (!rows.empty() && rows.back().first == row) continue;
+      std::vector<u8> data(DPP_SE_ITEM_BYTES);
+      EXPECT_EQ(dpp_se_smmu1_ddr_read(0, row, data.data()), 0u);
+      rows.emplace_back(row, data);
+    }
+    return rows;
+  }
+
+  // Destroy reports the invariant the disagreeing records break and still
+  // leaves nothing taken; the zblocks then serve a new manager from scratch.
+  void expect_released_and_reusable(const PoolSetup &p, const char *invariant) {
+    EXPECT_EQ(dpp_route_destroy(se.get(), 4), DPP_ROUTE_RC_INVARIANT);
+    EXPECT_NE(traces().find(std::string("invariant failed: ") + invariant), std::string::npos) << traces();
+    EXPECT_FALSE(se->fun[4].is_used);
+    EXPECT_EQ(se->lpm_pool.ddr[0].used, 0u);  // every block back on the stack
+    for (u32 z : p.v4_zblks) {
+      EXPECT_FALSE(se->zblk[z].is_used) << z;
+      for (const DPP_SE_ZCELL_T *zc : se->zblk[z].zcell) {
+        if (!zc) continue;
+        EXPECT_EQ(zc->usage, 0u) << zc->zcell_id;
+        for (const DPP_ROUTE_ITEM_T &it : zc->items) ASSERT_EQ(it.valid, 0u) << zc->zcell_id << " row " << it.row;
+      }
+    }
+    ASSERT_EQ(dpp_route_resource_destroy(se.get()), 0u);
+    bring_up(p);
+    ASSERT_EQ(ins4(1, kNet10 | 0x10000, 17, 0x31), 0u);
+    ASSERT_EQ(ins4(3, kNet10 | 0x10000, 17, 0x33), 0u);
+    expect_hits4(1, {{kNet10 | 0x10203, 0x31}});
+    expect_hits4(3, {{kNet10 | 0x10203, 0x33}});
+    u32 h = 0;
+    EXPECT_EQ(srh4(2, kNet10 | 0x10203, &h), DPP_ROUTE_RC_NOT_FOUND);
+  }
+};
+
+// A route that hardware holds in two RAM items: the second is refused, the
+// first keeps the route.
+TEST_F(RouteRefusalTest, RouteInTwoRamItems) {
+  PoolSetup p;
+  p.shared_zblks = {};
+  p.v6 = false;
+  bring_up(p);
+  ASSERT_EQ(ins4(2, kNet10 | 0x10000, 17, 7), 0u);
+  ASSERT_EQ(ins4(2, kNet10 | 0x20000, 16, 8), 0u);
+  const u32 hw = info(node4(2, kNet10 | 0x10000, 17))->item->hw_addr;
+  const u32 copy = ram_hw(5 * 4 + 3, hw & 0x1FF);  // the last zcell: recovered after the first place
+  ASSERT_NE(hw, copy);
+  back_up_and_go();
+  put_ram_row(copy, ram_row(hw));
+  EXPECT_EQ(recover(), DPP_ROUTE_RC_INVARIANT);
+  EXPECT_NE(traces().find("invariant failed: a route is held by one RAM item"), std::string::npos);
+  EXPECT_NE(traces().find("!-- dpp_route_glb_mgr_recovery Call dpp_route_rt_recovery Fail!"), std::string::npos);
+  const DPP_ROUTE_INFO_T *ri = info(node4(2, kNet10 | 0x10000, 17));
+  ASSERT_NE(ri, nullptr);
+  EXPECT_EQ(ri->item->hw_addr, hw);
+  EXPECT_EQ(ri->ram_node->p_trie_node, node4(2, kNet10 | 0x10000, 17));
+  EXPECT_EQ(ri->handle & 0x3FFFFu, 7u);
+  EXPECT_EQ(se->zblk[5].zcell[3]->items[hw & 0x1FF].key_list.count, 0u);  // the copy names nothing
+  expect_released_and_reusable(p, "p_route_cfg->zcell_used_list.used == 0");
+}
+
+// A route that hardware holds in its own RAM item and in a block above it:
+// the block's copy is refused, the route keeps its RAM item; the owner the
+// stored trie never had is a record beyond the trie that destroy releases.
+TEST_F(RouteRefusalTest, RouteInARamItemAndABlock) {
+  PoolSetup p;
+  p.flags = kFlagV4Ddr;
+  p.shift = 2;  // blocks of 16 items
+  p.shared_zblks = {};
+  p.v6 = false;
+  bring_up(p);
+  // Alone, 10.1.0.0/17 sits in the block of its VPN's node.
+  ASSERT_EQ(ins4(2, kNet10 | 0x10000, 17, 7), 0u);
+  WKL_LPM_NODE *vpn = ctrl(4)->trie.root.head;
+  while (vpn && vpn->key_len < 16) vpn = vpn->left ? vpn->left : vpn->right;
+  ASSERT_NE(info(vpn), nullptr);
+  ASSERT_EQ(vpn->key_len, 16u);
+  const u32 owner_hw = info(vpn)->item->hw_addr;
+  const auto owner_row = ram_row(owner_hw);
+  const u32 owner_base = info(vpn)->ram_node->ddr_base;
+  const auto owner_block = block_rows(owner_base);
+  // Five /24 below it make it an owner of its own; the VPN's node lets go.
+  for (u32 third : {0x00u, 0x10u, 0x20u, 0x30u, 0x40u}) ASSERT_EQ(ins4(2, kNet10 | 0x10000 | third << 8, 24, 0x100 + third), 0u);
+  WKL_LPM_NODE *r = node4(2, kNet10 | 0x10000, 17);
+  ASSERT_EQ(r->p_owner, r);
+  const u32 r_hw = info(r)->item->hw_addr;
+  ASSERT_NE(info(r)->ram_node->ddr_base, owner_base);
+  ASSERT_EQ(info(vpn), nullptr);
+  back_up_and_go();
+  // The VPN node's row and block as they were, in the last zcell.
+  for (const auto &[row, data] : owner_block) ASSERT_EQ(dpp_se_smmu1_ddr_write(0, row, data.data()), 0u);
+  const u32 copy = ram_hw(5 * 4 + 3, owner_hw & 0x1FF);
+  ASSERT_NE((r_hw >> 9) & 0x7F, (copy >> 9) & 0x7F);
+  put_ram_row(copy, owner_row);
+  EXPECT_EQ(recover(), DPP_ROUTE_RC_INVARIANT);
+  EXPECT_NE(traces().find("invariant failed: a route is held by one RAM item"), std::string::npos);
+  EXPECT_NE(traces().find("!-- dpp_route_glb_mgr_recovery Call dpp_route_rt_recovery Fail!"), std::string::npos);
+  r = node4(2, kNet10 | 0x10000, 17);
+  const DPP_ROUTE_INFO_T *ri = info(r);
+  ASSERT_NE(ri, nullptr);
+  EXPECT_EQ(r->p_owner, r);
+  EXPECT_EQ(ri->item->hw_addr, r_hw);
+  EXPECT_EQ(ri->ram_node->p_trie_node, r);
+  EXPECT_EQ(ri->ddr_ref, nullptr);
+  EXPECT_EQ(ri->ddr_cnt, 0u);
+  EXPECT_EQ(ri->handle & 0x3FFFFu, 7u);
+  expect_released_and_reusable(p, "no route info left once the routes are gone");
+}
+
+// A record that names one function for both instances: the second start is
+// refused and the first instance keeps what its own record gave it.
+TEST_F(RouteRefusalTest, OneFunctionNamedForBothInstances) {
+  PoolSetup p;
+  bring_up(p);
+  ASSERT_EQ(ins4(1, kNet10 | 0x10000, 16, 7), 0u);
+  ASSERT_EQ(ins6(1, {0x20010DB8, 0, 0, 0}, 32, 9), 0u);
+  back_up_and_go();
+  ASSERT_EQ(record.size(), DPP_ROUTE_GLB_CFG_SIZE);
+  ASSERT_EQ(record[576], 5u);
+  record[576] = 4;  // the IPv6 instance's record names function 4 too
+  EXPECT_EQ(recover(), DPP_ROUTE_RC_FUN);
+  EXPECT_NE(traces().find("fun_id 4 is in use"), std::string::npos);
+  EXPECT_NE(traces().find("!-- dpp_route_glb_mgr_recovery Call dpp_route_init Fail!"), std::string::npos);
+  EXPECT_FALSE(se->fun[5].is_used);
+  ASSERT_TRUE(se->fun[4].is_used);
+  EXPECT_EQ(ctrl(4)->route_mode, static_cast<u32>(DPP_ROUTE_MODE_V4));
+  EXPECT_EQ(std::vector<u32>(ctrl(4)->zblk_idx, ctrl(4)->zblk_idx + ctrl(4)->zblk_num), p.v4_zblks);
+  EXPECT_EQ(ctrl(4)->trie.root.route_num, 1u);
+  for (u32 z : p.v6_zblks) EXPECT_FALSE(se->zblk[z].is_used) << z;
+  EXPECT_EQ(dpp_route_destroy(se.get(), 4), 0u);
+  EXPECT_EQ(dpp_route_resource_destroy(se.get()), 0u);
+  for (u32 z = 0; z < DPP_SE_ZBLK_NUM; ++z) EXPECT_FALSE(se->zblk[z].is_used) << z;
+}

@@ -38,10 +38,14 @@ DPP_DOWNLOAD_INFO_T g_download_Info[kDevSlots];
 // Per device slot, what the download record has no field for: the chip's
 // debug mode was switched on for this download and not yet off; a flow TCAM
 // tag's entry continues in the next chunk (also when none of its words came
-// with the tag).
+// with the tag); the first failure since the begin that left instructions or
+// trailer records off the device (code and the step that gave it, 0 when
+// none). Later chunks still load, but the image is not whole: its end fails.
 struct SlotState {
   bool debug_open;
   bool tcam_open;
+  u32 lost_rc;
+  const char *lost_step;
 };
 SlotState g_slot_state[kDevSlots];
 
@@ -59,6 +63,16 @@ SlotState &slot_state(u32 dev_id) { return g_slot_state[dev_id & 0xFu]; }
 bool is_sim(u32 dev_type) { return dev_type == 0 || dev_type == 1; }
 bool is_chip(u32 dev_type) { return dev_type == 2 || dev_type == 3; }
 constexpr u32 kDevTypeMax = 3;
+
+// Passes rc up, remembering the first failure of this download's chunks.
+u32 note_loss(u32 dev_id, const char *step, u32 rc) {
+  SlotState &st = slot_state(dev_id);
+  if (rc != 0 && st.lost_rc == 0) {
+    st.lost_rc = rc;
+    st.lost_step = step;
+  }
+  return rc;
+}
 
 u32 field(u32 word, u32 shift, u32 width) { return (word >> shift) & ((width >= 32) ? 0xFFFFFFFFu : ((1u << width) - 1)); }
 
@@ -239,26 +253,37 @@ void dpp_download_present(u32 /*dev_id*/, u32 done, u32 total) {
 
 u32 dpp_download_load_begin(u32 dev_id, u32 begin, u32 dev_type) {
   if (begin == 0) return 0;
+  SlotState &st = slot_state(dev_id);
+  st.lost_rc = 0;
+  st.lost_step = nullptr;
   // A begin ends the download under way: its debug mode must not outlive it.
-  DPP_MCODE_CALL(P, "dpp_dbg_download_stop", dpp_mcode::chip_download_leave(dev_id));
+  // A begin that fails loads nothing of its chunk.
+  if (u32 rc = dpp_mcode::chip_download_leave(dev_id))
+    return note_loss(dev_id, __func__, call_fail(P, __LINE__, __func__, "dpp_dbg_download_stop", dev_id, rc));
   info_of(dev_id).next_pc = 0;
   if (is_sim(dev_type)) {
     dpp_download_buff_clear();
     g_start_flag = 1;
   }
-  DPP_MCODE_CALL(P, "dpp_download_init", dpp_download_init(dev_id));
+  if (u32 rc = dpp_download_init(dev_id))
+    return note_loss(dev_id, __func__, call_fail(P, __LINE__, __func__, "dpp_download_init", dev_id, rc));
   return 0;
 }
 
 u32 dpp_download_load_end(u32 dev_id, u32 end, u32 dev_type) {
   if (end == 0) return 0;
   DPP_DOWNLOAD_INFO_T &info = info_of(dev_id);
-  if (is_chip(dev_type) && info.next_pc < DPP_DOWNLOAD_PC_END) {
-    // The image ended before its last instruction: nothing whole was loaded.
+  const SlotState &st = slot_state(dev_id);
+  // An image that ended before its last instruction on a chip, or lost an
+  // instruction or record on the way, was not loaded whole.
+  const bool short_image = is_chip(dev_type) && info.next_pc < DPP_DOWNLOAD_PC_END;
+  if (short_image || st.lost_rc != 0) {
     const u32 reached = info.next_pc;
     const u32 stop_rc = dpp_mcode::chip_download_leave(dev_id);
     info.next_pc = 0;
     if (stop_rc != 0) return call_fail(P, __LINE__, __func__, "dpp_dbg_download_stop", dev_id, stop_rc);
+    // The first failure is the cause; an image cut short by it ends early too.
+    if (st.lost_rc != 0) return call_fail(P, __LINE__, __func__, st.lost_step, dev_id, st.lost_rc);
     DPP_MCODE_CHECK(P, reached, DPP_DOWNLOAD_PC_END, DPP_DOWNLOAD_PC_END);
   }
   // A whole image whose last row failed has not switched debug mode off yet.
@@ -354,6 +379,12 @@ u32 dpp_mcode_feature_get(u32 dev_id, u32 index, u64 *feature) {
 }
 
 u32 *dpp_download_get_mcode_version_time(u32 dev_id) { return &info_of(dev_id).ver_major; }
+
+}  // extern "C"
+
+// The parse proper; it bears the entry's name because its traces name it.
+namespace {
+namespace chunk {
 
 u32 dpp_download_load_ing(u32 dev_id, const u32 *words, u32 len_bytes, u32 dev_type) {
   DPP_MCODE_NULL(P, words);
@@ -465,6 +496,17 @@ u32 dpp_download_load_ing(u32 dev_id, const u32 *words, u32 len_bytes, u32 dev_t
     }
   }
   return 0;
+}
+
+}  // namespace chunk
+}  // namespace
+
+extern "C" {
+
+u32 dpp_download_load_ing(u32 dev_id, const u32 *words, u32 len_bytes, u32 dev_type) {
+  // What a failing chunk did not apply never reaches the device: remembered
+  // for the end of this download.
+  return note_loss(dev_id, __func__, chunk::dpp_download_load_ing(dev_id, words, len_bytes, dev_type));
 }
 
 // ---------------------------------------------------------------- rows

@@ -678,10 +678,11 @@ u32 dpp_route_destroy(DPP_SE_CFG_T *p_se_cfg, u32 fun_id) {
     ctrl->def_handle = nullptr;
     ctrl->def_num = 0;
   }
-  if (broken == 0 && ctrl->zcell_used_list.count != 0)
-    broken = invariant(__FILE__, __LINE__, "p_route_cfg->zcell_used_list.used == 0");
-  if (broken == 0 && holds_route_info(ctrl))
-    broken = invariant(__FILE__, __LINE__, "no route info left once the routes are gone");
+  if (broken == 0) {  // every condition the records break is named
+    if (ctrl->zcell_used_list.count != 0)
+      broken = invariant(__FILE__, __LINE__, "p_route_cfg->zcell_used_list.used == 0");
+    if (holds_route_info(ctrl)) broken = invariant(__FILE__, __LINE__, "no route info left once the routes are gone");
+  }
   if (broken != 0) release_leftovers(ctrl);
   u8 bm[DPP_SE_ZBLK_NUM] = {};
   while (PLIX_COMM_DLINK_NODE *n = ctrl->zcell_free_list.first) {

@@ -372,34 +372,37 @@ u32 dpp_route_zblock_recovery(DPP_SE_CFG_T *p_se_cfg, u32 zblk_id) {
     if (rc != 0) return CALL_FAIL(p_se_cfg->dev_id, "dpp_route_zcell_mask_len_get", rc);
     zc->mask_len = static_cast<u16>(mask_len);
     DPP_LPM_CTRL_T *ctrl = nullptr;
-    for (u32 row = 0; row < DPP_SE_ZCELL_ROWS; ++row) {
+    for (u32 row = 0; row < DPP_SE_ZCELL_ROWS && rc == 0; ++row) {
       const u32 hw = (zc->zcell_id & 0x7F) << 9 | row | DPP_ROUTE_RAM_HW_BASE;
       u8 data[DPP_SE_ITEM_BYTES];
-      if ((rc = dpp_se_alg_ind_read(p_se_cfg->dev_id64, hw, 512, data)) != 0)
-        return CALL_FAIL(p_se_cfg->dev_id, "dpp_se_alg_ind_read", rc);
+      if ((rc = dpp_se_alg_ind_read(p_se_cfg->dev_id64, hw, 512, data)) != 0) {
+        rc = CALL_FAIL(p_se_cfg->dev_id, "dpp_se_alg_ind_read", rc);
+        break;
+      }
       const bool v4 = data[0] & 0x80;
       const u32 type = v4 ? ((flags & 2) ? 2 : 1) : ((data[0] & 0x40) ? ((flags & 4) ? 14 : 13) : ((flags & 4) ? 8 : 7));
       u32 keys = 0;
       if (dpp_route_ramitem_key_num_get(type, data, &keys) != 0 || keys == 0) continue;
-      if (!ctrl) {
-        const u32 fun = v4 ? kFunV4 : kFunV6;
-        if ((rc = slot_check(p_se_cfg, fun, &ctrl)) != 0) return rc;
-      }
+      if (!ctrl && (rc = slot_check(p_se_cfg, v4 ? kFunV4 : kFunV6, &ctrl)) != 0) break;
       DPP_ROUTE_ITEM_T &item = zc->items[row];
       item.row = row;
       item.item_type = type;
       item.hw_addr = hw;
       item.valid = 1;
       plix_comm_double_link_init(16, &item.key_list);
-      if ((rc = dpp_route_place::zcell_mng_op(ctrl, zc, true)) != 0) return rc;
-      if ((rc = dpp_route_ramitem_decode(ctrl, zc, &item, data)) != 0) return rc;
+      if ((rc = dpp_route_place::zcell_mng_op(ctrl, zc, true)) == 0) rc = dpp_route_ramitem_decode(ctrl, zc, &item, data);
     }
+    // A zcell holding recovered items is the instance's, also when the
+    // recovery stops inside it: destroy then finds its items and clears them
+    // (left in a free list they would still count as taken for the next
+    // instance on this zblock).
     if (ctrl && zc->usage > 0) {
       PLIX_COMM_DLINK_HEAD *from = zc->is_share ? &p_se_cfg->lpm_pool.zcell_free_list : &ctrl->zcell_free_list;
-      if ((rc = plix_comm_double_link_del(&zc->list_node, from)) != 0)
-        return CALL_FAIL(p_se_cfg->dev_id, "plix_comm_double_link_del", rc);
+      const u32 del_rc = plix_comm_double_link_del(&zc->list_node, from);
+      if (del_rc != 0) return rc != 0 ? rc : CALL_FAIL(p_se_cfg->dev_id, "plix_comm_double_link_del", del_rc);
       plix_comm_double_link_insert_first(&zc->list_node, &ctrl->zcell_used_list);
     }
+    if (rc != 0) return rc;
   }
   return 0;
 }
